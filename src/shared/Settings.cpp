@@ -1,0 +1,32 @@
+#include "shared/Settings.h"
+
+#include "BuildSettings.h"
+
+#include <QByteArray>
+
+namespace zorvan {
+namespace {
+
+QString textSetting(const char* name, const char* fallback) {
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : QString::fromUtf8(fallback);
+}
+
+int portSetting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 && value < 65536 ? value : fallback;
+}
+
+}  // namespace
+
+Settings Settings::fromEnvironment() {
+    Settings s;
+    s.peerPort = portSetting("ZORVAN_PEER_PORT", build::kPeerPort);
+    s.bindAddress = textSetting("ZORVAN_BIND_ADDRESS", build::kBindAddress);
+    s.masterHost = textSetting("ZORVAN_MASTER_HOST", build::kMasterHost);
+    s.masterPort = portSetting("ZORVAN_MASTER_PORT", build::kMasterPort);
+    s.updateUrl = textSetting("ZORVAN_UPDATE_URL", build::kUpdateUrl);
+    return s;
+}
+
+}  // namespace zorvan

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+namespace zorvan {
+
+// The few settings of the build. Each can be overridden at run time by the environment
+// variable of the same name, so that several copies can run side by side on one machine.
+struct Settings {
+    int peerPort = 523;           // ZORVAN_PEER_PORT
+    QString bindAddress;          // ZORVAN_BIND_ADDRESS; empty: every interface
+    QString masterHost;           // ZORVAN_MASTER_HOST
+    int masterPort = 524;         // ZORVAN_MASTER_PORT
+    QString updateUrl;            // ZORVAN_UPDATE_URL
+
+    // The build's values, overridden by whatever the environment sets.
+    static Settings fromEnvironment();
+};
+
+}  // namespace zorvan
