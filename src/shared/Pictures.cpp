@@ -1,0 +1,47 @@
+#include "shared/Pictures.h"
+
+#include <QSet>
+
+namespace zorvan::pictures {
+
+QString waveFrameFile(int n)
+{
+    return QStringLiteral("Punchi%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+std::vector<PictureSpec> allPictures()
+{
+    std::vector<PictureSpec> all{
+        kBack1, kBack2, kRemoteNormal, kRemotePain, kLocal, kTransparentPointer,
+        kSlotAtaque1, kSlotAtaque2, kSlotPumPum, kSlotBichito, kSlotGolpeLoco,
+        kSlotFiiium, kSlotDaleDale, kSlotPunchi,
+        kExtraInvisibilidad, kExtraPortal, kExtraTelequinesis, kExtraNone,
+        kRayo, kRayoRemote, kFiiium, kFiiiumRemote, kRayito, kCuevaOpen, kCuevaClosed,
+        kPortalBlue, kPortalOrange,
+        kLobbyBack, kAyuda, kErrorCross, kPlayNormal, kPlayHover, kPlayPressed,
+        kFacil, kMedio, kDificil, kPlayerIcon, kHelpBack, kWindowIcon,
+    };
+    for (const auto* frames : {&kBichitoFrames, &kBichitoRemoteFrames})
+        all.insert(all.end(), frames->begin(), frames->end());
+    all.insert(all.end(), kGolpeLocoFrames.begin(), kGolpeLocoFrames.end());
+    all.insert(all.end(), kPortal1Frames.begin(), kPortal1Frames.end());
+    all.insert(all.end(), kPortal2Frames.begin(), kPortal2Frames.end());
+    for (const BarPictures& bar : {kBarGreen, kBarRed})
+        for (const PictureSpec& part : {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn,
+                                        bar.rightOff})
+            all.push_back(part);
+
+    // The bar variants share some pictures: list each file once.
+    std::vector<PictureSpec> unique;
+    QSet<QString> seen;
+    for (const PictureSpec& p : all) {
+        const QString file = QString::fromLatin1(p.file);
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            unique.push_back(p);
+        }
+    }
+    return unique;
+}
+
+}  // namespace zorvan::pictures
