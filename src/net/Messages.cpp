@@ -1,0 +1,242 @@
+#include "net/Messages.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace zorvan::net {
+namespace {
+
+using K = FieldKind;
+
+constexpr FieldSpec kChatFields[] = {{"line", K::Text}};
+constexpr FieldSpec kPositionFields[] = {{"x", K::Number}, {"y", K::Number}};
+constexpr FieldSpec kHealthFields[] = {{"health", K::Whole}};
+constexpr FieldSpec kAttackFields[] = {
+    {"x", K::Number}, {"y", K::Number}, {"GrupoAtaque", K::Whole, 0, 2}, {"Button", K::Whole},
+    {"numID", K::Whole}};
+constexpr FieldSpec kBichitoFields[] = {
+    {"x", K::Number}, {"y", K::Number}, {"GrupoAtaque", K::Whole, 1, 1}, {"Button", K::Whole, 1, 2},
+    {"Movimiento", K::Text}, {"numID", K::Whole}};
+constexpr FieldSpec kAttackAckFields[] = {{"numID", K::Whole}};
+constexpr FieldSpec kInviteFields[] = {
+    {"nick", K::Text}, {"version", K::Text}, {"health code", K::Text}, {"interval code", K::Text},
+    {"extras code", K::Text}};
+constexpr FieldSpec kAcceptFields[] = {{"nick", K::Text}};
+
+constexpr MessageSpec kCatalogue[] = {
+    {Code::Chat, "ChatMessage", false, kChatFields},
+    {Code::Position, "PositionMessage", true, kPositionFields},
+    {Code::Health, "HealthMessage", false, kHealthFields},
+    {Code::Attack, "AttackMessage", true, kAttackFields},
+    {Code::AttackAck, "AttackAckMessage", false, kAttackAckFields},
+    {Code::Invite, "InviteMessage", true, kInviteFields},
+    {Code::Accept, "AcceptMessage", false, kAcceptFields},
+};
+
+const MessageSpec& specOf(Code code) { return *findSpec(QChar(char16_t(code))); }
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits from `at`, at most kMaxDigits of them; the count read, or 0 when there are none or
+// too many.
+constexpr int kMaxDigits = 9;
+int digitRun(QStringView text, qsizetype& at) {
+    const qsizetype start = at;
+    while (at < text.size() && isAsciiDigit(text[at])) ++at;
+    const qsizetype n = at - start;
+    return n >= 1 && n <= kMaxDigits ? int(n) : 0;
+}
+
+bool fieldPasses(const FieldSpec& spec, const QString& text) {
+    switch (spec.kind) {
+    case K::Text:
+        return true;
+    case K::Number:
+        return readNumber(text).has_value();
+    case K::Whole: {
+        const auto v = readWhole(text);
+        if (!v) return false;
+        if (spec.min != FieldSpec::kOpen && *v < spec.min) return false;
+        if (spec.max != FieldSpec::kOpen && *v > spec.max) return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+// The payload's fields when they match the row: count and every field's check.
+std::optional<QStringList> checkedFields(const MessageSpec& spec, std::span<const FieldSpec> fields,
+                                         const QString& payload) {
+    QStringList parts = spec.split ? payload.split(kFieldSeparator) : QStringList{payload};
+    if (parts.size() != qsizetype(fields.size())) return std::nullopt;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (!fieldPasses(fields[std::size_t(i)], parts[i])) return std::nullopt;
+    return parts;
+}
+
+QString withCode(Code code, const QString& payload) {
+    QString text;
+    text.reserve(payload.size() + 2);
+    text += QChar(char16_t(code));
+    text += kSeparator;
+    text += payload;
+    return text;
+}
+
+}  // namespace
+
+std::span<const FieldSpec> bichitoAttackFields() { return kBichitoFields; }
+
+std::span<const MessageSpec> catalogue() { return kCatalogue; }
+
+const MessageSpec* findSpec(QChar code) {
+    for (const MessageSpec& spec : kCatalogue)
+        if (QChar(char16_t(spec.code)) == code) return &spec;
+    return nullptr;
+}
+
+std::optional<double> readNumber(QStringView text) {
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) ++at;
+    if (!digitRun(text, at)) return std::nullopt;
+    if (at < text.size() && text[at] == u'.') {
+        ++at;
+        if (!digitRun(text, at)) return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> readWhole(QStringView text) {
+    const auto value = readNumber(text);
+    if (!value || std::trunc(*value) != *value) return std::nullopt;
+    return static_cast<int>(*value);  // at most 9 digits: inside int
+}
+
+QString formatNumber(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    if (std::trunc(value) == value && std::fabs(value) < 1e15)
+        return QString::number(static_cast<std::int64_t>(value));
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    if (text == u"-0") text = QStringLiteral("0");
+    return text;
+}
+
+std::optional<Piece> splitPiece(const QString& piece) {
+    const qsizetype hash = piece.indexOf(kSeparator);
+    if (hash != 1 || piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
+    return Piece{piece[0], piece.mid(2)};
+}
+
+std::optional<ChatMessage> readChat(const QString& payload, int maxLength) {
+    if (payload.size() > maxLength) return std::nullopt;
+    if (!checkedFields(specOf(Code::Chat), kChatFields, payload)) return std::nullopt;
+    return ChatMessage{payload};
+}
+
+std::optional<PositionMessage> readPosition(const QString& payload) {
+    const auto f = checkedFields(specOf(Code::Position), kPositionFields, payload);
+    if (!f) return std::nullopt;
+    return PositionMessage{*readNumber((*f)[0]), *readNumber((*f)[1])};
+}
+
+std::optional<HealthMessage> readHealth(const QString& payload) {
+    const auto f = checkedFields(specOf(Code::Health), kHealthFields, payload);
+    if (!f) return std::nullopt;
+    return HealthMessage{*readWhole((*f)[0])};
+}
+
+std::optional<AttackMessage> readAttack(const QString& payload) {
+    const MessageSpec& spec = specOf(Code::Attack);
+    // The shape depends on fields 3 and 4: read them first.
+    const QStringList peek = payload.split(kFieldSeparator);
+    if (peek.size() < 5) return std::nullopt;
+    const auto grupo = readWhole(peek[2]);
+    const auto button = readWhole(peek[3]);
+    if (!grupo || !button) return std::nullopt;
+    const bool path = AttackMessage::carriesPath(*grupo, *button);
+    const auto f = checkedFields(spec, path ? bichitoAttackFields() : std::span<const FieldSpec>(kAttackFields), payload);
+    if (!f) return std::nullopt;
+    AttackMessage m;
+    m.x = *readNumber((*f)[0]);
+    m.y = *readNumber((*f)[1]);
+    m.grupoAtaque = *grupo;
+    m.button = *button;
+    if (path) m.movimiento = (*f)[4];
+    m.numId = *readWhole(f->last());
+    return m;
+}
+
+std::optional<AttackAckMessage> readAttackAck(const QString& payload) {
+    const auto f = checkedFields(specOf(Code::AttackAck), kAttackAckFields, payload);
+    if (!f) return std::nullopt;
+    return AttackAckMessage{*readWhole((*f)[0])};
+}
+
+std::optional<InviteMessage> readInvite(const QString& payload) {
+    const auto f = checkedFields(specOf(Code::Invite), kInviteFields, payload);
+    if (!f) return std::nullopt;
+    return InviteMessage{(*f)[0], (*f)[1], (*f)[2], (*f)[3], (*f)[4]};
+}
+
+std::optional<AcceptMessage> readAccept(const QString& payload) {
+    if (!checkedFields(specOf(Code::Accept), kAcceptFields, payload)) return std::nullopt;
+    return AcceptMessage{payload};
+}
+
+Message parsePiece(const QString& piece, int maxChatLength) {
+    const auto p = splitPiece(piece);
+    if (!p) return Ignored{};
+    const auto wrap = [](auto&& read) -> Message {
+        if (read) return *std::move(read);
+        return Ignored{};
+    };
+    switch (Code(p->code.unicode())) {
+    case Code::Chat: return wrap(readChat(p->payload, maxChatLength));
+    case Code::Position: return wrap(readPosition(p->payload));
+    case Code::Health: return wrap(readHealth(p->payload));
+    case Code::Attack: return wrap(readAttack(p->payload));
+    case Code::AttackAck: return wrap(readAttackAck(p->payload));
+    case Code::Invite: return wrap(readInvite(p->payload));
+    case Code::Accept: return wrap(readAccept(p->payload));
+    }
+    return Ignored{};
+}
+
+QString buildChat(const QString& line) { return withCode(Code::Chat, line); }
+
+QString buildPosition(double x, double y) {
+    return withCode(Code::Position, formatNumber(x) + kFieldSeparator + formatNumber(y));
+}
+
+QString buildHealth(int health) { return withCode(Code::Health, QString::number(health)); }
+
+QString buildAttack(const AttackMessage& m) {
+    QString payload = formatNumber(m.x) + kFieldSeparator + formatNumber(m.y) + kFieldSeparator +
+                      QString::number(m.grupoAtaque) + kFieldSeparator + QString::number(m.button) +
+                      kFieldSeparator;
+    if (AttackMessage::carriesPath(m.grupoAtaque, m.button)) payload += m.movimiento + kFieldSeparator;
+    payload += QString::number(m.numId);
+    return withCode(Code::Attack, payload);
+}
+
+QString buildAttackAck(int numId) { return withCode(Code::AttackAck, QString::number(numId)); }
+
+QString buildInvite(const QString& nick, int version, int healthCode, int intervalCode, int extrasCode) {
+    return buildInvite(InviteMessage{nick, QString::number(version), QString::number(healthCode),
+                                     QString::number(intervalCode), QString::number(extrasCode)});
+}
+
+QString buildInvite(const InviteMessage& m) {
+    return withCode(Code::Invite, QStringList{m.nick, m.version, m.healthCode, m.intervalCode,
+                                              m.extrasCode}.join(kFieldSeparator));
+}
+
+QString buildAccept(const QString& nick) { return withCode(Code::Accept, nick); }
+
+}  // namespace zorvan::net
