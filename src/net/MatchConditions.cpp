@@ -1,0 +1,114 @@
+#include "net/MatchConditions.h"
+
+#include <QStringList>
+
+namespace zorvan::net {
+namespace {
+
+using G = ConditionGroup;
+
+constexpr ConditionOption kOptions[] = {
+    {G::VidaMaxima, 1, "mn100", "100 HP", "100", "100"},
+    {G::VidaMaxima, 2, "mn200", "200 HP", "200", "200"},
+    {G::VidaMaxima, 3, "mn300", "300 HP", "300", "300"},
+    {G::CambioDeAtaques, 1, "mn30segs", "cada 30 segundos", "30", "30segs"},
+    {G::CambioDeAtaques, 2, "mn20segs", "cada 20 segundos", "20", "20segs"},
+    {G::CambioDeAtaques, 3, "mn10segs", "cada 10 segundos", "10", "10segs"},
+    {G::CambioDeAtaques, 4, "mn1min", "cada 1 minuto", "60", "1min"},
+    {G::PoderesExtra, 1, "mnActivados", "Activados", "1", " (Poderes extra activados)"},
+    {G::PoderesExtra, 2, "mnDesactivados", "Desactivados", "0", " (Poderes extra desactivados)"},
+};
+
+// A received code: exactly one digit naming an entry of the group.
+std::optional<int> readCode(ConditionGroup group, const QString& text) {
+    if (text.size() != 1 || text[0] < u'0' || text[0] > u'9') return std::nullopt;
+    const int code = text[0].unicode() - u'0';
+    if (!findOption(group, code)) return std::nullopt;
+    return code;
+}
+
+const ConditionOption& optionOf(const MatchCodes& codes, ConditionGroup group) {
+    // MatchCodes only ever holds valid codes; fall back to the group's first entry all the same.
+    const ConditionOption* option = findOption(group, codes.code(group));
+    return option ? *option : *findOption(group, 1);
+}
+
+}  // namespace
+
+std::span<const ConditionOption> conditionOptions() { return kOptions; }
+
+const ConditionOption* findOption(ConditionGroup group, int code) {
+    for (const ConditionOption& option : kOptions)
+        if (option.group == group && option.code == code) return &option;
+    return nullptr;
+}
+
+QString groupCaption(ConditionGroup group) {
+    switch (group) {
+    case G::VidaMaxima: return QStringLiteral("Vida máxima");
+    case G::CambioDeAtaques: return QStringLiteral("Cambio de ataques");
+    case G::PoderesExtra: return QStringLiteral("Poderes extra");
+    }
+    return {};
+}
+
+int MatchCodes::code(ConditionGroup group) const {
+    switch (group) {
+    case G::VidaMaxima: return health;
+    case G::CambioDeAtaques: return interval;
+    case G::PoderesExtra: return extras;
+    }
+    return 0;
+}
+
+std::optional<MatchCodes> readCodes(const QString& health, const QString& interval, const QString& extras) {
+    const auto h = readCode(G::VidaMaxima, health);
+    const auto i = readCode(G::CambioDeAtaques, interval);
+    const auto e = readCode(G::PoderesExtra, extras);
+    if (!h || !i || !e) return std::nullopt;
+    return MatchCodes{*h, *i, *e};
+}
+
+QString codesTag(const MatchCodes& codes) {
+    return QStringLiteral("%1|%2|%3").arg(codes.health).arg(codes.interval).arg(codes.extras);
+}
+
+std::optional<MatchCodes> readCodesTag(const QString& tag) {
+    const QStringList f = tag.split(u'|');
+    if (f.size() != 3) return std::nullopt;
+    return readCodes(f[0], f[1], f[2]);
+}
+
+Condiciones toCondiciones(const MatchCodes& codes) {
+    return {QString::fromUtf8(optionOf(codes, G::VidaMaxima).condicion),
+            QString::fromUtf8(optionOf(codes, G::CambioDeAtaques).condicion),
+            QString::fromUtf8(optionOf(codes, G::PoderesExtra).condicion)};
+}
+
+QString describeConditions(const MatchCodes& codes) {
+    return QStringLiteral("Vida: ") + QString::fromUtf8(optionOf(codes, G::VidaMaxima).words) +
+           QStringLiteral(" | Cambio: ") + QString::fromUtf8(optionOf(codes, G::CambioDeAtaques).words) +
+           QString::fromUtf8(optionOf(codes, G::PoderesExtra).words);
+}
+
+MatchPreferences::MatchPreferences(MatchCodes initial) {
+    for (const G group : {G::VidaMaxima, G::CambioDeAtaques, G::PoderesExtra})
+        if (findOption(group, initial.code(group))) choose(group, initial.code(group));
+}
+
+bool MatchPreferences::choose(ConditionGroup group, int code) {
+    if (!findOption(group, code) || codes_.code(group) == code) return false;
+    switch (group) {
+    case G::VidaMaxima: codes_.health = code; break;
+    case G::CambioDeAtaques: codes_.interval = code; break;
+    case G::PoderesExtra: codes_.extras = code; break;
+    }
+    if (onChanged_) onChanged_();
+    return true;
+}
+
+bool MatchPreferences::opensDuringInvitation(const QString& inviteButtonCaption) {
+    return inviteButtonCaption != u"Conectando..." && inviteButtonCaption != u"Esperando respuesta...";
+}
+
+}  // namespace zorvan::net
