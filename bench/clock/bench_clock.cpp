@@ -1,0 +1,129 @@
+// The real-time clock over 10 s of wall time: does it run every quantum real time owes it, how
+// late does each quantum run, and what does it cost? A 1 ms polling timer is measured the same way
+// for comparison.
+//
+//   build/bench/clock/bench_clock
+//
+// Counters: quanta_run / quanta_owed (should be equal), lateness_median_q / lateness_p99_q /
+// lateness_max_q (how far behind its boundary a quantum ran, in quanta; goal p99 < 0.15),
+// cpu_pct (CPU time of the process as % of one core; goal <= 1 for the driver).
+#include "shared/Clock.h"
+#include "shared/RealTimeDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using zorvan::Clock;
+
+constexpr int kRunMs = 10'000;
+constexpr double kQuantumNs = 1e9 / Clock::kQuantaPerSecond;
+
+std::int64_t cpuNs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_usec * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+double percentile(std::vector<std::int64_t> v, double p) {
+    if (v.empty()) return 0;
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    std::nth_element(v.begin(), v.begin() + i, v.end());
+    return v[i] / kQuantumNs;
+}
+
+// Runs the event loop for kRunMs after start(), then reports. start() sets the driving going;
+// lateness receives how late each quantum ran, in ns; quantaRun says how many ran.
+void measure(benchmark::State& state, const std::function<void()>& start, const std::function<void()>& stop,
+             const std::vector<std::int64_t>& lateness, const std::function<std::int64_t()>& quantaRun) {
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    QElapsedTimer wall;
+    const std::int64_t cpuBefore = cpuNs();
+    wall.start();
+    start();
+    end.start(kRunMs);
+    loop.exec();
+    const std::int64_t wallNs = wall.nsecsElapsed();
+    const std::int64_t run = quantaRun();
+    stop();
+    const std::int64_t cpu = cpuNs() - cpuBefore;
+
+    state.counters["quanta_run"] = double(run);
+    state.counters["quanta_owed"] = double(std::int64_t(wallNs / kQuantumNs));
+    state.counters["lateness_median_q"] = percentile(lateness, 0.5);
+    state.counters["lateness_p99_q"] = percentile(lateness, 0.99);
+    state.counters["lateness_max_q"] = percentile(lateness, 1.0);
+    state.counters["cpu_pct"] = 100.0 * double(cpu) / double(wallNs);
+}
+
+void BM_RealTimeDriver(benchmark::State& state) {
+    for (auto _ : state) {
+        Clock clock;
+        zorvan::RealTimeDriver driver(clock);
+        std::vector<std::int64_t> lateness;
+        lateness.reserve(kRunMs * Clock::kQuantaPerSecond / 1000 + 64);
+        // A 1 ms timer fires every quantum: it records how late that quantum came.
+        zorvan::Timer probe(clock, 1, [&] { lateness.push_back(driver.lastLatenessNs()); }, true);
+        measure(state, [&] { driver.start(); }, [&] { driver.stop(); }, lateness,
+                [&] { return driver.quantaRun(); });
+    }
+}
+
+// The alternative we did not take: a 1 ms timer that wakes up and runs whatever quanta are due.
+void BM_PollingTimer1ms(benchmark::State& state) {
+    for (auto _ : state) {
+        Clock clock;
+        QElapsedTimer elapsed;
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        poll.setInterval(1);
+        std::int64_t run = 0;
+        std::int64_t latenessNs = 0;
+        std::vector<std::int64_t> lateness;
+        lateness.reserve(kRunMs * Clock::kQuantaPerSecond / 1000 + 64);
+        zorvan::Timer probe(clock, 1, [&] { lateness.push_back(latenessNs); }, true);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const std::int64_t now = elapsed.nsecsElapsed();
+            const auto owed = std::int64_t(now / kQuantumNs);
+            while (run < owed) {
+                ++run;
+                latenessNs = elapsed.nsecsElapsed() - std::int64_t(run * kQuantumNs);
+                clock.advance(1);
+            }
+        });
+        measure(state, [&] { elapsed.start(); poll.start(); }, [&] { poll.stop(); }, lateness,
+                [&] { return run; });
+    }
+}
+
+BENCHMARK(BM_RealTimeDriver)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PollingTimer1ms)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
