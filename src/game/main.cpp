@@ -1,0 +1,25 @@
+#include "game/Juego.h"
+#include "game/QtPlatform.h"
+#include "game/frmMain.h"
+#include "shared/Clock.h"
+#include "shared/RealTimeDriver.h"
+#include "shared/Settings.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Zorvan"));
+
+    zorvan::Clock clock;
+    zorvan::RealTimeDriver driver(clock);
+    zorvan::QtPlatform platform;
+    zorvan::Juego juego(QCoreApplication::applicationDirPath(), zorvan::Settings::fromEnvironment(),
+                        clock, platform.services());
+    zorvan::frmMain lobby(juego);
+    // The command line as one text: only exactly "low" chooses the low-consumption mode.
+    if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
+    lobby.show();
+    driver.start();
+    return app.exec();
+}
