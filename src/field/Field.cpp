@@ -48,9 +48,9 @@ Field::Field() {
     hiddenHolder(imgTelequinesis, pictures::kExtraTelequinesis);
 
     place(barPlayer, 120, 120, 4807.5, 225);
-    place(barRemote, 7072.5, 120, 4807.5, 225);
+    place(barRemote, 7042.5, 120, 4807.5, 225);
     place(lblPlayer, 120, 60, 4807.5, 375);
-    place(lblRemote, 7072.5, 60, 4807.5, 375);
+    place(lblRemote, 7042.5, 60, 4807.5, 375);
 
     place(imgIzqDer, 5062.5, 120, 660, 855);
     imgIzqDer.picture = file(pictures::kSlotAtaque1);

@@ -1,0 +1,204 @@
+#pragma once
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "battle/BattleHost.h"
+#include "battle/HealthBar.h"
+#include "battle/HealthLabel.h"
+#include "battle/PowerHooks.h"
+#include "field/Field.h"
+#include "field/SharedState.h"
+#include "field/TaggedTimer.h"
+#include "shared/Clock.h"
+#include "shared/Random.h"
+
+namespace zorvan {
+
+namespace batalla {
+// Seconds of the restart countdown after a match ends.
+inline constexpr int kCuentaReinicio = 5;
+// Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
+inline constexpr int kPasosDolor = 10;
+// The field flash: the last sixteen frames of the Punchi wave.
+inline constexpr int kPrimerCuadroEfecto = 50;
+inline constexpr int kUltimoCuadroEfecto = 65;
+// The chat input line: the prompt and the longest caption (prompt included).
+inline const QString kPrompt = QStringLiteral(">> ");
+inline constexpr int kLargoChat = 78;
+// The field's client area in pixels.
+inline constexpr int kAnchoCampoPixeles = 800;
+inline constexpr int kAltoCampoPixeles = 600;
+
+// Key codes of the battle's keyboard (the platform's virtual-key codes).
+inline constexpr int kTeclaF1 = 112;
+inline constexpr int kTeclaBorrar = 8;
+inline constexpr int kTeclaEnter = 13;
+// Shift state bits of a key event.
+inline constexpr int kShift = 1;
+}  // namespace batalla
+
+// The per-match counters of the Pum Pum rays and the bichitos; zeroed by Cargar, kept across
+// closing the window.
+struct ContadoresDePoderes {
+    std::int32_t IndiceRayo = 0;
+    std::int16_t RayosVivos = 0;
+    std::int32_t IndiceRayoRemoto = 0;
+    std::int32_t IndiceBichito = 0;
+    std::int16_t BichitosVivos = 0;
+    std::int32_t IndiceBichitoRemoto = 0;
+};
+
+// The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
+// bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.
+// It is created when the program loads (hidden), shown by AbrirBatalla and reset by Cerrar.
+// It reaches the outside only through its BattleHost.
+class Battle {
+public:
+    Battle(Clock& clock, ModuleState& state, BattleHost& host);
+    ~Battle();
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // The opponent is the computer opponent: wins and losses leave the stored score alone.
+    bool Bot = false;
+
+    // ---- Match set-up ------------------------------------------------------------------------
+    // Opens a match with Condiciones already filled.
+    void AbrirBatalla(const QString& ownNick, const QString& enemyNick);
+    // Lays the field out for the client area and resets the cursors; draws the first powers.
+    void Cargar();
+    // The window is unloaded (close box or the lobby's reset): the music closes, the lobby takes
+    // over (host.battleClosed) and every control goes back to its design value. Never refused.
+    void Cerrar();
+
+    // ---- Cursors -----------------------------------------------------------------------------
+    // The own pointer at a field point, twips. Portal: reported by a portal picture.
+    void MandarPos(float X, float Y, bool Portal = false);
+    // The pointer moved over the window (or anything forwarded to it): MandarPos, then answers
+    // whether the keyboard sink should take the focus (the window is in front).
+    bool MouseMoveCampo(float X, float Y);
+    // The keyboard sink lost the focus: answers whether it takes it back (it does unless the own
+    // cursor is over the music check box, which must stay clickable).
+    bool cmdTecladoLostFocus() const;
+    // A mouse button pressed over the field (left 1, right 2, middle 4).
+    void Atacar(int button, float X, float Y);
+
+    // ---- Powers ------------------------------------------------------------------------------
+    // Draws both slots; a non-empty argument forces that slot's index instead.
+    void ElegirPoderes(const QString& Ataque1 = {}, const QString& Ataque2 = {});
+    // A press on the extra-power icon: invisibility -> portal -> telekinesis -> invisibility.
+    void imgPoderExtraMouseDown();
+
+    // ---- Health, defeat and restart ----------------------------------------------------------
+    // The own player took a hit (the restart countdown ignores it).
+    void AplicarDanio(int danio);
+    void Perder();
+    void Ganar();
+    void DolorRemote();
+    void Efectito();
+
+    // ---- Keyboard and chat -------------------------------------------------------------------
+    // A key pressed while the battle has the keyboard: the key's virtual-key code and the shift
+    // state (1 Shift, 2 Ctrl, 4 Alt; AltGr arrives as 6).
+    void KeyDown(int keyCode, int shift);
+
+    // ---- What the peer sent (the dispatcher calls these; it sends the replies) ----------------
+    // A chat line from the peer.
+    void RecibirChat(const QString& line);
+    // The enemy's pointer, pixels. False when refused (this player's telekinesis steers Remote).
+    bool RecibirPosicion(double xPixels, double yPixels);
+    // The enemy's health after a hit. False when refused (above the agreed maximum). May win.
+    bool RecibirSalud(int health);
+    // A launched power: Remote moves to the launch point, then the powers take it.
+    void RecibirAtaque(const net::AttackMessage& m);
+    // An acknowledgement of a queued attack (0 up to the queue's highest number).
+    void Atacar2(int numId);
+
+    // ---- The music check box -------------------------------------------------------------------
+    // Mouse up on chkMusica: the click ticks or unticks it and switches the music.
+    void chkMusicaMouseUp();
+
+    // ---- State for the lobby, the dispatcher, the view and the powers --------------------------
+    bool shown() const { return field_.frmGame.visible; }
+    // tmrRestart runs: a match has just ended; only chat crosses the link.
+    bool restartRunning() const { return tmrRestart_.enabled(); }
+    // Sends a peer message; everything but chat is dropped during the restart countdown.
+    void Enviar(const QString& message);
+    // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
+    QString TituloDeCuenta() const;
+    // The agreed maximum health (Condiciones(0)); 0 when not a number.
+    int SaludMaxima() const;
+
+    Field& field() { return field_; }
+    const Field& field() const { return field_; }
+    ModuleState& state() { return state_; }
+    const ModuleState& state() const { return state_; }
+    BattleHost& host() { return host_; }
+    Clock& clock() { return clock_; }
+    Random& random() { return random_; }
+    PowerHooks& hooks() { return hooks_; }
+    ContadoresDePoderes& contadores() { return contadores_; }
+
+    HealthBar& barPlayer() { return *barPlayer_; }
+    HealthBar& barRemote() { return *barRemote_; }
+    const HealthBar& barPlayer() const { return *barPlayer_; }
+    const HealthBar& barRemote() const { return *barRemote_; }
+    HealthLabel& lblPlayer() { return *lblPlayer_; }
+    HealthLabel& lblRemote() { return *lblRemote_; }
+    const HealthLabel& lblPlayer() const { return *lblPlayer_; }
+    const HealthLabel& lblRemote() const { return *lblRemote_; }
+
+    TaggedTimer<int>& tmrRestart() { return tmrRestart_; }
+    TaggedTimer<int>& tmrBackEffect() { return tmrBackEffect_; }
+    const Timer& tmrVentanaActiva() const { return tmrVentanaActiva_; }
+    const Timer& tmrCheckMusic() const { return tmrCheckMusic_; }
+    const Timer& tmrPoderes() const { return tmrPoderes_; }
+    const TaggedTimer<int>& tmrRestart() const { return tmrRestart_; }
+    const TaggedTimer<int>& tmrDolorRemote() const { return tmrDolorRemote_; }
+    const TaggedTimer<int>& tmrEffect() const { return tmrEffect_; }
+    const TaggedTimer<int>& tmrBackEffect() const { return tmrBackEffect_; }
+
+private:
+    void tmrVentanaActivaTimer();
+    void tmrCheckMusicTimer();
+    void tmrPoderesTimer();
+    void tmrRestartTimer();
+    void tmrDolorRemoteTimer();
+    void tmrEffectTimer();
+    void tmrBackEffectTimer();
+
+    int SortearIndice(const std::optional<int>& actual, const QString& forzado);
+    void LineaDeChatArriba();
+    void MostrarLinea(const QString& text, std::uint32_t colour);
+    void lblPlayerChange();
+    void ActualizarTitulo();
+    void ReiniciarControles();
+    bool hook(const std::function<bool()>& query) const { return query && query(); }
+
+    Clock& clock_;
+    ModuleState& state_;
+    BattleHost& host_;
+    Random random_;
+    PowerHooks hooks_;
+    ContadoresDePoderes contadores_;
+    Field field_;
+    bool cerrando_ = false;
+
+    std::unique_ptr<HealthBar> barPlayer_;
+    std::unique_ptr<HealthBar> barRemote_;
+    std::unique_ptr<HealthLabel> lblPlayer_;
+    std::unique_ptr<HealthLabel> lblRemote_;
+
+    // The frame's timers, in the order they fire within a quantum.
+    Timer tmrVentanaActiva_;
+    Timer tmrCheckMusic_;
+    Timer tmrPoderes_;
+    TaggedTimer<int> tmrRestart_;
+    TaggedTimer<int> tmrDolorRemote_;
+    TaggedTimer<int> tmrEffect_;
+    TaggedTimer<int> tmrBackEffect_;
+};
+
+}  // namespace zorvan

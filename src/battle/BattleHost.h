@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+
+#include "shared/Units.h"
+
+namespace zorvan {
+
+// Everything the battle asks of the program around it. The game plugs in its windows, sockets and
+// music; the Bot its headless link; tests a recorder. Every operation but sending has a harmless
+// default, so a host only writes what it has.
+class BattleHost {
+public:
+    virtual ~BattleHost() = default;
+
+    // One peer message without its frame marker. The battle has already dropped what the restart
+    // countdown forbids (everything but chat).
+    virtual void sendToPeer(const QString& message) = 0;
+
+    // Whether the battle window is the desktop's foreground window.
+    virtual bool battleInFront() { return true; }
+    // Moves the real mouse pointer to a point of the field (client area twips).
+    virtual void movePointer(double xTwips, double yTwips) {
+        (void)xTwips;
+        (void)yTwips;
+    }
+    // The screen's twips per pixel, per axis.
+    virtual TwipsPerPixel twipsPerPixel() { return {}; }
+    // Outer window size minus its client area, twips: borders and caption.
+    virtual double frameWidthTwips() { return 0; }
+    virtual double frameHeightTwips() { return 0; }
+    // Whether a picture file of "#res" can be shown; a frame that cannot leaves the background
+    // as it was.
+    virtual bool hasPicture(const QString& file) {
+        (void)file;
+        return true;
+    }
+
+    // Music at match start: stop and reopen the track, play it when the setting is on. Answers
+    // whether the setting is on (the music check box follows it).
+    virtual bool startMatchMusic() { return false; }
+    // Once a second while the music box is ticked and the window shown: start the track again
+    // if it has ended.
+    virtual void keepMusicLooping() {}
+    // The player ticked (true) or unticked the music box: play or stop, and keep the setting.
+    virtual void switchMusic(bool on) { (void)on; }
+    virtual void closeMusic() {}
+
+    // A match against a person ended: +1 won, -1 lost (the stored score).
+    virtual void changeScore(int delta) { (void)delta; }
+
+    // The battle window is to be shown (a match opens).
+    virtual void showBattleWindow() {}
+    // The battle window is closing: the lobby's side of the close (sockets back to listening,
+    // the lobby shown again, the full reset). While it runs the battle still reports itself
+    // shown, and a Cerrar from inside it is ignored.
+    virtual void battleClosed() {}
+};
+
+}  // namespace zorvan

@@ -1,0 +1,43 @@
+#include "battle/DespachoDeBatalla.h"
+
+#include <type_traits>
+
+#include "battle/Battle.h"
+
+namespace zorvan {
+
+bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
+    if (!battle.shown()) return false;
+    const QString reply = QString(net::kSpaceReply);
+
+    if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
+        battle.RecibirChat(chat->line);
+        battle.Enviar(reply);
+        return true;
+    }
+    // A match has just ended: only chat is taken.
+    if (battle.restartRunning()) return true;
+
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, net::PositionMessage>) {
+                if (battle.RecibirPosicion(m.x, m.y)) battle.Enviar(reply);
+            } else if constexpr (std::is_same_v<T, net::HealthMessage>) {
+                if (battle.RecibirSalud(m.health)) battle.Enviar(reply);
+            } else if constexpr (std::is_same_v<T, net::AttackMessage>) {
+                battle.RecibirAtaque(m);
+            } else if constexpr (std::is_same_v<T, net::AttackAckMessage>) {
+                if (net::ackWithin(m, battle.state().UltimoAtaqueEnCola())) battle.Atacar2(m.numId);
+            }
+            // Invitations and acceptances are ignored while a battle is shown.
+        },
+        message);
+    return true;
+}
+
+bool DespacharMensajeDeBatalla(Battle& battle, const QString& piece) {
+    return DespacharMensajeDeBatalla(battle, net::parsePiece(piece));
+}
+
+}  // namespace zorvan

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+#include "net/Messages.h"
+
+namespace zorvan {
+
+class Battle;
+
+// The battle's part of the peer dispatcher: a message read by the catalogue, routed to the
+// battle with every guard the battle owns (chat always; nothing else while the restart countdown
+// runs), and answered with the SpaceReply where it is accepted. Answers false when the battle
+// window is hidden: the piece then belongs to the lobby (invitations and acceptances).
+bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message);
+// The same from one received piece (without its frame marker).
+bool DespacharMensajeDeBatalla(Battle& battle, const QString& piece);
+
+}  // namespace zorvan
