@@ -2,40 +2,75 @@
 
 #include "shared/Clock.h"
 
+#include <QSocketNotifier>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace zorvan {
 namespace {
+
 constexpr std::int64_t kQuantumNs = 1'000'000'000 / Clock::kQuantaPerSecond;  // 15 625 000
+
+std::int64_t monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+}  // namespace
+
 RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, &RealTimeDriver::wake);
+    }
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &RealTimeDriver::wake);
 }
+
+RealTimeDriver::~RealTimeDriver() {
+    notifier_.reset();
+    if (timerFd_ >= 0) ::close(timerFd_);
+}
+
+std::int64_t RealTimeDriver::elapsedNs() const { return monotonicNs() - startNs_; }
 
 void RealTimeDriver::start() {
     if (running_) return;
     running_ = true;
     run_ = 0;
     forgivenNs_ = 0;
-    elapsed_.start();
+    startNs_ = monotonicNs();
     scheduleNext();
 }
 
 void RealTimeDriver::stop() {
     running_ = false;
+    if (timerFd_ >= 0) {
+        const itimerspec off{};
+        timerfd_settime(timerFd_, 0, &off, nullptr);
+    }
     timer_.stop();
 }
 
 std::int64_t RealTimeDriver::quantaOwed() const {
     if (!running_) return run_;
-    return (elapsed_.nsecsElapsed() - forgivenNs_) / kQuantumNs;
+    return (elapsedNs() - forgivenNs_) / kQuantumNs;
 }
 
 void RealTimeDriver::wake() {
+    if (timerFd_ >= 0) {
+        // Drain the expiry count; the descriptor stays readable until then.
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto got = ::read(timerFd_, &expirations, sizeof expirations);
+    }
     if (!running_) return;
     std::int64_t owed = quantaOwed() - run_;
     if (owed > kMaxCatchUp) {
@@ -45,7 +80,7 @@ void RealTimeDriver::wake() {
     }
     for (std::int64_t i = 0; i < owed && running_; ++i) {
         ++run_;
-        lastLatenessNs_ = elapsed_.nsecsElapsed() - forgivenNs_ - run_ * kQuantumNs;
+        lastLatenessNs_ = elapsedNs() - forgivenNs_ - run_ * kQuantumNs;
         clock_.advance(1);
     }
     if (running_) scheduleNext();
@@ -53,7 +88,15 @@ void RealTimeDriver::wake() {
 
 void RealTimeDriver::scheduleNext() {
     const std::int64_t nextNs = (run_ + 1) * kQuantumNs + forgivenNs_;
-    const std::int64_t waitNs = std::max<std::int64_t>(0, nextNs - elapsed_.nsecsElapsed());
+    if (timerFd_ >= 0) {
+        // Armed at the boundary itself; a boundary already past fires at once.
+        const std::int64_t at = startNs_ + nextNs;
+        itimerspec when{};
+        when.it_value.tv_sec = at / 1'000'000'000;
+        when.it_value.tv_nsec = at % 1'000'000'000;
+        if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &when, nullptr) == 0) return;
+    }
+    const std::int64_t waitNs = std::max<std::int64_t>(0, nextNs - elapsedNs());
     // Round up to the timer's millisecond resolution, so we never wake before the boundary.
     timer_.start(std::chrono::milliseconds((waitNs + 999'999) / 1'000'000));
 }

@@ -1,9 +1,11 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace zorvan {
 
@@ -11,14 +13,17 @@ class Clock;
 
 // Drives a Clock from real time on an absolute schedule: quantum n is due at n * 15.625 ms after
 // start. Each wake-up runs the quanta owed (at most kMaxCatchUp, so a stall cannot snowball: the
-// rest is forgiven and the schedule moves on from now) and aims a single-shot precise timer at the
-// next quantum's boundary, so the rate stays exactly 64 a second without polling.
+// rest is forgiven and the schedule moves on from now) and sets a one-shot wake-up at the next
+// quantum's boundary, so the rate stays exactly 64 a second without polling. The wake-up is a
+// kernel timer armed at the boundary itself (to the nanosecond), watched by the event loop; where
+// none can be had, a precise QTimer rounded up to the next millisecond takes its place.
 class RealTimeDriver : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxCatchUp = 4;
 
     explicit RealTimeDriver(Clock& clock, QObject* parent = nullptr);
+    ~RealTimeDriver() override;
 
     void start();
     void stop();
@@ -33,12 +38,15 @@ public:
 private:
     void wake();
     void scheduleNext();
+    std::int64_t elapsedNs() const;
 
     Clock& clock_;
-    QElapsedTimer elapsed_;
-    QTimer timer_;
+    int timerFd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer timer_;                 // only where the kernel timer is missing
     bool running_ = false;
-    std::int64_t run_ = 0;       // quanta run since start
+    std::int64_t startNs_ = 0;     // the monotonic clock at start
+    std::int64_t run_ = 0;         // quanta run since start
     std::int64_t forgivenNs_ = 0;  // time skipped after stalls
     std::int64_t lastLatenessNs_ = 0;
 };

@@ -1,0 +1,99 @@
+#include "shared/Clock.h"
+#include "shared/RealTimeDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace zorvan;
+
+namespace {
+
+// The driver in a real event loop. Nothing here asserts how punctual it is (the clock benchmark
+// measures that); only what it does: quanta run, a stall forgiven, a stop obeyed.
+class RealTimeDriverTest : public ::testing::Test {
+protected:
+    void runEventsFor(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    int argc = 1;
+    char name[8] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    Clock clock;
+    RealTimeDriver driver{clock};
+};
+
+}  // namespace
+
+TEST_F(RealTimeDriverTest, RunsQuantaWhileStartedAndNoneAfterStop) {
+    int ticks = 0;
+    Timer t(clock, 1, [&] { ++ticks; }, true);
+    driver.start();
+    runEventsFor(200);
+    EXPECT_GT(driver.quantaRun(), 0);
+    EXPECT_EQ(clock.now(), driver.quantaRun());
+    EXPECT_EQ(ticks, driver.quantaRun());
+
+    driver.stop();
+    const auto stoppedAt = clock.now();
+    runEventsFor(100);
+    EXPECT_EQ(clock.now(), stoppedAt);
+    EXPECT_EQ(driver.quantaOwed(), driver.quantaRun());
+}
+
+TEST_F(RealTimeDriverTest, AStallIsForgivenInsteadOfRacedThrough) {
+    constexpr int kStallMs = 300;  // about 19 quanta
+    bool stalled = false;
+    Timer t(clock, 1, [&] {
+        if (clock.now() == 2 && !stalled) {
+            stalled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs));
+        }
+    }, true);
+    QElapsedTimer wall;
+    wall.start();
+    driver.start();
+    runEventsFor(500);
+    const double wallQuanta = wall.nsecsElapsed() / (Clock::kQuantumMs * 1e6);
+    ASSERT_TRUE(stalled);
+    // Of the ~19 quanta the stall cost, at most kMaxCatchUp are run late; the rest are dropped.
+    const double forgivenAtLeast = kStallMs / Clock::kQuantumMs - RealTimeDriver::kMaxCatchUp - 1;
+    EXPECT_LE(driver.quantaRun(), wallQuanta - forgivenAtLeast);
+    EXPECT_GT(driver.quantaRun(), 2);  // and it went on afterwards
+}
+
+TEST_F(RealTimeDriverTest, AStopFromInsideATickEndsTheRunAtOnce) {
+    Timer t(clock, 1, [&] {
+        if (clock.now() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // owe a few
+        if (clock.now() == 2) driver.stop();
+    }, true);
+    driver.start();
+    runEventsFor(200);
+    EXPECT_EQ(clock.now(), 2);
+    EXPECT_FALSE(driver.running());
+}
+
+TEST_F(RealTimeDriverTest, CanBeRestartedAndDestroyedWhileRunning) {
+    driver.start();
+    runEventsFor(50);
+    driver.stop();
+    driver.start();
+    EXPECT_EQ(driver.quantaRun(), 0);
+    runEventsFor(50);
+    EXPECT_TRUE(driver.running());
+    {
+        Clock other;
+        RealTimeDriver armed(other);
+        armed.start();
+    }  // destroyed with its wake-up pending
+    runEventsFor(50);
+}
