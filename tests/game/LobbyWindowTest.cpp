@@ -1,0 +1,221 @@
+// The lobby window as the player finds it, its tabs, and what Restart puts back.
+#include "LobbyFixture.h"
+#include "net/Socket.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace zorvan::testing {
+namespace {
+
+QString caption(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+const QString kJugadoresTexto = QStringLiteral(
+    "Para jugar con alguien escribí un nick, y conectáte para ver la lista de usuarios y poder invitar a "
+    "quien quieras. Para más información sobre cómo jugar podés ver la ayuda, haciendo click arriba a la "
+    "derecha...");
+const QString kInvitacionesTexto = QStringLiteral(
+    "Para jugar con alguien pasale tu IP para que te invite, o pedile que te pase la suya así lo invitás "
+    "vos.        Para más información sobre cómo jugar podés ver la ayuda, haciendo click arriba a la "
+    "derecha...");
+const QString kUnJugadorTexto = QStringLiteral(
+    "[Modo un jugador] Para empezar a jugar elegí el nivel de dificultad que necesitás y apretá el botón "
+    "rojo.   Para más información sobre cómo jugar podés ver la ayuda, haciendo click arriba a la "
+    "derecha...");
+
+TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
+    TestLobby lobby;
+    lobby.inicializar();
+    lobby.main->show();
+    frmMain& w = *lobby.main;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zorvan"));
+    EXPECT_EQ(w.size(), QSize(639, 479));  // 9585 x 7185 twips
+    EXPECT_EQ(w.cmdConectar->height(), 25);  // 375 twips
+
+    struct Row {
+        const char* name;
+        QString caption;
+        bool visible;
+    };
+    const Row rows[] = {
+        {"lblState", QStringLiteral("|0|0|0|"), true},
+        {"lblInstrucciones",
+         QStringLiteral("El juego consiste en una guerra de cursores, aparecerán las flechitas del mouse de "
+                        "ambos jugadores en el campo de batalla y deberán pelear usando los poderes que se les "
+                        "asignan aleatoriamente cada 30 segs."),
+         true},
+        {"lblInstrucciones2", kJugadoresTexto, true},
+        {"lblCredito", QStringLiteral("by [v]elnor"), true},
+        {"chkAuto", QStringLiteral("Jugadores"), true},
+        {"lblSingleIzq", QStringLiteral(">>"), true},
+        {"lblSingleDer", QStringLiteral("<<"), true},
+        {"chkManual", QStringLiteral("Invitaciones"), true},
+        {"lblIP", QStringLiteral("IP:"), true},
+        {"txtIP", QStringLiteral("Cargando IP..."), true},
+        {"lblIPRed", QStringLiteral("(Red: 127.0.0.1)"), true},
+        {"lblNick", QStringLiteral("Nick:"), true},
+        {"txtNick", QString(), true},
+        {"lblCruz",
+         QStringLiteral("Esta cruz significa que no tenés abierto el puerto que usa el juego (523), y que "
+                        "sólo vas a poder jugar invitando a otros (mirar ayuda)..."),
+         false},
+        {"cmdConectar", QStringLiteral("Conectar"), true},
+        {"lblUsersConnected", QStringLiteral("0 usuarios conectados..."), false},
+        {"lblConectarA", QStringLiteral("Conectar a..."), false},
+        {"txtIpConnect", QString(), false},
+        {"lblCondiciones", QStringLiteral("[Preferencias]"), false},
+        {"cmdEnviar", QStringLiteral("Enviar invitación"), false},
+        {"lblInvitador", QString(), false},
+        {"lblTeInvita", QStringLiteral("...te está invitando a jugar:"), false},
+        {"cmdAceptar", QStringLiteral("Aceptar invitación"), false},
+        {"cmdCancelar", QStringLiteral("Cancelar invitación"), false},
+        {"lblDificultad", QStringLiteral("Normal"), false},
+        {"lblPrefBot", QStringLiteral("[Preferencias]"), false},
+        {"lblProgreso", QString(), false},
+        {"encFake", QString(), false},
+    };
+    for (const Row& r : rows) {
+        const auto* c = w.findChild<QWidget*>(QString::fromLatin1(r.name));
+        ASSERT_NE(c, nullptr) << r.name;
+        EXPECT_EQ(caption(c), r.caption) << r.name;
+        EXPECT_EQ(c->isVisible(), r.visible) << r.name;
+        if (!r.caption.isEmpty() && !r.caption.startsWith(u'|') && qobject_cast<const QLineEdit*>(c) == nullptr) {
+            EXPECT_EQ(c->accessibleName(), r.caption) << r.name;
+        }
+    }
+    EXPECT_TRUE(w.chkAuto->isChecked());
+    EXPECT_FALSE(w.chkManual->isChecked());
+    EXPECT_FALSE(w.chkSingle->isChecked());
+    EXPECT_TRUE(w.chkMedio->isChecked());
+    EXPECT_FALSE(w.chkFacil->isChecked() || w.chkDificil->isChecked());
+    EXPECT_EQ(w.txtNick->maxLength(), 20);
+    EXPECT_TRUE(w.txtIP->isReadOnly());
+    EXPECT_EQ(w.botonPorDefecto(), w.cmdConectar);
+    EXPECT_FALSE(w.imgError->isVisible());
+    EXPECT_FALSE(w.lsvUsers->isVisible());
+    EXPECT_EQ(w.lsvUsers->headerItem()->text(2), QStringLiteral("Conectividad"));
+    EXPECT_FALSE(w.mnInvitar->isEnabled());
+    EXPECT_FALSE(w.mnPedir->isEnabled());
+
+    // Lobby timers: load on (1 ms), watchdog off, address check on (1000 ms), flash and Bot wait off.
+    EXPECT_TRUE(w.tmrLoad.enabled());
+    EXPECT_FALSE(w.tmrState.enabled());
+    EXPECT_TRUE(w.tmrIPCheck.enabled());
+    EXPECT_EQ(w.tmrIPCheck.interval(), 1000);
+    EXPECT_EQ(w.tmrIPCheckTag, 0);
+    EXPECT_FALSE(w.tmrNickRojo.enabled());
+    EXPECT_EQ(w.tmrNickRojo.interval(), 300);
+    EXPECT_FALSE(w.tmrEsperarBot.enabled());
+}
+
+TEST(LobbyWindow, BothCopiesOfThePreferencesShowOneChoice) {
+    TestLobby lobby;
+    lobby.inicializar();
+    const QList<QAction*> all = lobby.main->findChildren<QAction*>();
+    int checked = 0;
+    for (QAction* a : all) checked += a->isChecked();
+    EXPECT_EQ(checked, 6);  // one per group in each copy
+    QAction* twin = nullptr;
+    for (QAction* a : all)
+        if (a->text() == QStringLiteral("200 HP") && a->objectName().endsWith(QStringLiteral("_2"))) twin = a;
+    ASSERT_NE(twin, nullptr);
+    twin->trigger();
+    for (QAction* a : all) {
+        if (a->text().endsWith(QStringLiteral(" HP"))) {
+            EXPECT_EQ(a->isChecked(), a->text() == QStringLiteral("200 HP")) << a->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(lobby.main->preferencias.codes().health, 2);
+}
+
+TEST(LobbyWindow, TheTabsSwitchByClicks) {
+    TestLobby lobby;
+    lobby.abrir();
+    frmMain& w = *lobby.main;
+    QTest::mouseClick(w.chkManual, Qt::LeftButton);
+    EXPECT_TRUE(w.chkManual->isChecked());
+    EXPECT_FALSE(w.chkAuto->isChecked());
+    EXPECT_EQ(w.lblInstrucciones2->text(), kInvitacionesTexto);
+    EXPECT_TRUE(w.txtIpConnect->isVisible());
+    EXPECT_TRUE(w.cmdEnviar->isVisible());
+    EXPECT_FALSE(w.cmdConectar->isVisible());
+    EXPECT_FALSE(w.cmdAceptar->isVisible());  // no invitation on display
+    EXPECT_EQ(w.botonPorDefecto(), w.cmdEnviar);
+
+    QTest::mouseClick(w.chkSingle, Qt::LeftButton);
+    EXPECT_EQ(w.lblInstrucciones2->text(), kUnJugadorTexto);
+    EXPECT_FALSE(w.chkAuto->isEnabled());
+    EXPECT_FALSE(w.chkManual->isEnabled());
+    EXPECT_FALSE(w.txtIpConnect->isVisible());
+    for (QWidget* c : {static_cast<QWidget*>(w.chkFacil), static_cast<QWidget*>(w.chkMedio),
+                       static_cast<QWidget*>(w.chkDificil), static_cast<QWidget*>(w.imgPlay),
+                       static_cast<QWidget*>(w.lblDificultad), static_cast<QWidget*>(w.lblPrefBot)})
+        EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+
+    // Leaving the single-player tab returns to the tab that was on before.
+    QTest::mouseClick(w.chkSingle, Qt::LeftButton);
+    EXPECT_EQ(w.lblInstrucciones2->text(), kInvitacionesTexto);
+    EXPECT_TRUE(w.chkAuto->isEnabled());
+    EXPECT_TRUE(w.txtIpConnect->isVisible());
+    EXPECT_FALSE(w.chkFacil->isVisible());
+
+    QTest::mouseClick(w.chkAuto, Qt::LeftButton);
+    EXPECT_EQ(w.lblInstrucciones2->text(), kJugadoresTexto);
+    EXPECT_TRUE(w.cmdConectar->isVisible());
+    EXPECT_EQ(w.botonPorDefecto(), w.cmdConectar);
+}
+
+// A reset puts back the invite button, the boxes, the invitation on display and the battle.
+TEST(LobbyWindow, RestartBringsTheLobbyBackToACleanState) {
+    TestLobby lobby;
+    lobby.abrir();
+    frmMain& w = *lobby.main;
+    QTest::mouseClick(w.chkManual, Qt::LeftButton);
+    w.cmdEnviar->setText(QStringLiteral("Esperando respuesta..."));
+    w.cmdEnviar->setEnabled(false);
+    w.txtIpConnect->setEnabled(false);
+    w.txtNick->setEnabled(false);
+    w.lblInvitador->setText(QStringLiteral("Juan"));
+    w.cmdAceptar->show();
+    w.cmdConectar->setText(QStringLiteral("Conectando..."));
+    w.cmdConectar->setEnabled(false);
+    auto* battle = dynamic_cast<BattleWindowStub*>(w.batalla());
+    ASSERT_NE(battle, nullptr);
+    battle->shown = true;
+    lobby.juego.estado.Condiciones = {QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("0")};
+    lobby.juego.estado.PosLocalX = 100;
+    lobby.juego.estado.ColaAtaques.resize(4);
+
+    w.Restart(false);
+    EXPECT_EQ(w.cmdEnviar->text(), QStringLiteral("Enviar invitación"));
+    EXPECT_TRUE(w.cmdEnviar->isEnabled());
+    EXPECT_TRUE(w.txtIpConnect->isEnabled());
+    EXPECT_TRUE(w.txtNick->isEnabled());
+    EXPECT_TRUE(w.lblInvitador->text().isEmpty());
+    EXPECT_FALSE(w.cmdAceptar->isVisible());
+    EXPECT_EQ(battle->closes, 1);
+    EXPECT_EQ(lobby.juego.estado.Condiciones, (std::array<QString, 3>{}));
+    EXPECT_EQ(lobby.juego.estado.PosLocalX, -555.0f);
+    EXPECT_EQ(lobby.juego.estado.ColaAtaques.size(), 2u);
+    EXPECT_EQ(w.cmdConectar->text(), QStringLiteral("Conectar"));
+    EXPECT_TRUE(w.cmdConectar->isEnabled());
+    EXPECT_EQ(w.lblInstrucciones2->text(), kInvitacionesTexto);  // the tab stays
+    EXPECT_EQ(lobby.peerResets, 1);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
