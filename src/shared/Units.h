@@ -8,7 +8,7 @@ struct TwipsPerPixel {
     float horizontal = 15.0f;
     float vertical = 15.0f;
 
-    float of(bool vertical_) const { return vertical_ ? vertical : horizontal; }
+    float of(bool verticalAxis) const { return verticalAxis ? vertical : horizontal; }
 };
 
 // value / twips per pixel of the axis (vertical when the flag is true), in single precision.
