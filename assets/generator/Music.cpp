@@ -47,7 +47,7 @@ double pulse(double phase, double dt, double duty)
     double v = phase < duty ? 1 : -1;
     v += polyBlep(phase, dt);
     v -= polyBlep(std::fmod(phase + 1 - duty, 1.0), dt);
-    return v;
+    return v - (2 * duty - 1);  // centred: a narrow pulse carries no offset
 }
 
 // A stereo loop buffer; everything written wraps round its end.
@@ -312,6 +312,19 @@ bool writeMusic(const QString& wavPath)
     for (std::size_t i = 0; i < length; ++i) {
         mix.left[i] += lead.left[i] + 0.35f * echoL[i];
         mix.right[i] += lead.right[i] + 0.35f * echoR[i];
+    }
+
+    // No offset: take out the mean (a constant, so the loop stays continuous).
+    double meanL = 0, meanR = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        meanL += mix.left[i];
+        meanR += mix.right[i];
+    }
+    meanL /= double(length);
+    meanR /= double(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        mix.left[i] -= float(meanL);
+        mix.right[i] -= float(meanR);
     }
 
     // Soft limit, then normalise to a little under full scale.

@@ -142,7 +142,12 @@ void burst(QPainter& p, const QRectF& r, qreal grow, qreal fade, qreal spin)
     const QPointF c = r.center();
     const qreal rx = r.width() / 2 * grow;
     const qreal ry = r.height() / 2 * grow;
-    glow(p, c, std::max(rx, ry) * 1.1, QColor(255, 170, 40, 200), 0.9);
+    // An elliptic glow that stays inside the picture.
+    p.save();
+    p.translate(c);
+    p.scale(1.0, ry / rx);
+    glow(p, QPointF(0, 0), rx * 1.02, QColor(255, 170, 40, 200), 0.9);
+    p.restore();
     // Speed lines.
     p.setPen(QPen(QColor(255, 250, 220, 220), std::max(1.0, 1.6 * grow), Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 12; ++i) {

@@ -23,30 +23,35 @@ qreal smoothstep(qreal t)
     return t * t * (3 - 2 * t);
 }
 
-// The wave at sweep time t (0..1): where its front is, how high the water behind stands, how
-// high the crest towers over it.
+// The wave at sweep time t (0..1): where its crest is, how high the water behind stands, how
+// high the crest stands above the bottom.
 struct WaveState {
     qreal front;  // x of the crest
     qreal level;  // water height behind the wave, from the bottom
-    qreal crest;  // crest height over the level
+    qreal crest;  // crest height from the bottom
 };
 
 WaveState waveAt(qreal t)
 {
-    return {-120 + 1060 * (0.35 * t + 0.65 * t * t), 40 + 400 * smoothstep(t * 1.1),
-            90 + 230 * smoothstep(t * 1.6)};
+    const qreal crest = 70 + 380 * smoothstep(t * 1.8);
+    return {-60 + 900 * (0.45 * t + 0.55 * t * t), std::min(crest - 40, 30 + 380 * smoothstep(t * 1.05)),
+            crest};
 }
 
-// Height of the water surface above the bottom at x.
+// Height of the water surface above the bottom at x: a long back slope behind the crest, a
+// steep concave face in front of it, and a thin sheet of water rushing ahead.
 qreal surfaceHeight(const WaveState& s, qreal x, qreal t)
 {
-    const qreal ripple = 6 * std::sin(x * 0.045 + t * 20) + 4 * std::sin(x * 0.11 - t * 31);
+    const qreal ripple = 5 * std::sin(x * 0.045 + t * 20) + 3 * std::sin(x * 0.11 - t * 31);
     if (x <= s.front) {
-        const qreal d = (s.front - x) / 260.0;
-        return s.level + s.crest * std::exp(-d * d) + ripple * std::min(1.0, d);
+        const qreal d = (s.front - x) / 300.0;
+        return s.level + (s.crest - s.level) * std::exp(-d * d) + ripple * std::min(1.0, d);
     }
-    const qreal d = (x - s.front) / 34.0;
-    return (s.level + s.crest) * std::exp(-d * d) + 14 * std::exp(-(x - s.front) / 160.0);
+    const qreal faceWidth = 30 + s.crest * 0.5;
+    const qreal k = std::min(1.0, (x - s.front) / faceWidth);
+    const qreal face = s.crest * std::pow(1 - k, 1.8);
+    const qreal sheet = 12 * std::exp(-(x - s.front - faceWidth) / 140.0);
+    return std::max(face, x - s.front > faceWidth ? sheet : 0.0);
 }
 
 QPainterPath waterPath(const WaveState& s, qreal t)
@@ -81,7 +86,7 @@ std::vector<Drop> makeSpray()
 void drawSweep(QPainter& p, qreal t, const std::vector<Drop>& spray)
 {
     const WaveState s = waveAt(t);
-    const qreal top = kHeight - s.level - s.crest;
+    const qreal top = kHeight - s.crest;
 
     // The shadow the wave casts ahead of itself.
     QLinearGradient shadow(s.front, 0, s.front + 360, 0);
@@ -101,7 +106,7 @@ void drawSweep(QPainter& p, qreal t, const std::vector<Drop>& spray)
     // Light through the crest: the front face glows turquoise.
     p.save();
     p.setClipPath(water);
-    glow(p, {s.front - 40, top + s.crest * 0.45}, s.crest * 0.9, QColor(140, 255, 240, 170), 1.0);
+    glow(p, {s.front - 30, top + s.crest * 0.3}, s.crest * 0.8, QColor(140, 255, 240, 170), 1.0);
     // Streaks of foam inside the water, running with the flow.
     p.setPen(QPen(QColor(220, 250, 255, 70), 2, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 14; ++i) {
@@ -127,27 +132,43 @@ void drawSweep(QPainter& p, qreal t, const std::vector<Drop>& spray)
     p.setPen(QPen(QColor(240, 255, 255, 230), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(surface);
 
-    // The curling lip: water thrown over the front, falling ahead of it.
-    const qreal lipSize = 40 + s.crest * 0.35;
+    // The curling lip: water thrown forward over the face, curling down into it, with the dark
+    // hollow of the tube under it.
+    const qreal lipSize = 30 + s.crest * 0.28;
+    const QPointF crestTop(s.front, top);
+    QPainterPath hollow;
+    hollow.moveTo(crestTop + QPointF(lipSize * 0.2, lipSize * 0.25));
+    hollow.cubicTo(crestTop + QPointF(lipSize * 0.9, lipSize * 0.1), crestTop + QPointF(lipSize * 1.1, lipSize * 0.7),
+                   crestTop + QPointF(lipSize * 0.75, lipSize * 1.2));
+    hollow.cubicTo(crestTop + QPointF(lipSize * 0.5, lipSize * 1.0), crestTop + QPointF(lipSize * 0.35, lipSize * 0.7),
+                   crestTop + QPointF(lipSize * 0.2, lipSize * 0.25));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(6, 50, 110, 230));
+    p.drawPath(hollow);
     QPainterPath lip;
-    lip.moveTo(s.front - lipSize * 0.9, top + 10);
-    lip.cubicTo(QPointF(s.front - lipSize * 0.3, top - lipSize * 0.35), QPointF(s.front + lipSize * 0.9, top - lipSize * 0.2),
-                QPointF(s.front + lipSize * 1.05, top + lipSize * 0.55));
-    lip.cubicTo(QPointF(s.front + lipSize * 0.75, top + lipSize * 0.3), QPointF(s.front + lipSize * 0.35, top + lipSize * 0.25),
-                QPointF(s.front + lipSize * 0.1, top + lipSize * 0.6));
+    lip.moveTo(crestTop + QPointF(-lipSize * 1.2, lipSize * 0.35));
+    lip.cubicTo(crestTop + QPointF(-lipSize * 0.5, -lipSize * 0.45), crestTop + QPointF(lipSize * 1.1, -lipSize * 0.55),
+                crestTop + QPointF(lipSize * 1.35, lipSize * 0.45));
+    lip.cubicTo(crestTop + QPointF(lipSize * 1.45, lipSize * 0.95), crestTop + QPointF(lipSize * 1.1, lipSize * 1.25),
+                crestTop + QPointF(lipSize * 0.8, lipSize * 1.3));
+    lip.cubicTo(crestTop + QPointF(lipSize * 1.05, lipSize * 0.95), crestTop + QPointF(lipSize * 1.0, lipSize * 0.25),
+                crestTop + QPointF(lipSize * 0.3, lipSize * 0.15));
+    lip.cubicTo(crestTop + QPointF(-lipSize * 0.2, lipSize * 0.1), crestTop + QPointF(-lipSize * 0.6, lipSize * 0.4),
+                crestTop + QPointF(-lipSize * 1.2, lipSize * 0.35));
     lip.closeSubpath();
-    QLinearGradient lipFill(s.front, top - lipSize * 0.3, s.front, top + lipSize * 0.6);
-    lipFill.setColorAt(0, QColor(200, 250, 255, 250));
-    lipFill.setColorAt(1, QColor(40, 170, 220, 240));
+    QLinearGradient lipFill(s.front, top - lipSize * 0.5, s.front, top + lipSize * 1.3);
+    lipFill.setColorAt(0, QColor(225, 252, 255, 250));
+    lipFill.setColorAt(0.4, QColor(110, 220, 245, 245));
+    lipFill.setColorAt(1, QColor(30, 150, 215, 240));
     p.setBrush(lipFill);
-    p.setPen(QPen(QColor(255, 255, 255, 240), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(255, 255, 255, 240), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(lip);
     // Foam puffs on the crest.
     Random puffs(int(t * 1000) + 7);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 26; ++i) {
-        const qreal x = s.front + puffs.uniform(-lipSize * 1.2, lipSize * 0.9);
-        const qreal y = top + puffs.uniform(-lipSize * 0.25, lipSize * 0.3);
+        const qreal x = s.front + puffs.uniform(-lipSize * 1.1, lipSize * 1.2);
+        const qreal y = top + puffs.uniform(-lipSize * 0.4, lipSize * 0.1);
         p.setBrush(QColor(255, 255, 255, puffs.integer(150, 240)));
         const qreal r = puffs.uniform(3, 9);
         p.drawEllipse(QPointF(x, y), r, r);
@@ -159,7 +180,7 @@ void drawSweep(QPainter& p, qreal t, const std::vector<Drop>& spray)
         if (age < 0 || age > d.life)
             continue;
         const WaveState origin = waveAt(d.born);
-        const QPointF start(origin.front, kHeight - origin.level - origin.crest);
+        const QPointF start(origin.front + 20, kHeight - origin.crest - 10);
         const QPointF at = start + QPointF(d.vx * age, d.vy * age + 9000 * age * age);
         p.setBrush(QColor(235, 252, 255, int(230 * (1 - age / d.life))));
         p.drawEllipse(at, d.radius, d.radius);
@@ -169,12 +190,28 @@ void drawSweep(QPainter& p, qreal t, const std::vector<Drop>& spray)
 // The crash and the clearing: u from 0 (frame 50, white spray) to 1 (frame 65, the field back).
 void drawClearing(QPainter& p, qreal u)
 {
-    const qreal veil = std::pow(1 - u, 1.6);
+    // The flash lightens the field (screen blend) instead of greying it.
+    const qreal veil = std::pow(1 - u, 2.0);
     QRadialGradient flash(QPointF(kWidth * 0.62, kHeight * 0.5), kWidth * 0.8);
-    flash.setColorAt(0, QColor(255, 255, 255, int(255 * veil)));
-    flash.setColorAt(0.6, QColor(210, 245, 255, int(240 * veil)));
-    flash.setColorAt(1, QColor(120, 210, 240, int(220 * veil)));
+    flash.setColorAt(0, QColor(235, 252, 255, int(255 * veil)));
+    flash.setColorAt(0.6, QColor(150, 235, 255, int(245 * veil)));
+    flash.setColorAt(1, QColor(60, 190, 240, int(235 * veil)));
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Screen);
     p.fillRect(QRectF(0, 0, kWidth, kHeight), flash);
+    // Streaks of light thrown out from the crash.
+    QPen streak(QColor(200, 250, 255, int(200 * std::pow(1 - u, 1.3))), 3, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(streak);
+    Random rays(31);
+    const QPointF crash(kWidth * 0.85, kHeight * 0.45);
+    for (int i = 0; i < 40; ++i) {
+        const qreal a = rays.uniform(0, 2 * 3.14159265);
+        const qreal r0 = 60 + u * 500 + rays.uniform(0, 80);
+        const qreal len = rays.uniform(30, 90) * (1 - u);
+        const QPointF dir(std::cos(a), std::sin(a));
+        p.drawLine(crash + dir * r0, crash + dir * (r0 + len));
+    }
+    p.restore();
 
     // Water draining off the bottom of the field.
     const qreal drain = 160 * std::pow(1 - u, 1.3);
