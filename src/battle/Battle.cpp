@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#if __has_include("battle/Keyboard.h")
 #include "battle/Keyboard.h"
-#else
-namespace zorvan { inline QString CaracterDeTecla(int, int) { return {}; } }
-#endif
 #include "net/Messages.h"
 #include "shared/HitTest.h"
 #include "shared/Pictures.h"
@@ -520,16 +516,16 @@ void Battle::MostrarLinea(const QString& text, std::uint32_t colour) {
 
 void Battle::KeyDown(int keyCode, int shift) {
     Label& chat = field_.lblChat;
-    if (keyCode == kTeclaF1) {
+    if (keyCode == vk::kF1) {
         if (hooks_.LanzarExtra) hooks_.LanzarExtra();
         return;
     }
-    if (keyCode == kTeclaBorrar) {
+    if (keyCode == vk::kBackspace) {
         if (chat.caption.endsWith(kPrompt)) return;
         chat.caption.chop(1);
         return;
     }
-    if (keyCode == kTeclaEnter) {
+    if (keyCode == vk::kEnter) {
         if (chat.caption == kPrompt) return;
         QString linea = chat.caption;
         if (const auto at = linea.indexOf(kPrompt); at >= 0) linea.remove(at, kPrompt.size());
@@ -539,15 +535,8 @@ void Battle::KeyDown(int keyCode, int shift) {
         return;
     }
     if (chat.caption.size() >= kLargoChat) return;
-    if (keyCode >= 'A' && keyCode <= 'Z') {
-        const QChar letra(keyCode);
-        chat.caption += shift == kShift ? letra : letra.toLower();
-        return;
-    }
-    static constexpr int kSimbolos[] = {32, 106, 107, 109, 110, 111, 188, 189, 190, 219, 221, 226};
-    const bool digito = (keyCode >= 48 && keyCode <= 57) || (keyCode >= 96 && keyCode <= 105);
-    if (digito || std::find(std::begin(kSimbolos), std::end(kSimbolos), keyCode) != std::end(kSimbolos))
-        chat.caption += CaracterDeTecla(keyCode, shift);
+    // Letters, digits and the symbols of the key table; every other key types nothing.
+    chat.caption += chatText(keyCode, shift);
 }
 
 // ---- What the peer sent -------------------------------------------------------------------------

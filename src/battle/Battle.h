@@ -30,13 +30,6 @@ inline constexpr int kLargoChat = 78;
 // The field's client area in pixels.
 inline constexpr int kAnchoCampoPixeles = 800;
 inline constexpr int kAltoCampoPixeles = 600;
-
-// Key codes of the battle's keyboard (the platform's virtual-key codes).
-inline constexpr int kTeclaF1 = 112;
-inline constexpr int kTeclaBorrar = 8;
-inline constexpr int kTeclaEnter = 13;
-// Shift state bits of a key event.
-inline constexpr int kShift = 1;
 }  // namespace batalla
 
 // The per-match counters of the Pum Pum rays and the bichitos; zeroed by Cargar, kept across

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "battle/Battle.h"
+#include "battle/QtPrinting.h"
 #include "battle/RecorderHost.h"
 
 namespace zorvan::testing {
