@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -31,16 +33,23 @@ void MatarProceso(const QString& name, const QString& programFolder) {
         const qint64 pid = entry.toLongLong(&numeric);
         if (!numeric || pid <= 0 || pid == self) continue;
 
+        // Held before the process is looked at, so the signal cannot reach another process
+        // that took over the number meanwhile. A kernel without process handles gets a plain kill.
+        const int handle = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0u));
+        if (handle < 0 && errno != ENOSYS) continue;  // gone already
+
         // The link names the executable's real path; a replaced or deleted file shows as
         // "<path> (deleted)" and still belongs to the folder it was started from.
         QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-        if (exe.isEmpty()) continue;  // gone, a kernel thread, or not ours to inspect
         if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
-
         const QFileInfo info(exe);
-        if (info.path() != folder) continue;
-        if (!info.fileName().trimmed().toLower().contains(wanted)) continue;
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        // An empty link: gone, a kernel thread, or not ours to inspect.
+        if (!exe.isEmpty() && info.path() == folder && info.fileName().trimmed().toLower().contains(wanted))
+        {
+            if (handle >= 0) syscall(SYS_pidfd_send_signal, handle, SIGTERM, nullptr, 0u);
+            else ::kill(static_cast<pid_t>(pid), SIGTERM);
+        }
+        if (handle >= 0) ::close(handle);
     }
 }
 
