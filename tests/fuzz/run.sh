@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the peer-link fuzz target with clang in its own build folder and runs it on the seed
+# corpus for a while (default 30 seconds). Exits non-zero on any finding; the input that caused
+# it is left in the build folder as fuzz-crash-*, fuzz-leak-*, fuzz-timeout-* or fuzz-oom-*.
+#   tests/fuzz/run.sh [seconds]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+build=${ZORVAN_FUZZ_BUILD:-$top/build-fuzz}
+seconds=${1:-30}
+
+cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZORVAN_FUZZ=ON -DZORVAN_BUILD_TESTS=OFF -DZORVAN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzz_peer_link -j2 >/dev/null
+
+# The fuzzer adds what it finds to its first corpus folder: give it a copy, keep the seeds as they are.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$here"/corpus/* "$work"/
+# A piece that takes more than 5 seconds is a hang; more than 1 GiB a runaway buffer.
+"$build/tests/fuzz/fuzz_peer_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+  -print_final_stats=1 -artifact_prefix="$build/fuzz-" "$work"
