@@ -290,7 +290,12 @@ void portal(QPainter& p, const QRectF& r, const QColor& colour, qreal flash, qre
     const QPointF c = r.center();
     const qreal rx = r.width() / 2 - 2;
     const qreal ry = r.height() / 2 - 2;
-    glow(p, c, std::max(rx, ry) * (1.05 + 0.25 * flash), colour, 0.8 + 0.2 * flash);
+    // An elliptic glow that stays inside the picture.
+    p.save();
+    p.translate(c);
+    p.scale(1.0, (ry + 2) / (rx + 2));
+    glow(p, QPointF(0, 0), (rx + 2) * (0.98 + 0.02 * flash), colour, 0.8 + 0.2 * flash);
+    p.restore();
     // Inside: a deep swirl of the portal's colour, lit to white by the flash.
     QRadialGradient inside(c, std::max(rx, ry));
     inside.setColorAt(0, mix(colour.darker(400), Qt::white, flash));

@@ -1,0 +1,144 @@
+// Every picture the game names is in #res with its size and its kind of transparency, and the
+// folder holds nothing the game does not name.
+#include "shared/Pictures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace zorvan::pictures {
+namespace {
+
+QString resPath(const QString& file)
+{
+    return QDir(QStringLiteral(ZORVAN_ASSETS_RES)).filePath(file);
+}
+
+TEST(Pictures, EveryNamedPictureExistsWithItsPixelSize)
+{
+    for (const PictureSpec& spec : allPictures()) {
+        SCOPED_TRACE(spec.file);
+        // The twips sizes are whole pixels at 15 twips per pixel.
+        EXPECT_EQ(spec.widthTwips % kTwipsPerPixel, 0);
+        EXPECT_EQ(spec.heightTwips % kTwipsPerPixel, 0);
+        QImageReader reader(resPath(spec.file));
+        ASSERT_TRUE(reader.canRead()) << qPrintable(reader.errorString());
+        EXPECT_EQ(reader.size(), QSize(spec.widthPixels(), spec.heightPixels()));
+        const QByteArray format = QString::fromLatin1(spec.file).endsWith(".jpg") ? "jpeg" : "png";
+        EXPECT_EQ(reader.format(), format);
+    }
+}
+
+TEST(Pictures, TransparencyIsWhatTheListSays)
+{
+    for (const PictureSpec& spec : allPictures()) {
+        SCOPED_TRACE(spec.file);
+        const QImage image(resPath(spec.file));
+        ASSERT_FALSE(image.isNull());
+        switch (spec.transparency) {
+        case Transparency::Opaque:
+            EXPECT_FALSE(image.hasAlphaChannel());
+            break;
+        case Transparency::Alpha: {
+            // See-through around the shape: some of the picture shows what lies behind.
+            ASSERT_TRUE(image.hasAlphaChannel());
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            int clear = 0;
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    clear += qAlpha(argb.pixel(x, y)) == 0 ? 1 : 0;
+            EXPECT_GT(clear, 0);
+            break;
+        }
+        case Transparency::ColourKey: {
+            // The transparent picture control hides the colour of the top-left pixel: it must be
+            // the key, and the shape inside must not use it.
+            EXPECT_FALSE(image.hasAlphaChannel());
+            const QRgb key = 0xFF000000u | kColourKey;
+            EXPECT_EQ(image.pixel(0, 0), key);
+            EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2), key);
+            break;
+        }
+        }
+    }
+}
+
+TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
+{
+    QSet<QString> named;
+    for (const PictureSpec& spec : allPictures()) {
+        EXPECT_FALSE(named.contains(spec.file)) << spec.file;
+        named.insert(spec.file);
+    }
+    for (int n = 1; n <= kWaveFrameCount; ++n)
+        named.insert(waveFrameFile(n));
+    named.insert(kMusicFile);
+    // A file that nobody names is a picture the game looks for under another name.
+    for (const QString& file : QDir(QStringLiteral(ZORVAN_ASSETS_RES)).entryList(QDir::Files))
+        EXPECT_TRUE(named.contains(file)) << qPrintable(file);
+}
+
+TEST(Pictures, GroupedPicturesAreInTheList)
+{
+    QSet<QString> listed;
+    for (const PictureSpec& spec : allPictures())
+        listed.insert(spec.file);
+    std::vector<PictureSpec> grouped;
+    for (const auto* frames : {&kBichitoFrames, &kBichitoRemoteFrames})
+        grouped.insert(grouped.end(), frames->begin(), frames->end());
+    grouped.insert(grouped.end(), kGolpeLocoFrames.begin(), kGolpeLocoFrames.end());
+    grouped.insert(grouped.end(), kPortal1Frames.begin(), kPortal1Frames.end());
+    grouped.insert(grouped.end(), kPortal2Frames.begin(), kPortal2Frames.end());
+    grouped.insert(grouped.end(), kSlot1Icons.begin(), kSlot1Icons.end());
+    grouped.insert(grouped.end(), kSlot2Icons.begin(), kSlot2Icons.end());
+    for (const BarPictures& bar : {kBarGreen, kBarRed})
+        grouped.insert(grouped.end(), {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn, bar.rightOff});
+    for (const PictureSpec& spec : grouped)
+        EXPECT_TRUE(listed.contains(spec.file)) << spec.file;
+}
+
+TEST(WaveFrames, SixtyFiveJpegFramesOfTheWholeWindow)
+{
+    EXPECT_EQ(waveFrameFile(1), "Punchi0001.jpg");
+    EXPECT_EQ(waveFrameFile(kFlashFirstFrame), "Punchi0050.jpg");
+    EXPECT_EQ(waveFrameFile(kWaveFrameCount), "Punchi0065.jpg");
+    for (int n = 1; n <= kWaveFrameCount; ++n) {
+        SCOPED_TRACE(n);
+        QImageReader reader(resPath(waveFrameFile(n)));
+        ASSERT_TRUE(reader.canRead()) << qPrintable(reader.errorString());
+        EXPECT_EQ(reader.format(), "jpeg");
+        EXPECT_EQ(reader.size(), QSize(kWaveWidthPixels, kWaveHeightPixels));
+    }
+    EXPECT_FALSE(QFile::exists(resPath(waveFrameFile(kWaveFrameCount + 1))));
+}
+
+TEST(WaveFrames, FlashEndsOnThePlainField)
+{
+    // The flash restores the field after its last frame: that frame must already look like it,
+    // and the first flash frame must be much brighter.
+    const QImage field = QImage(resPath(kBack1.file)).convertToFormat(QImage::Format_RGB32);
+    const QImage first = QImage(resPath(waveFrameFile(kFlashFirstFrame))).convertToFormat(QImage::Format_RGB32);
+    const QImage last = QImage(resPath(waveFrameFile(kWaveFrameCount))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(field.isNull() || first.isNull() || last.isNull());
+    auto meanGrey = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                sum += qGray(image.pixel(x, y));
+        return sum / ((image.height() / 4) * (image.width() / 4));
+    };
+    auto meanDifference = [](const QImage& a, const QImage& b) {
+        double sum = 0;
+        for (int y = 0; y < a.height(); y += 4)
+            for (int x = 0; x < a.width(); x += 4)
+                sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        return sum / ((a.height() / 4) * (a.width() / 4));
+    };
+    EXPECT_GT(meanGrey(first), meanGrey(field) + 80);
+    EXPECT_LT(meanDifference(last, field), 6);
+}
+
+}  // namespace
+}  // namespace zorvan::pictures
