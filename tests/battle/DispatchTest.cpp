@@ -1,0 +1,95 @@
+#include "battle/BattleFixture.h"
+#include "battle/DespachoDeBatalla.h"
+
+namespace zorvan::testing {
+namespace {
+
+class Dispatch : public OneBattle {
+protected:
+    bool take(const QString& piece) { return DespacharMensajeDeBatalla(battle, piece); }
+};
+
+TEST_F(Dispatch, AHiddenBattleLeavesEveryPieceToTheLobby) {
+    for (const QString piece : {"±#hola", "Þ#10|10", "¶#5", "Ð#Ana|8|1|1|1", "Ê#Ana", ""}) {
+        EXPECT_FALSE(take(piece));
+    }
+    EXPECT_EQ(f.lblChatBox.caption, "");
+    EXPECT_EQ(f.Remote.left, PosFuera);
+    EXPECT_TRUE(host.sent.isEmpty());
+}
+
+TEST_F(Dispatch, AcceptedMessagesAreAnsweredAndBadOnesIgnored) {
+    open({"100", "30", "1"});
+    struct Case {
+        QString piece;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"±#hola", true},
+        {"±#" + QString(75, 'x'), true},
+        {"±#" + QString(76, 'x'), false},
+        {"±#a#b", false},
+        {"Þ#10|20", true},
+        {"Þ#10|20|30", false},
+        {"Þ#10|x", false},
+        {"¶#150", false},  // above the agreed maximum
+        {"¶#100", true},
+        {"¶#3.5", false},
+        {"Ð#Ana|8|1|1|1", false},
+        {"Ê#Ana", false},
+        {" ", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        host.sent.clear();
+        EXPECT_TRUE(take(c.piece));
+        EXPECT_EQ(host.sent, c.answered ? QStringList{" "} : QStringList{}) << c.piece.toStdString();
+    }
+    EXPECT_EQ(f.lblChatBox.caption, QString(75, 'x'));
+    EXPECT_EQ(f.Remote.left, 150);
+    EXPECT_EQ(f.Remote.top, 300);
+    EXPECT_EQ(battle.lblRemote().caption(), 100);
+}
+
+// A report of 0 (or less) wins at once and starts the blink; the reply is dropped in the countdown.
+TEST_F(Dispatch, AHealthOfZeroWins) {
+    open({"100", "30", "1"});
+    EXPECT_TRUE(take("¶#-2"));
+    EXPECT_TRUE(battle.restartRunning());
+    EXPECT_EQ(battle.lblRemote().caption(), 0);
+    EXPECT_TRUE(battle.tmrDolorRemote().enabled());
+    EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [1] Vs Beto [0]");
+    EXPECT_TRUE(host.sent.isEmpty());
+
+    // Only chat is taken during the countdown.
+    take("Þ#10|20");
+    take("¶#50");
+    EXPECT_EQ(f.Remote.left, PosFuera);
+    EXPECT_EQ(battle.lblRemote().caption(), 0);
+    take("±#gg");
+    EXPECT_EQ(f.lblChatBox.caption, "gg");
+}
+
+TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
+    open();
+    std::vector<net::AttackMessage> attacks;
+    std::vector<int> acks;
+    battle.hooks().RecibirAtaque = [&](const net::AttackMessage& m) { attacks.push_back(m); };
+    battle.hooks().Atacar2 = [&](int n) { acks.push_back(n); };
+    state.ColaAtaques.push_back({10, 10, 0, 4});  // number 2
+
+    take("µ#100|200|1|1|abc|0");
+    take("µ#10|20|3|4|2");   // no such group
+    take("µ#10|20|1|1|0");   // a Bichito without its path
+    ASSERT_EQ(attacks.size(), 1u);
+    EXPECT_EQ(attacks[0].movimiento, "abc");
+    EXPECT_EQ(f.Remote.left, 1500);
+    EXPECT_EQ(f.Remote.top, 3000);
+
+    for (const QString piece : {"¤#2", "¤#3", "¤#", "¤#0"}) take(piece);
+    EXPECT_EQ(acks, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(host.sent.isEmpty());
+}
+
+}  // namespace
+}  // namespace zorvan::testing
