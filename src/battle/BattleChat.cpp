@@ -1,0 +1,48 @@
+#include "battle/Battle.h"
+
+#include "battle/Keyboard.h"
+#include "net/Messages.h"
+
+namespace zorvan {
+
+using namespace batalla;
+
+// ---- Keyboard and chat --------------------------------------------------------------------------
+
+void Battle::LineaDeChatArriba() {
+    field_.lblChatBox2.caption = field_.lblChatBox.caption;
+    field_.lblChatBox2.colour = field_.lblChatBox.colour;
+}
+
+void Battle::MostrarLinea(const QString& text, std::uint32_t colour) {
+    LineaDeChatArriba();
+    field_.lblChatBox.caption = text;
+    field_.lblChatBox.colour = colour;
+}
+
+void Battle::KeyDown(int keyCode, int shift) {
+    Label& chat = field_.lblChat;
+    if (keyCode == vk::kF1) {
+        if (hooks_.LanzarExtra) hooks_.LanzarExtra();
+        return;
+    }
+    if (keyCode == vk::kBackspace) {
+        if (chat.caption.endsWith(kPrompt)) return;
+        chat.caption.chop(1);
+        return;
+    }
+    if (keyCode == vk::kEnter) {
+        if (chat.caption == kPrompt) return;
+        QString linea = chat.caption;
+        if (const auto at = linea.indexOf(kPrompt); at >= 0) linea.remove(at, kPrompt.size());
+        MostrarLinea(linea, colour::kGreen);
+        chat.caption = kPrompt;
+        Enviar(net::buildChat(field_.lblChatBox.caption));
+        return;
+    }
+    if (chat.caption.size() >= kLargoChat) return;
+    // Letters, digits and the symbols of the key table; every other key types nothing.
+    chat.caption += chatText(keyCode, shift);
+}
+
+}  // namespace zorvan

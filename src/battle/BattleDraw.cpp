@@ -1,0 +1,83 @@
+#include "battle/Battle.h"
+
+#include "battle/BattleNumbers.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+using namespace batalla;
+using batalla::detalle::entero;
+
+// ---- Power draw ---------------------------------------------------------------------------------
+
+// A draw over the three indices (0, 1, 2 with the chances 1/4, 1/2, 1/4); one that equals the
+// slot's current index is drawn again between the other two, so a slot never keeps its power.
+int Battle::SortearIndice(const std::optional<int>& actual, const QString& forzado) {
+    int indice = Aleatorio(random_, 0, 2);
+    if (actual && indice == *actual) {
+        int menor = 0, mayor = 2;
+        if (*actual == 0) menor = 1;
+        if (*actual == 2) mayor = 1;
+        indice = random_.fraction() < 0.5 ? mayor : menor;
+    }
+    if (!forzado.isEmpty()) {
+        // Only an index of the catalogue can be forced.
+        if (auto v = entero(forzado); v && *v >= 0 && *v <= 2) indice = *v;
+    }
+    return indice;
+}
+
+void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
+    Field& f = field_;
+    const int slot1 = SortearIndice(f.lblIzqDer.Tag, Ataque1);
+    f.lblIzqDer.caption = state_.TablaAtaque1[slot1].Nombre;
+    f.lblIzqDer.Tag = slot1;
+    f.imgIzqDer.picture = QString::fromLatin1(pictures::kSlot1Icons[slot1].file);
+    const int slot2 = SortearIndice(f.lblMedio.Tag, Ataque2);
+    f.lblMedio.caption = state_.TablaAtaque2[slot2].Nombre;
+    f.lblMedio.Tag = slot2;
+    f.imgMedio.picture = QString::fromLatin1(pictures::kSlot2Icons[slot2].file);
+    f.lblMedio.colour = colour::kWhite;
+
+    const QString& intervalo = state_.Condiciones[1];
+    f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
+    if (auto s = entero(intervalo)) f.lblTime.Tag = *s - 1;
+}
+
+// Once a second: the countdown to the next draw, frozen while a match has just ended.
+void Battle::tmrPoderesTimer() {
+    Field& f = field_;
+    f.lblTime.caption = QStringLiteral("[") +
+                        (f.lblTime.Tag ? QString::number(*f.lblTime.Tag) : QString()) +
+                        QStringLiteral("]");
+    if (restartRunning()) return;
+    if (!f.lblTime.Tag) return;
+    if (*f.lblTime.Tag != 0) {
+        *f.lblTime.Tag -= 1;
+        return;
+    }
+    f.lblTime.caption = QStringLiteral("[0]");
+    ElegirPoderes();
+}
+
+void Battle::imgPoderExtraMouseDown() {
+    auto& icono = field_.imgPoderExtra;
+    switch (icono.Tag) {
+        case PoderExtra::Invisibilidad:
+            icono.picture = field_.imgPortal.picture;
+            icono.Tag = PoderExtra::Portal;
+            break;
+        case PoderExtra::Portal:
+            icono.picture = field_.imgTelequinesis.picture;
+            icono.Tag = PoderExtra::Telequinesis;
+            break;
+        case PoderExtra::Telequinesis:
+            icono.picture = field_.imgInvisibilidad.picture;
+            icono.Tag = PoderExtra::Invisibilidad;
+            break;
+        case PoderExtra::Ninguno:
+            break;
+    }
+}
+
+}  // namespace zorvan

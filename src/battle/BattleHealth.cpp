@@ -1,0 +1,182 @@
+#include "battle/Battle.h"
+
+#include "battle/BattleNumbers.h"
+#include "net/Messages.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+using namespace batalla;
+using batalla::detalle::comoInt16;
+
+// ---- Health, defeat and restart -----------------------------------------------------------------
+
+// The own health number never shows less than 0.
+void Battle::lblPlayerChange() {
+    if (lblPlayer_->caption() < 0) lblPlayer_->setCaption(0);
+}
+
+void Battle::AplicarDanio(int danio) {
+    // A hit after the match ended (during the countdown) is ignored.
+    if (restartRunning()) return;
+    lblPlayer_->setCaption(comoInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
+    const int salud = lblPlayer_->caption();
+    barPlayer_->setValue(salud);
+    Enviar(net::buildHealth(salud));
+    if (salud <= 0) Perder();
+}
+
+QString Battle::TituloDeCuenta() const {
+    const QString cuenta = QString::number(tmrRestart_.Tag);
+    if (field_.lblTitle.Tag == true)
+        return QStringLiteral("Ganaste :) - Partida nueva en ") + cuenta + QStringLiteral("...");
+    return QStringLiteral("Perdiste :( - Partida nueva en ") + cuenta + QStringLiteral("...");
+}
+
+void Battle::Perder() {
+    if (restartRunning()) return;  // a loss is handled once
+    Field& f = field_;
+    f.lblTitle.Tag = false;
+    tmrRestart_.Tag = kCuentaReinicio;
+    // A power's message still showing stays until the first countdown tick.
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    tmrRestart_.setEnabled(true);
+    lblPlayer_->setCaption(0);
+    // Undo what the enemy's powers did to the own cursor.
+    f.imgLocal.visible = false;
+    f.frmGame.MouseIcon.clear();
+    f.Remote.visible = true;
+    f.Remote.move(PosFuera, PosFuera);
+    f.imgPoderExtra.picture = f.imgNone.picture;
+    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.lblRemote.Tag += 1;
+    ActualizarTitulo();
+    if (!Bot) host_.changeScore(-1);
+    f.imgPortal1.visible = f.imgPortal2.visible = false;
+    f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
+}
+
+void Battle::Ganar() {
+    Field& f = field_;
+    f.lblTitle.Tag = true;
+    tmrRestart_.Tag = kCuentaReinicio;
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    tmrRestart_.setEnabled(true);
+    lblRemote_->setCaption(0);
+    f.Remote.move(PosFuera, PosFuera);
+    f.imgPoderExtra.picture = f.imgNone.picture;
+    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.lblPlayer.Tag += 1;
+    ActualizarTitulo();
+    if (!Bot) host_.changeScore(+1);
+    f.imgPortal1.visible = f.imgPortal2.visible = false;
+    f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
+}
+
+// Once a second after a match ended: the title counts 5, 4, 3, 2, 1; the fifth tick starts the
+// new match in the same window.
+void Battle::tmrRestartTimer() {
+    Field& f = field_;
+    tmrRestart_.Tag -= 1;
+    f.lblTitle.caption = TituloDeCuenta();
+    if (tmrRestart_.Tag != 0) return;
+
+    state_.PosLocalX = PosFuera;
+    state_.PosLocalY = PosFuera;
+    ElegirPoderes();
+    state_.ReiniciarColaAtaques();
+    const int salud = SaludMaxima();
+    lblPlayer_->setCaption(comoInt16(salud));
+    barPlayer_->setValue(salud);
+    lblRemote_->setCaption(comoInt16(salud));
+    barRemote_->setValue(salud);
+    f.lblTitle.caption.clear();
+    if (state_.Condiciones[2].trimmed() == QStringLiteral("1")) {
+        f.imgPoderExtra.picture = f.imgInvisibilidad.picture;
+        f.imgPoderExtra.Tag = PoderExtra::Invisibilidad;
+    }
+    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.setEnabled(false);
+}
+
+void Battle::DolorRemote() {
+    field_.Remote.Tag = false;
+    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.restart();
+}
+
+// Every 100 ms while the enemy cursor blinks: pain and normal pictures in turn, 12 ticks.
+void Battle::tmrDolorRemoteTimer() {
+    Field& f = field_;
+    if (!f.Remote.Tag) {
+        f.Remote.picture = f.imgDolorRemote.picture;
+        f.Remote.Tag = true;
+    } else {
+        f.Remote.picture = f.imgNormalRemote.picture;
+        f.Remote.Tag = false;
+    }
+    if (tmrDolorRemote_.Tag >= 0) {
+        tmrDolorRemote_.Tag -= 1;
+        return;
+    }
+    tmrDolorRemote_.Tag = kPasosDolor;
+    f.Remote.picture = f.imgNormalRemote.picture;
+    f.Remote.Tag = false;
+    // An invisible enemy is blanked again.
+    if (hook(hooks_.InvisibilidadRemota)) f.Remote.picture.clear();
+    tmrDolorRemote_.setEnabled(false);
+}
+
+void Battle::Efectito() {
+    tmrEffect_.Tag = kPrimerCuadroEfecto;
+    tmrEffect_.setEnabled(true);
+}
+
+// One flash frame per tick as the window's background, then the field again.
+void Battle::tmrEffectTimer() {
+    Field& f = field_;
+    if (state_.BajoConsumo) {
+        tmrEffect_.setEnabled(false);
+        return;
+    }
+    // The cave's own background effects take precedence.
+    if (f.imgCueva.visible) {
+        tmrEffect_.setEnabled(false);
+        return;
+    }
+    if (tmrEffect_.Tag > kUltimoCuadroEfecto) {
+        f.frmGame.Picture = f.imgBack1.picture;
+        tmrEffect_.setEnabled(false);
+        return;
+    }
+    const QString cuadro = pictures::waveFrameFile(tmrEffect_.Tag);
+    if (host_.hasPicture(cuadro)) f.frmGame.Picture = cuadro;
+    tmrEffect_.Tag += 1;
+}
+
+// Every 300 ms while a cave waits: the field and its alarm variant in turn. A match that ended
+// meanwhile takes the cave and the wave away.
+void Battle::tmrBackEffectTimer() {
+    Field& f = field_;
+    if (restartRunning()) {
+        f.frmGame.Picture = f.imgBack1.picture;
+        tmrBackEffect_.setEnabled(false);
+        if (hooks_.DetenerPunchi) hooks_.DetenerPunchi();
+        f.imgCueva.visible = false;
+        f.imgCueva.picture = f.imgCueva1.picture;
+        f.imgCueva.width = f.imgCueva1.width;
+        f.imgCueva.height = f.imgCueva1.height;
+        f.imgCuevaSensor.visible = false;
+        f.lblTitle.caption = TituloDeCuenta();
+        return;
+    }
+    if (tmrBackEffect_.Tag == 0) {
+        f.frmGame.Picture = f.imgBack2.picture;
+        tmrBackEffect_.Tag = 1;
+    } else {
+        f.frmGame.Picture = f.imgBack1.picture;
+        tmrBackEffect_.Tag = 0;
+    }
+}
+
+}  // namespace zorvan
