@@ -107,12 +107,15 @@ QImage playButton(PlayState state)
     beginSmooth(p, image);
     const QPointF c(image.width() / 2.0, image.height() / 2.0);
     const qreal r = image.width() / 2.0 - 7;
-    if (state == PlayState::Hover)
-        glow(p, c, r + 7, QColor(255, 120, 90, 200), 1.0);
-    // Shadow ring and body.
+    // Shadow ring, the hover's warm halo, then the body.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 10, 10, 160));
     p.drawEllipse(c + QPointF(0, 2.5), r, r);
+    if (state == PlayState::Hover) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(255, 210, 120, 230), 4));
+        p.drawEllipse(c, r + 3.5, r + 3.5);
+    }
     QRadialGradient body(c - QPointF(r * 0.3, r * 0.4), r * 1.4);
     if (state == PlayState::Pressed) {
         body.setColorAt(0, QColor(170, 30, 30));

@@ -168,12 +168,16 @@ void burst(QPainter& p, const QRectF& r, qreal grow, qreal fade, qreal spin)
             star.lineTo(pt);
     }
     star.closeSubpath();
+    // Fading, the star pales into a puff of smoke rather than darkening.
+    const qreal pale = 1 - std::clamp(fade, 0.0, 1.0);
     QRadialGradient fill(c, std::max(rx, ry) * 0.8);
     fill.setColorAt(0, QColor(255, 255, 240));
-    fill.setColorAt(0.35, QColor(255, 230, 80));
-    fill.setColorAt(1, QColor(255, 110, 20));
+    fill.setColorAt(0.35, mix(QColor(255, 230, 80), QColor(255, 245, 220), pale));
+    fill.setColorAt(1, mix(QColor(255, 110, 20), QColor(235, 225, 210), pale));
     p.setBrush(fill);
-    p.setPen(QPen(QColor(150, 40, 0), std::max(1.0, 1.4 * grow)));
+    QColor outline(150, 40, 0);
+    outline.setAlphaF(std::pow(std::clamp(fade, 0.0, 1.0), 2.0));
+    p.setPen(QPen(outline, std::max(1.0, 1.4 * grow)));
     p.drawPath(star);
     p.restore();
 }
