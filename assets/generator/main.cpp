@@ -27,7 +27,7 @@ bool save(const QImage& image, const QString& path, int jpegQuality)
         writer.setOptimizedWrite(true);
         return writer.write(image.convertToFormat(QImage::Format_RGB32));
     }
-    writer.setCompression(9);
+    writer.setQuality(0);  // for PNG: the strongest zlib compression (still lossless)
     return writer.write(image);
 }
 
