@@ -4,8 +4,8 @@
 #include <array>
 
 #include "battle/Battle.h"
-#include "battle/QtPrinting.h"
-#include "battle/RecorderHost.h"
+#include "battle/harness/QtPrinting.h"
+#include "battle/harness/RecorderHost.h"
 
 namespace zorvan::testing {
 

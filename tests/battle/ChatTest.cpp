@@ -1,6 +1,6 @@
 #include "battle/BattleFixture.h"
 #include "battle/Keyboard.h"
-#include "battle/LinkedBattles.h"
+#include "battle/harness/LinkedBattles.h"
 
 namespace zorvan::testing {
 namespace {

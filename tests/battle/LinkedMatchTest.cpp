@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/LinkedBattles.h"
+#include "battle/harness/LinkedBattles.h"
 #include "shared/Pictures.h"
 
 namespace zorvan::testing {

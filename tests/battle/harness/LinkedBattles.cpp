@@ -1,4 +1,4 @@
-#include "battle/LinkedBattles.h"
+#include "battle/harness/LinkedBattles.h"
 
 #include "battle/DespachoDeBatalla.h"
 #include "battle/Keyboard.h"

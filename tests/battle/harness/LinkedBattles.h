@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "battle/Battle.h"
-#include "battle/QtPrinting.h"
-#include "battle/RecorderHost.h"
+#include "battle/harness/QtPrinting.h"
+#include "battle/harness/RecorderHost.h"
 #include "net/FrameBuffer.h"
 
 namespace zorvan::testing {
