@@ -1,0 +1,232 @@
+#include "game/FieldPainter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "battle/Battle.h"
+#include "battle/HealthBar.h"
+#include "battle/HealthLabel.h"
+#include "game/PictureCache.h"
+#include "shared/Fonts.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+namespace {
+
+// Font sizes in points, drawn at 96 pixels per inch as the window was designed: 4/3 pixel a point.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// Opaque labels are black boxes: light text on them stays readable over any background.
+constexpr QRgb kLabelBack = qRgb(0, 0, 0);
+// The health numbers: white with a dark shadow, over the green and the red bars alike.
+constexpr QRgb kNumberColour = qRgb(255, 255, 255);
+constexpr QRgb kNumberShadow = qRgb(0, 0, 0);
+// The music check box: a 13-pixel square with a sunken frame, as the desktop draws one.
+constexpr int kCheckSize = 13;
+
+QFont font(const char* family, double points, bool bold) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(static_cast<int>(std::lround(points * kPixelsPerPoint)));
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QColor colourOf(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+QString fileOf(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
+
+int px(double twips, float perPixel) { return static_cast<int>(std::lround(twips / perPixel)); }
+
+struct BarFiles {
+    QString back, fill, leftOn, leftOff, rightOn, rightOff;
+};
+BarFiles barFiles(const pictures::BarPictures& b) {
+    return {fileOf(b.back), fileOf(b.fill), fileOf(b.leftOn), fileOf(b.leftOff), fileOf(b.rightOn),
+            fileOf(b.rightOff)};
+}
+const BarFiles& filesOf(HealthBar::Variant v) {
+    static const BarFiles green = barFiles(pictures::kBarGreen);
+    static const BarFiles red = barFiles(pictures::kBarRed);
+    return v == HealthBar::Variant::Green ? green : red;
+}
+
+}  // namespace
+
+FieldPainter::FieldPainter(PictureCache& pictures) : pictures_(pictures) {
+    auto set = [this](FontRole role, QFont f) { fonts_[static_cast<std::size_t>(role)] = std::move(f); };
+    set(FontRole::HealthNumber, font(fonts::kSans, 15.75, true));
+    set(FontRole::SlotName, font(fonts::kSans, 8.25, true));
+    set(FontRole::F1, font(fonts::kSerif, 6.75, true));
+    set(FontRole::Countdown, font(fonts::kSans, 8.25, true));
+    set(FontRole::Title, font(fonts::kTitle, 15.75, true));
+    set(FontRole::ChatOld, font(fonts::kSans, 8.25, false));
+    set(FontRole::ChatLast, font(fonts::kSans, 9.75, false));
+    set(FontRole::ChatTyping, font(fonts::kSans, 9.75, false));
+    set(FontRole::Caption, font(fonts::kSans, 8.25, false));
+    numberFont_ = fonts_[static_cast<std::size_t>(FontRole::HealthNumber)];
+}
+
+QRect FieldPainter::pixels(const Control& c, TwipsPerPixel tpp) {
+    const int x = px(c.left, tpp.horizontal);
+    const int y = px(c.top, tpp.vertical);
+    return QRect(x, y, px(c.right(), tpp.horizontal) - x, px(c.bottom(), tpp.vertical) - y);
+}
+
+void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
+    if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
+    tpp_ = tpp;
+    const Field& f = battle.field();
+    const Window& w = f.frmGame;
+
+    // The window: its colour, then its picture at its own size from the top-left corner.
+    const QRect client = p.viewport();
+    p.fillRect(client, colourOf(w.BackColor));
+    if (!w.Picture.isEmpty()) {
+        const QPixmap& back = pictures_.natural(w.Picture);
+        if (!back.isNull()) p.drawPixmap(0, 0, back);
+    }
+
+    picture(p, f.imgIzqDer);
+    picture(p, f.imgPoderExtra);
+    picture(p, f.imgMedio);
+    label(p, f.lblIzqDer, texts_[kIzqDer]);
+    label(p, f.lblMedio, texts_[kMedio]);
+    label(p, f.lblF1, texts_[kF1]);
+    label(p, f.lblTime, texts_[kTime]);
+    label(p, f.lblTitle, texts_[kTitle]);
+    label(p, f.lblChatBox2, texts_[kChatBox2]);
+    label(p, f.lblChatBox, texts_[kChatBox]);
+    label(p, f.lblChat, texts_[kChat]);
+    label(p, f.lblMusic, texts_[kMusic]);
+
+    picture(p, f.imgCueva);
+    picture(p, f.imgCuevaSensor);
+    picture(p, f.imgPortalRemote1);
+    picture(p, f.imgPortalRemote2);
+    picture(p, f.imgPortal1);
+    picture(p, f.imgPortal2);
+    if (powerPictures_) powerPictures_([this, &p](const Picture& pic, MouseRoute) { picture(p, pic); });
+    picture(p, f.Remote);
+    picture(p, f.imgLocal);
+
+    if (f.barPlayer.visible) bar(p, f.barPlayer, battle.barPlayer());
+    if (f.barRemote.visible) bar(p, f.barRemote, battle.barRemote());
+    if (f.lblPlayer.visible) number(p, f.lblPlayer, battle.lblPlayer(), texts_[kPlayer]);
+    if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
+    checkBox(p, f.chkMusica);
+}
+
+void FieldPainter::picture(QPainter& p, const Picture& pic) {
+    if (!pic.visible || pic.picture.isEmpty()) return;
+    const QRect r = pixels(pic, tpp_);
+    if (r.isEmpty()) return;
+    const QPixmap& pixmap = pictures_.scaled(pic.picture, r.size());
+    if (!pixmap.isNull()) p.drawPixmap(r.topLeft(), pixmap);
+}
+
+void FieldPainter::label(QPainter& p, const Label& l, TextCache& cache) {
+    if (!l.visible) return;
+    const QRect r = pixels(l, tpp_);
+    if (r.isEmpty()) return;
+    const bool transparent = l.font == FontRole::Title;
+    if (!transparent) p.fillRect(r, QColor::fromRgb(kLabelBack));
+    const QColor colour = colourOf(l.colour);
+    if (l.border) {
+        p.setPen(colour);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    // A label's text starts at its top edge; a border takes a pixel on each side.
+    const QRect box = l.border ? r.adjusted(1, 1, -1, -1) : r;
+    text(p, box, l.caption, fonts_[static_cast<std::size_t>(l.font)], l.centred, colour, cache);
+}
+
+void FieldPainter::text(QPainter& p, const QRect& box, const QString& s, const QFont& f, bool centred,
+                        const QColor& colour, TextCache& cache) {
+    if (s.isEmpty()) return;
+    if (cache.text != s || cache.layout.text().isEmpty()) {
+        cache.text = s;
+        cache.layout.setText(s);
+        cache.layout.setTextFormat(Qt::PlainText);
+        cache.layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        cache.layout.prepare(QTransform(), f);
+    }
+    const QSizeF size = cache.layout.size();
+    const double x = centred ? box.left() + (box.width() - size.width()) / 2.0 : box.left();
+    const bool fits = size.width() <= box.width() && size.height() <= box.height();
+    if (!fits) {
+        p.save();
+        p.setClipRect(box);
+    }
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawStaticText(QPointF(std::round(x), box.top()), cache.layout);
+    if (!fits) p.restore();
+}
+
+// A bar: the background from 15 twips in, as wide as the bar; the fill from the left edge,
+// stretched to the value's width; the two caps over them. Nothing leaves the bar's place.
+void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
+    const QRect r = pixels(place, tpp_);
+    if (r.isEmpty()) return;
+    const BarFiles& files = filesOf(b.variant());
+    const int h = px(HealthBar::kHeight, tpp_.vertical);
+    const int cap = px(HealthBar::kCapWidth, tpp_.horizontal);
+
+    p.save();
+    p.setClipRect(r);
+    const QRect back(r.left() + px(HealthBar::kBackLeft, tpp_.horizontal), r.top(), r.width(), h);
+    const QPixmap& backPixmap = pictures_.scaled(files.back, back.size());
+    if (!backPixmap.isNull()) p.drawPixmap(back.topLeft(), backPixmap);
+
+    const int fill = std::min(px(b.fillWidth(), tpp_.horizontal), r.width());
+    const QPixmap& fillPixmap = pictures_.natural(files.fill);
+    // The fill changes width at every step of an animation: it is stretched as it is drawn.
+    if (!fillPixmap.isNull() && fill > 0) p.drawPixmap(QRect(r.left(), r.top(), fill, h), fillPixmap);
+
+    const QString& left = b.leftCap() == HealthBar::LeftCap::LeftOff ? files.leftOff : files.leftOn;
+    const QString& right = b.rightCap() == HealthBar::RightCap::RightOff ? files.rightOff : files.rightOn;
+    const QPixmap& leftPixmap = pictures_.scaled(left, QSize(cap, h));
+    if (!leftPixmap.isNull()) p.drawPixmap(r.left(), r.top(), leftPixmap);
+    const QPixmap& rightPixmap = pictures_.scaled(right, QSize(cap, h));
+    if (!rightPixmap.isNull())
+        p.drawPixmap(r.left() + px(b.rightCapLeft(), tpp_.horizontal), r.top(), rightPixmap);
+    p.restore();
+}
+
+// The health number: centred over its bar, transparent, with a one-pixel shadow.
+void FieldPainter::number(QPainter& p, const Control& place, const HealthLabel& l, TextCache& cache) {
+    const QRect r = pixels(place, tpp_);
+    if (r.isEmpty()) return;
+    text(p, r.translated(1, 1), l.text(), numberFont_, true, QColor::fromRgb(kNumberShadow), cache);
+    text(p, r, l.text(), numberFont_, true, QColor::fromRgb(kNumberColour), cache);
+}
+
+void FieldPainter::checkBox(QPainter& p, const CheckBox& box) {
+    if (!box.visible) return;
+    const QRect place = pixels(box, tpp_);
+    if (place.isEmpty()) return;
+    const QRect r(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+    p.fillRect(r, Qt::white);
+    p.setPen(QColor(128, 128, 128));  // the sunken frame: dark on the top and the left
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
+    p.setPen(QColor(212, 208, 200));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    if (!box.value) return;
+    // The tick: a short stroke down and a long one up, three pixels thick.
+    p.setPen(Qt::black);
+    const int x = r.left() + 3, y = r.top() + 5;
+    for (int i = 0; i < 3; ++i) {
+        p.drawLine(x, y + i, x + 2, y + 2 + i);
+        p.drawLine(x + 2, y + 2 + i, x + 6, y - 2 + i);
+    }
+}
+
+}  // namespace zorvan

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+#include "game/BattleWindow.h"
+#include "game/GameBattleHost.h"
+
+namespace zorvan {
+
+class Battle;
+class PictureCache;
+class frmGame;
+struct Juego;
+
+// The game's battle window as the lobby makes it in its load step: the pictures of "#res", the
+// host, the battle logic and its view. It starts hidden; AbrirBatalla shows it.
+class GameBattle final : public BattleWindow {
+public:
+    // resFolder: the "#res" folder; empty means the one in the program folder.
+    GameBattle(Juego& juego, EnlaceDeBatalla enlace, const QString& resFolder = {});
+    ~GameBattle() override;
+    GameBattle(const GameBattle&) = delete;
+    GameBattle& operator=(const GameBattle&) = delete;
+
+    Battle& battle() { return *battle_; }
+    frmGame& view() { return *view_; }
+    GameBattleHost& host() { return *host_; }
+    PictureCache& pictures() { return *pictures_; }
+
+    // The clock's after-quantum call: the view follows the model and paints it.
+    void afterQuantum();
+
+    bool isShown() const override;
+    bool restartCountdownRunning() const override;
+    void closeWindow() override;
+
+private:
+    std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<GameBattleHost> host_;
+    std::unique_ptr<Battle> battle_;
+    std::unique_ptr<frmGame> view_;
+};
+
+}  // namespace zorvan

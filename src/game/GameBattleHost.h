@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+#include "battle/BattleHost.h"
+
+class QWidget;
+
+namespace zorvan {
+
+struct Juego;
+class PictureCache;
+
+// What the game's battle reaches in the lobby: the peer link and the lobby's side of a close.
+struct EnlaceDeBatalla {
+    // The lobby's Send(text, false): one message to the peer.
+    std::function<void(const QString&)> Send;
+    // The battle window closes: the sockets go back to listening, the lobby shows again and
+    // resets the peer state.
+    std::function<void()> BatallaCerrada;
+    // A match against a person ended: +1 won, -1 lost (the stored score).
+    std::function<void(int)> CambiarPuntaje;
+};
+
+// The battle's host in the game: the lobby's link, the platform's services and the battle
+// window's widget.
+class GameBattleHost final : public BattleHost {
+public:
+    GameBattleHost(Juego& juego, EnlaceDeBatalla enlace, PictureCache& pictures);
+
+    // The battle window, once it exists.
+    void setWindow(QWidget* window) { window_ = window; }
+    // Shows the battle window in front (the view's own showing); unset, the widget is shown.
+    std::function<void()> mostrarVentana;
+
+    void sendToPeer(const QString& message) override;
+    bool battleInFront() override;
+    void movePointer(double xTwips, double yTwips) override;
+    TwipsPerPixel twipsPerPixel() override;
+    double frameWidthTwips() override;
+    double frameHeightTwips() override;
+    bool hasPicture(const QString& file) override;
+    bool startMatchMusic() override;
+    void switchMusic(bool on) override;
+    void closeMusic() override;
+    void changeScore(int delta) override;
+    void showBattleWindow() override;
+    void battleClosed() override;
+
+private:
+    QString archivoMusica() const;
+
+    Juego& juego_;
+    EnlaceDeBatalla enlace_;
+    PictureCache& pictures_;
+    QWidget* window_ = nullptr;
+};
+
+}  // namespace zorvan

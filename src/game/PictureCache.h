@@ -1,0 +1,54 @@
+#pragma once
+#include <QHashFunctions>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <deque>
+#include <unordered_map>
+
+namespace zorvan {
+
+// The pictures of the "#res" folder, each read from disk once and kept ready to draw: at its own
+// size and at every size it has been asked for (the field's holders keep their sizes, so a
+// picture is scaled once, not at every frame). A file that is missing or cannot be read gives a
+// null pixmap, which paints nothing; it is not looked for again.
+class PictureCache {
+public:
+    explicit PictureCache(QString resFolder);
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    const QString& folder() const { return folder_; }
+
+    // The picture at its own size; null when there is none.
+    const QPixmap& natural(const QString& file);
+    // The picture stretched to the given size in pixels; null when there is none or the size is
+    // empty. The reference holds until the next call for the same file.
+    const QPixmap& scaled(const QString& file, QSize size);
+    bool has(const QString& file) { return !natural(file).isNull(); }
+
+    // Pictures read (or found missing) so far.
+    int entries() const { return static_cast<int>(entries_.size()); }
+
+private:
+    static constexpr std::size_t kMaxSizes = 8;
+    struct Entry {
+        QPixmap natural;
+        // A holder rarely has more than one or two sizes.
+        std::deque<std::pair<QSize, QPixmap>> sizes;  // stays put as sizes are added
+        QPixmap scratch;  // the last size asked for beyond kMaxSizes
+    };
+    Entry& entry(const QString& file);
+
+    struct Hash {
+        std::size_t operator()(const QString& s) const { return qHash(s); }
+    };
+
+    QString folder_;
+    // Node-based, so a pixmap handed out stays put while other pictures are added.
+    std::unordered_map<QString, Entry, Hash> entries_;
+    QPixmap none_;
+};
+
+}  // namespace zorvan

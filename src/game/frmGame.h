@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "game/FieldMouse.h"
+#include "game/FieldPainter.h"
+
+namespace zorvan {
+
+class Battle;
+class PictureCache;
+
+// The battle window: a fixed 800 x 600 client area that paints the battle model after every
+// quantum of the clock and turns the pointer and the keys into the model's calls. One widget
+// takes the pointer over the whole field and finds the holder under it (FieldMouse.h), so the
+// field points and the calls are those the controls would have made. The window keeps the
+// keyboard during a match: it is the keyboard sink.
+class frmGame : public QWidget {
+    Q_OBJECT
+public:
+    frmGame(Battle& battle, PictureCache& pictures, QWidget* parent = nullptr);
+    ~frmGame() override;
+
+    Battle& battle() { return battle_; }
+    FieldPainter& painter() { return painter_; }
+
+    // Called after every quantum of the clock: the caption and the pointer picture follow the
+    // model, a window the model closed goes away, and the field is painted again.
+    void afterQuantum();
+    // A match opens: the window is shown in front, centred on the screen when it was hidden.
+    void mostrar();
+    // The program unloads the window (the lobby's reset): the same close as the close box.
+    void Descargar();
+
+    // The portals' own pointer handling (the jump). Unset, a move over a portal is reported as
+    // moves over portals are: MandarPos with Portal true.
+    std::function<void(Destino portal, float x, float y)> PortalMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Tab is a key of the battle like any other, not a focus move.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    QPointF aTwips(QPointF pixels);
+    void seguirPuntero();
+
+    Battle& battle_;
+    PictureCache& pictures_;
+    FieldPainter painter_;
+    bool musicaApretada_ = false;  // a left press began on the music check box
+    bool altGr_ = false;           // the AltGr key is down (X11 gives it no modifier of its own)
+    bool cerrando_ = false;
+    QString mouseIcon_;
+};
+
+}  // namespace zorvan
