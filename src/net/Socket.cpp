@@ -153,7 +153,10 @@ void Socket::sendMessage(const QString& text) {
 }
 
 void Socket::sendBytes(const QByteArray& bytes) {
-    if (socket_ && state_ == Connected) socket_->write(bytes);
+    if (!socket_ || state_ != Connected) return;
+    socket_->write(bytes);
+    // Out now, not on the next turn of the event loop: a position must not wait for it.
+    socket_->flush();
 }
 
 QList<QString> Socket::takeFrames() {
