@@ -1,0 +1,273 @@
+// The round trip of a position message ("Þ#x|y") and its one-blank reply (" ") between two
+// processes on 127.0.0.1, through the game's socket adapter on both ends, beside two bare POSIX
+// sockets (TCP_NODELAY) doing the same in the same run. Both ends idle between messages: one
+// message every 8 ms, as a moving mouse makes them. The echoing side is a child process of this
+// same program.
+//
+//   build/bench/peerlink/bench_peerlink
+//
+// Counters, in microseconds: socket_median_us / socket_p99_us / socket_max_us, the same for bare_,
+// and median_ratio = socket median / bare median. Goals: ratio <= 1.5, socket p99 < 1560 (a tenth
+// of a quantum), no round trip over 10000.
+#include "net/FrameBuffer.h"
+#include "net/Socket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using zorvan::net::Socket;
+
+constexpr int kSamplesPerSide = 1500;
+constexpr int kBlock = 100;  // the two kinds take turns in blocks, so both see the same machine
+constexpr int kIdleMs = 8;
+constexpr char kEchoSocket[] = "--echo-socket";
+constexpr char kEchoBare[] = "--echo-bare";
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(kLoopback, 0);
+    return probe.serverPort();
+}
+
+QString position(int i) { return QStringLiteral("Þ#%1|%2").arg(100 + i % 600).arg(50 + i % 450); }
+
+void idle() {
+    QEventLoop loop;
+    QTimer::singleShot(kIdleMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// ---- The echoing side, in the child process ------------------------------------------------
+
+int echoWithSocket(quint16 port) {
+    Socket server;
+    server.setLowDelay(true);
+    QObject::connect(&server, &Socket::connectionRequest, [&] { server.accept(); });
+    QObject::connect(&server, &Socket::dataArrival, [&] {
+        for (const QString& frame : server.takeFrames())
+            if (frame.startsWith(u'Þ')) server.sendMessage(QStringLiteral(" "));
+    });
+    QObject::connect(&server, &Socket::stateChanged, [](int s) {
+        if (s == zorvan::net::Closing || s == zorvan::net::Error) QCoreApplication::quit();
+    });
+    server.listen(kLoopback, port);
+    return QCoreApplication::exec();
+}
+
+int echoBare(quint16 port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, 1) != 0) return 1;
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    char buffer[4096];
+    const char reply[] = {' ', zorvan::net::FrameBuffer::kMarker};
+    for (;;) {
+        const ssize_t n = ::read(peer, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i)
+            if (buffer[i] == zorvan::net::FrameBuffer::kMarker) ::write(peer, reply, sizeof reply);
+    }
+    ::close(peer);
+    return 0;
+}
+
+// ---- The measuring side --------------------------------------------------------------------
+
+class Echo {
+public:
+    Echo(const char* mode, quint16 port) {
+        child_.setProgram(QCoreApplication::applicationFilePath());
+        child_.setArguments({QString::fromLatin1(mode), QString::number(port)});
+        child_.setProcessChannelMode(QProcess::ForwardedChannels);
+        child_.start();
+        child_.waitForStarted();
+    }
+    ~Echo() {
+        if (!child_.waitForFinished(2000)) child_.kill();
+        child_.waitForFinished(2000);
+    }
+
+private:
+    QProcess child_;
+};
+
+class SocketSide {
+public:
+    explicit SocketSide(quint16 port) {
+        client_.setLowDelay(true);
+        for (int tries = 0; tries < 200 && client_.state() != zorvan::net::Connected; ++tries) {
+            client_.connectToHost(QStringLiteral("127.0.0.1"), port);
+            QEventLoop loop;
+            QObject::connect(&client_, &Socket::stateChanged, &loop, [&](int s) {
+                if (s == zorvan::net::Connected || s == zorvan::net::Error) loop.quit();
+            });
+            QTimer::singleShot(200, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (client_.state() != zorvan::net::Connected) QThread::msleep(10);
+        }
+    }
+    bool ready() const { return client_.state() == zorvan::net::Connected && client_.lowDelayActive(); }
+
+    // One round trip in nanoseconds, waiting in the event loop as the game does.
+    qint64 roundTrip(int i) {
+        QEventLoop loop;
+        QElapsedTimer t;
+        qint64 ns = -1;
+        auto c = QObject::connect(&client_, &Socket::dataArrival, &loop, [&] {
+            for (const QString& frame : client_.takeFrames())
+                if (frame == u" " && ns < 0) {
+                    ns = t.nsecsElapsed();
+                    loop.quit();
+                }
+        });
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        t.start();
+        client_.sendMessage(position(i));
+        if (ns < 0) loop.exec();
+        QObject::disconnect(c);
+        return ns;
+    }
+    void close() { client_.close(); }
+
+private:
+    Socket client_;
+};
+
+class BareSide {
+public:
+    explicit BareSide(quint16 port) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int tries = 0; tries < 200; ++tries) {
+            fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) break;
+            ::close(fd_);
+            fd_ = -1;
+            QThread::msleep(10);
+        }
+        const int on = 1;
+        if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ~BareSide() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ready() const { return fd_ >= 0; }
+
+    // One round trip in nanoseconds, blocking in read() for the reply.
+    qint64 roundTrip(int i) {
+        QByteArray message = position(i).toLatin1();
+        message.append(zorvan::net::FrameBuffer::kMarker);
+        QElapsedTimer t;
+        t.start();
+        if (::write(fd_, message.constData(), size_t(message.size())) != message.size()) return -1;
+        char reply[2];
+        std::size_t got = 0;
+        while (got < sizeof reply) {
+            const ssize_t n = ::read(fd_, reply + got, sizeof reply - got);
+            if (n <= 0) return -1;
+            got += std::size_t(n);
+        }
+        return t.nsecsElapsed();
+    }
+    void idle() const {
+        const timespec pause{0, kIdleMs * 1'000'000L};
+        nanosleep(&pause, nullptr);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+double percentileUs(std::vector<qint64> v, double p) {
+    if (v.empty()) return 0;
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size() - 1) + 0.5));
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(i), v.end());
+    return double(v[i]) / 1000.0;
+}
+
+void BM_PositionRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        const quint16 socketPort = freePort();
+        const quint16 barePort = freePort();
+        Echo socketEcho(kEchoSocket, socketPort);
+        Echo bareEcho(kEchoBare, barePort);
+        SocketSide socket(socketPort);
+        BareSide bare(barePort);
+        if (!socket.ready() || !bare.ready()) {
+            state.SkipWithError("the echoing children could not be reached");
+            return;
+        }
+        std::vector<qint64> socketNs, bareNs;
+        socketNs.reserve(kSamplesPerSide);
+        bareNs.reserve(kSamplesPerSide);
+        int lost = 0;
+        for (int block = 0; block < kSamplesPerSide / kBlock; ++block) {
+            for (int i = 0; i < kBlock; ++i) {
+                const qint64 ns = socket.roundTrip(block * kBlock + i);
+                if (ns < 0) ++lost;
+                else socketNs.push_back(ns);
+                idle();
+            }
+            for (int i = 0; i < kBlock; ++i) {
+                const qint64 ns = bare.roundTrip(block * kBlock + i);
+                if (ns < 0) ++lost;
+                else bareNs.push_back(ns);
+                bare.idle();
+            }
+        }
+        socket.close();
+        state.counters["socket_median_us"] = percentileUs(socketNs, 0.5);
+        state.counters["socket_p99_us"] = percentileUs(socketNs, 0.99);
+        state.counters["socket_max_us"] = percentileUs(socketNs, 1.0);
+        state.counters["bare_median_us"] = percentileUs(bareNs, 0.5);
+        state.counters["bare_p99_us"] = percentileUs(bareNs, 0.99);
+        state.counters["bare_max_us"] = percentileUs(bareNs, 1.0);
+        state.counters["median_ratio"] = percentileUs(socketNs, 0.5) / std::max(0.001, percentileUs(bareNs, 0.5));
+        state.counters["lost"] = lost;
+    }
+}
+
+BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kEchoSocket) == 0) return echoWithSocket(quint16(std::atoi(argv[2])));
+    if (argc == 3 && std::strcmp(argv[1], kEchoBare) == 0) return echoBare(quint16(std::atoi(argv[2])));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
