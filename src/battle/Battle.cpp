@@ -74,6 +74,7 @@ void Battle::ReiniciarControles() {
     tmrEffect_.Tag = 1;
     tmrBackEffect_.setEnabled(false);
     tmrBackEffect_.Tag = 0;
+    if (hooks_.Descargar) hooks_.Descargar();
 }
 
 // ---- Match set-up -------------------------------------------------------------------------------

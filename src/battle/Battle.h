@@ -11,10 +11,14 @@
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
+#include "powers/ContadoresDePoderes.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 
 namespace zorvan {
+
+class Poderes;
+class PoderesDeBatalla;
 
 namespace batalla {
 // Seconds of the restart countdown after a match ends.
@@ -31,17 +35,6 @@ inline constexpr int kLargoChat = 78;
 inline constexpr int kAnchoCampoPixeles = 800;
 inline constexpr int kAltoCampoPixeles = 600;
 }  // namespace batalla
-
-// The per-match counters of the Pum Pum rays and the bichitos; zeroed by Cargar, kept across
-// closing the window.
-struct ContadoresDePoderes {
-    std::int32_t IndiceRayo = 0;
-    std::int16_t RayosVivos = 0;
-    std::int32_t IndiceRayoRemoto = 0;
-    std::int32_t IndiceBichito = 0;
-    std::int16_t BichitosVivos = 0;
-    std::int32_t IndiceBichitoRemoto = 0;
-};
 
 // The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
 // bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.
@@ -133,6 +126,9 @@ public:
     Random& random() { return random_; }
     PowerHooks& hooks() { return hooks_; }
     ContadoresDePoderes& contadores() { return contadores_; }
+    // Every power of this battle (the view paints their pictures; the Bot reads them).
+    Poderes& poderes();
+    const Poderes& poderes() const;
 
     HealthBar& barPlayer() { return *barPlayer_; }
     HealthBar& barRemote() { return *barRemote_; }
@@ -192,6 +188,13 @@ private:
     TaggedTimer<int> tmrDolorRemote_;
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
+
+    // The powers, composed in last: created after every other member, destroyed first.
+    struct BorrarPoderes {
+        void operator()(PoderesDeBatalla* p) const;
+    };
+    static std::unique_ptr<PoderesDeBatalla, BorrarPoderes> CrearPoderes(Battle& battle);
+    std::unique_ptr<PoderesDeBatalla, BorrarPoderes> poderes_ = CrearPoderes(*this);
 };
 
 }  // namespace zorvan

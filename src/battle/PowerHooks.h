@@ -28,6 +28,8 @@ struct PowerHooks {
     std::function<bool()> InvisibilidadRemota;
     // The match ended while a cave waited: stop tmrCuevaClosed, tmrPunchi and tmrPunchiRemote.
     std::function<void()> DetenerPunchi;
+    // The window is unloaded: every power object goes, every power timer stops.
+    std::function<void()> Descargar;
 };
 
 }  // namespace zorvan

@@ -1,0 +1,143 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "field/Field.h"
+#include "field/SharedState.h"
+#include "field/TaggedTimer.h"
+#include "net/Messages.h"
+#include "powers/Poder.h"
+
+namespace zorvan {
+
+class PowerContext;
+
+namespace ataque {
+// Button of each input: left and right click fire slot 1, the middle click slot 2, F1 the extra.
+inline constexpr int kIzquierdo = 1;
+inline constexpr int kDerecho = 2;
+inline constexpr int kMedio = 4;
+inline constexpr int kExtra = 5;
+// Half the side of the square around the enemy cursor where Pum Pum, Bichito and Fiiium cannot be
+// fired (the bounds belong to it).
+inline constexpr double kZonaCercana = 1200;
+// The rising flash of Dale Dale, invisibility and telekinesis.
+inline constexpr int kIntervaloRayito = 11;
+inline constexpr double kSubidaRayito = 100;
+}  // namespace ataque
+
+// The kinds of power by input; a power is (kind, GrupoAtaque 0..2).
+enum class Clase {
+    Infinito,  // left or right click: Pum Pum, Bichito, Golpe loco
+    Especial,  // middle click: Fiiium, Dale Dale, Punchi
+    Extra,     // F1: Invisibilidad, Portal, Telequinesis
+};
+
+// The conditions that refuse an attack, as bits of the gating table. The restart countdown and a
+// running telekinesis refuse everything and are not in the table.
+namespace condicion {
+inline constexpr unsigned kOlaPunchi = 1u << 0;             // a Punchi wave runs on either side
+inline constexpr unsigned kZonaCercana = 1u << 1;           // the point is near the enemy cursor
+inline constexpr unsigned kCueva = 1u << 2;                 // the Punchi cave is shown
+inline constexpr unsigned kInvisibilidadPropia = 1u << 3;   // tmrInvisibilidad
+inline constexpr unsigned kInvisibilidadRemota = 1u << 4;   // tmrInvisibilidadRemote
+inline constexpr unsigned kDaleDale = 1u << 5;              // the own Dale Dale curse
+inline constexpr unsigned kRemoteFuera = 1u << 6;           // the enemy cursor is off the field
+}  // namespace condicion
+
+// One row of the gating table: which conditions refuse a launch (the attacker's click or F1), a
+// reception (the victim's acceptance) and a start (the attacker's copy once accepted).
+struct ReglaDeAtaque {
+    Clase clase;
+    int grupo;
+    unsigned lanzar;
+    unsigned recibir;
+    unsigned iniciar;
+};
+
+// The gating table, one row per power.
+const std::array<ReglaDeAtaque, 9>& TablaDeReglas();
+const ReglaDeAtaque* ReglaDe(Clase clase, int grupo);
+
+// What the powers that are running tell the frame. Each is set by the power that owns the timer
+// named; an empty one answers false (the power is not running) or does nothing.
+struct SenalesDePoderes {
+    std::function<bool()> TelequinesisPropia;    // tmrTelequinesis
+    std::function<bool()> TelequinesisRemota;    // tmrTelequinesisRemote
+    std::function<bool()> OlaPunchi;             // tmrPunchi or tmrPunchiRemote in its wave (11 ms)
+    std::function<bool()> InvisibilidadPropia;   // tmrInvisibilidad
+    std::function<bool()> InvisibilidadRemota;   // tmrInvisibilidadRemote
+    std::function<bool()> MaldicionDaleDale;     // tmrDaleDale
+    // Each position the own cursor reports (the Dale Dale curse counts them).
+    std::function<void()> PasoDaleDale;
+    // A match ended while a cave waited: stop tmrCuevaClosed, tmrPunchi and tmrPunchiRemote.
+    std::function<void()> DetenerPunchi;
+};
+
+// The attack frame: launch by mouse (Atacar) and by F1 (LanzarExtra), reception (RecibirAtaque)
+// with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating
+// table over the state of both players, the attack queue ColaAtaques, and the rising flash
+// imgRayito. The powers register under their kind and group and do the rest.
+class MarcoDeAtaque {
+public:
+    explicit MarcoDeAtaque(PowerContext& ctx);
+    MarcoDeAtaque(const MarcoDeAtaque&) = delete;
+    MarcoDeAtaque& operator=(const MarcoDeAtaque&) = delete;
+
+    // A power takes its place in the frame (one per kind and group; a later one replaces it).
+    void Registrar(Clase clase, int grupo, Poder& poder);
+    Poder* PoderDe(Clase clase, int grupo) const;
+
+    SenalesDePoderes senales;
+
+    // ---- The four entries ----------------------------------------------------------------------
+    // A mouse button pressed over the field at a field point (twips).
+    void Atacar(int button, float X, float Y);
+    // F1: the chosen extra power at (PosLocalX, PosLocalY).
+    void LanzarExtra();
+    // An AttackMessage the dispatcher accepted; Remote already stands at the launch point.
+    void RecibirAtaque(const net::AttackMessage& m);
+    // The victim accepted the launch with this number.
+    void Atacar2(int numId);
+
+    // ---- The conditions ------------------------------------------------------------------------
+    bool Telequinesis() const;  // either player's telekinesis runs
+    bool OlaPunchi() const;
+    bool CuevaVisible() const;
+    bool InvisibilidadPropia() const;
+    bool InvisibilidadRemota() const;
+    bool MaldicionDaleDale() const;
+    bool EspecialUsado() const;  // lblMedio is grey
+    bool ExtraUsado() const;     // imgPoderExtra has none
+    // (X, Y) within ataque::kZonaCercana of Remote's corner, bounds included.
+    bool ZonaCercana(double X, double Y) const;
+    bool RemoteFuera() const;
+    // The conditions of `mascara` that hold at the point (X, Y).
+    unsigned Vigentes(unsigned mascara, double X, double Y) const;
+
+    // ---- Shared by the powers ------------------------------------------------------------------
+    // The rising flash at a point of use: it rises from above the point and leaves at the top.
+    void Rayito(double X, double Y);
+    const Picture& imgRayito() const { return imgRayito_; }
+    const Timer& tmrRayito() const { return tmrRayito_; }
+    // The restart countdown's title back in the title line (a power found the countdown running).
+    void PonerTituloDeCuenta();
+
+    // The window is unloaded: the flash is hidden and stopped; the powers are the caller's.
+    void Descargar();
+    void VisitarImagenes(const VisitanteDeImagenes& visitante) const;
+
+private:
+    void tmrRayitoTimer();
+    static std::optional<Clase> ClaseDeBoton(int button);
+    bool Pregunta(const std::function<bool()>& q) const { return q && q(); }
+
+    PowerContext& ctx_;
+    std::array<std::array<Poder*, 3>, 3> poderes_{};  // by Clase, then group
+    Picture imgRayito_;
+    Timer tmrRayito_;
+};
+
+}  // namespace zorvan
