@@ -7,6 +7,7 @@
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
+#include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -78,9 +79,15 @@ constexpr int kNickMax = 20;
 const QColor kGrisCaja(0x80, 0x80, 0x80);  // &H808080&
 const QColor kFondo(0x8C, 0x8C, 0x8C);     // behind the background picture
 
+// A picture of "#res"; a missing one is empty and paints nothing. Shaped pictures hide the colour
+// of their top-left pixel.
 QPixmap imagen(const Juego& juego, const pictures::PictureSpec& spec) {
-    return QPixmap(QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
+    QPixmap pixmap(QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
                                                 QString::fromLatin1(spec.file)));
+    if (pixmap.isNull() || spec.transparency != pictures::Transparency::ColourKey) return pixmap;
+    const QImage image = pixmap.toImage();
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+    return pixmap;
 }
 
 template <typename W>
