@@ -156,14 +156,11 @@ void FieldPainter::text(QPainter& p, const QRect& box, const QString& s, const Q
     const QSizeF size = cache.layout.size();
     const double x = centred ? box.left() + (box.width() - size.width()) / 2.0 : box.left();
     const bool fits = size.width() <= box.width() && size.height() <= box.height();
-    if (!fits) {
-        p.save();
-        p.setClipRect(box);
-    }
+    if (!fits) p.setClipRect(box);
     p.setFont(f);
     p.setPen(colour);
     p.drawStaticText(QPointF(std::round(x), box.top()), cache.layout);
-    if (!fits) p.restore();
+    if (!fits) p.setClipping(false);
 }
 
 // A bar: the background from 15 twips in, as wide as the bar; the fill from the left edge,
@@ -175,7 +172,6 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const int h = px(HealthBar::kHeight, tpp_.vertical);
     const int cap = px(HealthBar::kCapWidth, tpp_.horizontal);
 
-    p.save();
     p.setClipRect(r);
     const QRect back(r.left() + px(HealthBar::kBackLeft, tpp_.horizontal), r.top(), r.width(), h);
     const QPixmap& backPixmap = pictures_.scaled(files.back, back.size());
@@ -193,7 +189,7 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const QPixmap& rightPixmap = pictures_.scaled(right, QSize(cap, h));
     if (!rightPixmap.isNull())
         p.drawPixmap(r.left() + px(b.rightCapLeft(), tpp_.horizontal), r.top(), rightPixmap);
-    p.restore();
+    p.setClipping(false);
 }
 
 // The health number: centred over its bar, transparent, with a one-pixel shadow.

@@ -37,7 +37,9 @@ using PowerPictures = std::function<void(const PictureVisitor&)>;
 //   the top strip's icons and every label (the message line is transparent, the others opaque);
 //   the cave and its sensor, the four portals, the powers' pictures, the enemy cursor and imgLocal;
 //   the health bars with their numbers, and the music check box, which lie above the field.
-// Positions are the model's twips divided by the screen's twips per pixel.
+// Positions are the model's twips divided by the screen's twips per pixel. Nothing is read from
+// disk or laid out again while the model stays the same: pictures come scaled from the cache,
+// texts from their kept layouts.
 class FieldPainter {
 public:
     explicit FieldPainter(PictureCache& pictures);
