@@ -10,18 +10,10 @@ namespace {
 
 using namespace pictures;
 
-// The picture as the game shows it: a colour-keyed picture loses its key colour.
 QImage get(const PictureSet& set, const PictureSpec& spec)
 {
     const auto it = set.find(spec.file);
-    if (it == set.end())
-        return QImage();
-    if (spec.transparency != Transparency::ColourKey)
-        return it->second;
-    QImage shown = it->second.convertToFormat(QImage::Format_ARGB32);
-    shown.setAlphaChannel(shown.createMaskFromColor(0xFF000000u | kColourKey, Qt::MaskOutColor)
-                              .convertToFormat(QImage::Format_Grayscale8));
-    return shown;
+    return it == set.end() ? QImage() : it->second;
 }
 
 void drawBar(QPainter& p, const PictureSet& set, const BarPictures& bar, QRect r, double fraction)

@@ -151,7 +151,7 @@ QImage playButton(PlayState state)
         p.drawPath(triangle);
     }
     p.end();
-    return toColourKey(image, palette::kLobbyGrey);
+    return toColourKey(image);
 }
 
 enum class Level { Easy, Normal, Hard };
@@ -223,7 +223,7 @@ QImage difficulty(Level level)
         p.drawArc(QRectF(m.x() - 11, m.y() - 2, 22, 14), 20 * 16, 140 * 16);
     }
     p.end();
-    return toColourKey(image, palette::kLobbyGrey);
+    return toColourKey(image);
 }
 
 QImage playerIcon()

@@ -27,26 +27,17 @@ void beginSmooth(QPainter& p, QImage& image)
     p.setRenderHint(QPainter::TextAntialiasing);
 }
 
-QImage toColourKey(const QImage& shape, const QColor& under)
+QImage toColourKey(const QImage& shape)
 {
-    const QImage argb = shape.convertToFormat(QImage::Format_ARGB32);
-    QImage keyed(argb.size(), QImage::Format_RGB32);
-    const QRgb key = 0xFF000000u | pictures::kColourKey;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        auto* dst = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            const int a = qAlpha(src[x]);
-            if (a < 8) {
-                dst[x] = key;
-                continue;
-            }
-            const auto blend = [a](int c, int u) { return (c * a + u * (255 - a)) / 255; };
-            QRgb c = qRgb(blend(qRed(src[x]), under.red()), blend(qGreen(src[x]), under.green()),
-                          blend(qBlue(src[x]), under.blue()));
-            if ((c | 0xFF000000u) == key)
-                c = qRgb(254, 254, 254);
-            dst[x] = c | 0xFF000000u;
+    QImage keyed = shape.convertToFormat(QImage::Format_ARGB32);
+    const QRgb clearKey = pictures::kColourKey & 0x00FFFFFFu;  // the key colour, see-through
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
+            if (qAlpha(line[x]) < 8)
+                line[x] = clearKey;
+            else if ((line[x] & 0x00FFFFFFu) == clearKey)
+                line[x] = qRgba(254, 254, 254, qAlpha(line[x]));
         }
     }
     return keyed;

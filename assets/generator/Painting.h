@@ -42,10 +42,10 @@ QImage opaqueCanvas(const PictureSpec& spec, const QColor& fill);
 // A painter with smooth edges on the given image.
 void beginSmooth(QPainter& p, QImage& image);
 
-// Turns a picture drawn on a transparent canvas into the lobby's colour-key form: what was
-// transparent becomes the key colour (white), the rest is blended onto `under` and made opaque;
-// no pixel inside the shape is left with the key colour.
-QImage toColourKey(const QImage& shape, const QColor& under);
+// Turns a picture drawn on a transparent canvas into the lobby's colour-key form: every pixel
+// around the shape becomes the key colour (white) and stays see-through, and no pixel of the
+// shape keeps the key colour. It shows right whether the key or the alpha hides the background.
+QImage toColourKey(const QImage& shape);
 
 // A soft radial glow centred at `centre`.
 void glow(QPainter& p, QPointF centre, qreal radius, QColor colour, qreal strength = 1.0);

@@ -12,9 +12,10 @@
 // - Field and icon pictures (cursors, rays, bichitos, golpes, cave, portals, icons) are PNG with
 //   an alpha channel: what is around the shape is fully transparent, edges are smooth.
 // - The lobby's shaped buttons (play button, difficulty pictures) are shown by the transparent
-//   picture control, which hides the colour of the picture's top-left pixel. They are opaque
-//   pictures whose background is the colour key kColourKey (white); the key colour never appears
-//   inside the shape, and edges are already blended onto the lobby's grey.
+//   picture control, which hides the colour of the picture's top-left pixel. Every pixel around
+//   the shape holds the key colour kColourKey (white) and is also fully transparent (PNG alpha),
+//   and the key colour never appears inside the shape: the picture shows right whether the
+//   control hides the key colour or simply draws with alpha.
 // - Backgrounds and the wave frames are opaque JPEG.
 //
 // Names are stable: code names pictures by these constants, never by file name.
@@ -29,7 +30,7 @@ inline constexpr unsigned kColourKey = 0xFFFFFFu;
 enum class Transparency {
     Opaque,     // every pixel is shown
     Alpha,      // PNG with an alpha channel
-    ColourKey,  // opaque; pixels of kColourKey (the top-left pixel's colour) are hidden
+    ColourKey,  // PNG with alpha; around the shape the key colour kColourKey, fully transparent
 };
 
 struct PictureSpec {

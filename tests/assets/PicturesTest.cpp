@@ -54,11 +54,20 @@ TEST(Pictures, TransparencyIsWhatTheListSays)
         }
         case Transparency::ColourKey: {
             // The transparent picture control hides the colour of the top-left pixel: it must be
-            // the key, and the shape inside must not use it.
-            EXPECT_FALSE(image.hasAlphaChannel());
-            const QRgb key = 0xFF000000u | kColourKey;
-            EXPECT_EQ(image.pixel(0, 0), key);
-            EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2), key);
+            // the key, see-through as well, and the shape inside must not use the key.
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            const QRgb corner = argb.pixel(0, 0);
+            EXPECT_EQ(corner & 0x00FFFFFFu, kColourKey);
+            EXPECT_EQ(qAlpha(corner), 0);
+            const QRgb centre = argb.pixel(argb.width() / 2, argb.height() / 2);
+            EXPECT_NE(centre & 0x00FFFFFFu, kColourKey);
+            EXPECT_EQ(qAlpha(centre), 255);
+            int keyInShape = 0;
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    if (qAlpha(argb.pixel(x, y)) > 0 && (argb.pixel(x, y) & 0x00FFFFFFu) == kColourKey)
+                        ++keyInShape;
+            EXPECT_EQ(keyInShape, 0);
             break;
         }
         }
