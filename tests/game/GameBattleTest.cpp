@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "FakePlatform.h"
+#include "battle/Battle.h"
+#include "game/GameBattle.h"
+#include "game/Juego.h"
+#include "game/frmGame.h"
+#include "shared/Clock.h"
+
+namespace zorvan::testing {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "test_game";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)a;
+    return *qApp;
+}
+
+// The game's battle window as the lobby makes it, over a platform double and a program folder
+// without "#res".
+class GameBattleWindow : public ::testing::Test {
+protected:
+    QApplication& app = application();
+    QTemporaryDir folder;
+    Clock clock;
+    FakePlatform platform;
+    Juego juego{folder.path(), Settings{}, clock, platform.services()};
+    QStringList sent;
+    int lobbyCloses = 0;
+    std::vector<int> scores;
+    GameBattle window{juego, EnlaceDeBatalla{[this](const QString& m) { sent << m; },
+                                             [this] {
+                                                 ++lobbyCloses;
+                                                 window.closeWindow();  // the lobby's reset
+                                             },
+                                             [this](int d) { scores.push_back(d); }}};
+    Battle& battle = window.battle();
+
+    void open() {
+        juego.estado.Condiciones = {"200", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+    }
+    QString musicFile() const { return QDir(folder.path()).filePath(QStringLiteral("music.dat")); }
+};
+
+TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(window.view().isVisible());
+    open();
+    EXPECT_TRUE(window.isShown());
+    EXPECT_TRUE(window.view().isVisible());
+    EXPECT_EQ(window.view().windowTitle(), QStringLiteral("Zorvan: Ana [0] Vs Beto [0]"));
+    EXPECT_EQ(window.view().size(), QSize(800, 600));
+    EXPECT_FALSE(window.restartCountdownRunning());
+    battle.Ganar();
+    EXPECT_TRUE(window.restartCountdownRunning());
+    EXPECT_EQ(scores, std::vector<int>{1});
+}
+
+TEST_F(GameBattleWindow, PositionsGoToThePeerInPixelsOnlyWhileTheWindowIsInFront) {
+    open();
+    platform.front = false;
+    battle.MandarPos(1500, 750);
+    EXPECT_TRUE(sent.isEmpty());
+    platform.front = true;
+    battle.MandarPos(1500, 750);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].endsWith(QStringLiteral("100|50"))) << sent[0].toStdString();
+}
+
+TEST_F(GameBattleWindow, TheMusicBoxFollowsAndKeepsTheMusicSetting) {
+    open();  // no music.dat: the box starts unticked
+    EXPECT_FALSE(battle.field().chkMusica.value);
+    battle.chkMusicaMouseUp();
+    EXPECT_TRUE(QFile::exists(musicFile()));
+    battle.chkMusicaMouseUp();
+    EXPECT_FALSE(QFile::exists(musicFile()));
+    battle.chkMusicaMouseUp();
+    window.closeWindow();
+    open();  // music.dat exists: the next match starts ticked
+    EXPECT_TRUE(battle.field().chkMusica.value);
+}
+
+TEST_F(GameBattleWindow, ClosingHandsOverToTheLobbyOnceWhicheverSideStartsIt) {
+    open();
+    window.view().close();  // the close box; the lobby's reset unloads the window again inside
+    EXPECT_EQ(lobbyCloses, 1);
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(window.view().isVisible());
+
+    open();
+    window.closeWindow();  // the lobby's reset first
+    EXPECT_EQ(lobbyCloses, 2);
+    EXPECT_FALSE(window.view().isVisible());
+    window.closeWindow();
+    EXPECT_EQ(lobbyCloses, 2);
+}
+
+TEST_F(GameBattleWindow, AfterEachQuantumTheViewFollowsTheModel) {
+    open();
+    clock.setAfterQuantum([this] { window.afterQuantum(); });
+    battle.RecibirSalud(0);  // the enemy lost
+    clock.advance(1);
+    EXPECT_EQ(window.view().windowTitle(), QStringLiteral("Zorvan: Ana [1] Vs Beto [0]"));
+    battle.Cerrar();
+    clock.advance(1);
+    EXPECT_FALSE(window.view().isVisible());
+    clock.setAfterQuantum(nullptr);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
