@@ -43,6 +43,7 @@ TwipsPerPixel PoderesDeBatalla::twipsPerPixel() { return battle_.host().twipsPer
 void PoderesDeBatalla::MoverPuntero(double xTwips, double yTwips) {
     battle_.host().movePointer(xTwips, yTwips);
 }
+void PoderesDeBatalla::MandarPos(float X, float Y, bool Portal) { battle_.MandarPos(X, Y, Portal); }
 bool PoderesDeBatalla::HayImagen(const QString& file) { return battle_.host().hasPicture(file); }
 TaggedTimer<int>& PoderesDeBatalla::tmrBackEffect() { return battle_.tmrBackEffect(); }
 

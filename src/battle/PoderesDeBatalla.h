@@ -31,6 +31,7 @@ public:
     void Enviar(const QString& message) override;
     TwipsPerPixel twipsPerPixel() override;
     void MoverPuntero(double xTwips, double yTwips) override;
+    void MandarPos(float X, float Y, bool Portal) override;
     bool HayImagen(const QString& file) override;
     TaggedTimer<int>& tmrBackEffect() override;
 

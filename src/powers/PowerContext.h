@@ -43,6 +43,12 @@ public:
     virtual TwipsPerPixel twipsPerPixel() = 0;
     // Moves the real mouse pointer to a field point (twips).
     virtual void MoverPuntero(double xTwips, double yTwips) = 0;
+    // The own pointer's position report (the battle's MandarPos); Portal: reported by a portal.
+    virtual void MandarPos(float X, float Y, bool Portal) {
+        (void)X;
+        (void)Y;
+        (void)Portal;
+    }
     // Whether a picture file of "#res" can be shown (the wave frames).
     virtual bool HayImagen(const QString& file) = 0;
     // The background flashing of the field while a cave waits.

@@ -1,0 +1,59 @@
+#include "powers/DaleDale.h"
+
+#include "powers/MarcoDeAtaque.h"
+#include "powers/PowerContext.h"
+
+namespace zorvan {
+
+using namespace daledale;
+
+QString daledale::Titulo(int restantes) {
+    return QStringLiteral("Mové el mouse! (") + QString::number(restantes) + QStringLiteral(")");
+}
+
+DaleDale::DaleDale(PowerContext& ctx, MarcoDeAtaque& marco)
+    : ctx_(ctx), marco_(marco), tmrDaleDale_(ctx.clock(), kIntervalo, kReportes, [this] { tmrDaleDaleTimer(); }) {}
+
+void DaleDale::Descargar() {
+    tmrDaleDale_.setEnabled(false);
+    tmrDaleDale_.Tag = kReportes;
+}
+
+void DaleDale::Recibir(const net::AttackMessage&) {
+    Field& f = ctx_.field();
+    marco_.Rayito(f.Remote.left, f.Remote.top);
+    tmrDaleDale_.Tag = kReportes;
+    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    ctx_.Efectito();
+    tmrDaleDale_.setEnabled(true);
+}
+
+// The attacker's side shows the use only; the enemy's health comes back in its reports.
+bool DaleDale::Iniciar(const AtaqueEnCola& registro) {
+    marco_.Rayito(registro.X, registro.Y);
+    ctx_.Efectito();
+    return true;
+}
+
+void DaleDale::PasoDeMouse() {
+    if (!tmrDaleDale_.enabled()) return;
+    Field& f = ctx_.field();
+    tmrDaleDale_.Tag -= 1;
+    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    if (tmrDaleDale_.Tag > 0) return;
+    f.lblTitle.caption.clear();
+    tmrDaleDale_.setEnabled(false);
+}
+
+// Once a second while cursed.
+void DaleDale::tmrDaleDaleTimer() {
+    if (ctx_.restartRunning()) {
+        tmrDaleDale_.setEnabled(false);
+        marco_.PonerTituloDeCuenta();
+        return;
+    }
+    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
+    if (ctx_.SaludPropia() <= 0) tmrDaleDale_.setEnabled(false);
+}
+
+}  // namespace zorvan

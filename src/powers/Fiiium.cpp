@@ -1,0 +1,123 @@
+#include "powers/Fiiium.h"
+
+#include "powers/PowerContext.h"
+#include "shared/HitTest.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+using namespace fiiium;
+
+namespace {
+
+// The template of each volley: hidden, with its picture and size.
+Picture plantilla(const pictures::PictureSpec& spec) {
+    Picture p;
+    p.width = spec.widthTwips;
+    p.height = spec.heightTwips;
+    p.visible = false;
+    p.picture = QString::fromLatin1(spec.file);
+    return p;
+}
+
+}  // namespace
+
+Fiiium::Fiiium(PowerContext& ctx)
+    : ctx_(ctx),
+      tmrFiiium_(ctx.clock(), kIntervalo, [this] { tmrFiiiumTimer(); }),
+      tmrFiiiumRemote_(ctx.clock(), kIntervalo, [this] { tmrFiiiumRemoteTimer(); }) {
+    Descargar();
+}
+
+void Fiiium::Descargar() {
+    propios_.imagenes.fill(plantilla(pictures::kFiiium));
+    remotos_.imagenes.fill(plantilla(pictures::kFiiiumRemote));
+    propios_.existe = remotos_.existe = false;
+    tmrFiiium_.setEnabled(false);
+    tmrFiiiumRemote_.setEnabled(false);
+}
+
+// Every ray of the volley at one point: a ray that exists already is taken back there.
+void Fiiium::Crear(Rafaga& rafaga, double left, double top) {
+    for (int i = 1; i <= kRayos; ++i) {
+        Picture& rayo = rafaga.imagenes[static_cast<std::size_t>(i)];
+        if (!rafaga.existe) rayo = rafaga.imagenes[0];
+        rayo.move(left, top);
+        rayo.visible = true;
+    }
+    rafaga.existe = true;
+}
+
+void Fiiium::Destruir(Rafaga& rafaga) {
+    for (int i = 1; i <= kRayos; ++i) rafaga.imagenes[static_cast<std::size_t>(i)] = rafaga.imagenes[0];
+    rafaga.existe = false;
+}
+
+void Fiiium::Recibir(const net::AttackMessage&) {
+    const Picture& remote = ctx_.field().Remote;
+    Crear(remotos_, remote.left, remote.top);
+    tmrFiiiumRemote_.setEnabled(true);
+}
+
+bool Fiiium::Iniciar(const AtaqueEnCola& registro) {
+    Crear(propios_, registro.X, registro.Y);
+    tmrFiiium_.setEnabled(true);
+    return true;
+}
+
+// A ray leaves by the window's outer edges: by the far edge it flies towards, wholly past the
+// near one.
+bool Fiiium::Avanzar(Picture& rayo, int i) const {
+    const Window& w = ctx_.field().frmGame;
+    const double dx = PasoX(i);
+    const double dy = PasoY(i);
+    rayo.move(rayo.left + dx, rayo.top + dy);
+    if (dx < 0 ? rayo.right() < 0 : rayo.left > w.Width) rayo.visible = false;
+    if (dy < 0 ? rayo.bottom() < 0 : rayo.top > w.Height) rayo.visible = false;
+    return rayo.visible;
+}
+
+// The own volley: a ray that meets the enemy's cursor vanishes; it hurts no one here.
+void Fiiium::tmrFiiiumTimer() {
+    const Picture& remote = ctx_.field().Remote;
+    bool quedan = false;
+    for (int i = 1; i <= kRayos; ++i) {
+        Picture& rayo = propios_.imagenes[static_cast<std::size_t>(i)];
+        if (!rayo.visible) continue;
+        if (Avanzar(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
+        quedan = quedan || rayo.visible;
+    }
+    if (quedan) return;
+    Destruir(propios_);
+    tmrFiiium_.setEnabled(false);
+}
+
+// The enemy volley: every ray that reaches the own cursor costs its damage. After the match has
+// ended a touching ray stays where it is and the rest of the tick waits.
+void Fiiium::tmrFiiiumRemoteTimer() {
+    const ModuleState& s = ctx_.state();
+    const int danio = s.TablaAtaque2[kGrupo].Danio;
+    for (int i = 1; i <= kRayos; ++i) {
+        Picture& rayo = remotos_.imagenes[static_cast<std::size_t>(i)];
+        if (!rayo.visible) continue;
+        Avanzar(rayo, i);
+        if (!TocaCursor(rayo, s.PosLocalX, s.PosLocalY)) continue;
+        if (ctx_.restartRunning()) return;
+        rayo.visible = false;
+        ctx_.AplicarDanio(danio);
+    }
+    for (int i = kRayos; i >= 1; --i)
+        if (remotos_.imagenes[static_cast<std::size_t>(i)].visible) return;
+    Destruir(remotos_);
+    tmrFiiiumRemote_.setEnabled(false);
+}
+
+void Fiiium::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
+    if (propios_.existe)
+        for (int i = 1; i <= kRayos; ++i) visitante(propios_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Campo);
+    if (remotos_.existe)
+        for (int i = 1; i <= kRayos; ++i)
+            visitante(remotos_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Perdido);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,70 @@
+#include "powers/Invisibilidad.h"
+
+#include "powers/MarcoDeAtaque.h"
+#include "powers/PowerContext.h"
+
+namespace zorvan {
+
+using namespace invisibilidad;
+
+QString invisibilidad::Titulo(int segundos) {
+    return QStringLiteral("Invisibilidad! (") + QString::number(segundos) + QStringLiteral(")");
+}
+
+Invisibilidad::Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco)
+    : ctx_(ctx),
+      marco_(marco),
+      tmrInvisibilidad_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadTimer(); }),
+      tmrInvisibilidadRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadRemoteTimer(); }) {}
+
+void Invisibilidad::Descargar() {
+    for (TaggedTimer<int>* t : {&tmrInvisibilidad_, &tmrInvisibilidadRemote_}) {
+        t->setEnabled(false);
+        t->Tag = kSegundos;
+    }
+}
+
+// The enemy went invisible: Remote keeps moving and being hit, with nothing drawn.
+void Invisibilidad::Recibir(const net::AttackMessage&) {
+    Field& f = ctx_.field();
+    marco_.Rayito(f.Remote.left, f.Remote.top);
+    f.Remote.picture.clear();
+    tmrInvisibilidadRemote_.Tag = kSegundos;
+    tmrInvisibilidadRemote_.setEnabled(true);
+    ctx_.Efectito();
+}
+
+bool Invisibilidad::Iniciar(const AtaqueEnCola& registro) {
+    marco_.Rayito(registro.X, registro.Y);
+    tmrInvisibilidad_.Tag = kSegundos;
+    ctx_.field().lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+    tmrInvisibilidad_.setEnabled(true);
+    ctx_.Efectito();
+    return true;
+}
+
+void Invisibilidad::tmrInvisibilidadTimer() {
+    Field& f = ctx_.field();
+    if (ctx_.restartRunning()) {
+        tmrInvisibilidad_.setEnabled(false);
+        marco_.PonerTituloDeCuenta();
+        return;
+    }
+    tmrInvisibilidad_.Tag -= 1;
+    f.lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+    if (tmrInvisibilidad_.Tag != 0) return;
+    f.lblTitle.caption.clear();
+    tmrInvisibilidad_.setEnabled(false);
+}
+
+void Invisibilidad::tmrInvisibilidadRemoteTimer() {
+    Field& f = ctx_.field();
+    if (!ctx_.restartRunning()) {
+        tmrInvisibilidadRemote_.Tag -= 1;
+        if (tmrInvisibilidadRemote_.Tag != 0) return;
+    }
+    f.Remote.picture = f.imgNormalRemote.picture;
+    tmrInvisibilidadRemote_.setEnabled(false);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+#include "field/TaggedTimer.h"
+#include "powers/Poder.h"
+
+namespace zorvan {
+
+class MarcoDeAtaque;
+class PowerContext;
+
+namespace invisibilidad {
+// Extra power 0.
+inline constexpr int kGrupo = 0;
+inline constexpr int kSegundos = 10;
+inline constexpr int kIntervalo = 1000;
+// "Invisibilidad! (" + seconds left + ")"
+QString Titulo(int segundos);
+}  // namespace invisibilidad
+
+// Invisibility: for ten seconds the user's cursor is not drawn on the enemy's screen. The user
+// counts down in its title (tmrInvisibilidad); the enemy's Remote shows an empty picture
+// (tmrInvisibilidadRemote) but still moves and is still hit.
+class Invisibilidad final : public Poder {
+public:
+    Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco);
+
+    void Recibir(const net::AttackMessage& m) override;
+    bool Iniciar(const AtaqueEnCola& registro) override;
+    void Descargar() override;
+
+    bool Propia() const { return tmrInvisibilidad_.enabled(); }
+    bool Remota() const { return tmrInvisibilidadRemote_.enabled(); }
+    const TaggedTimer<int>& tmrInvisibilidad() const { return tmrInvisibilidad_; }
+    const TaggedTimer<int>& tmrInvisibilidadRemote() const { return tmrInvisibilidadRemote_; }
+
+private:
+    void tmrInvisibilidadTimer();
+    void tmrInvisibilidadRemoteTimer();
+
+    PowerContext& ctx_;
+    MarcoDeAtaque& marco_;
+    TaggedTimer<int> tmrInvisibilidad_;
+    TaggedTimer<int> tmrInvisibilidadRemote_;
+};
+
+}  // namespace zorvan

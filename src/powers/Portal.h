@@ -1,0 +1,77 @@
+#pragma once
+#include "field/Field.h"
+#include "field/TaggedTimer.h"
+#include "powers/Poder.h"
+
+namespace zorvan {
+
+class PowerContext;
+
+namespace portal {
+// Extra power 1.
+inline constexpr int kGrupo = 1;
+// The flash of a pair after a jump: seven frames forward and back, one every 10 ms.
+inline constexpr int kIntervaloDestello = 10;
+inline constexpr int kCuadros = 7;
+// The pointer lands at the target portal's horizontal centre and 0.85 of its height, measured
+// from the window's outer corner.
+inline constexpr double kFraccionX = 0.5;
+inline constexpr double kFraccionY = 0.85;
+}  // namespace portal
+
+// The four portal pictures of the field.
+enum class CualPortal {
+    Portal1,        // the own pair (blue, orange)
+    Portal2,
+    PortalRemote1,  // the enemy's pair
+    PortalRemote2,
+};
+
+// Portals: the first accepted F1 places portal 1 of the user's pair at the user's point, the
+// second places portal 2; the enemy's screen places the enemy pair the same way. Entering a
+// portal of a linked pair takes the real pointer to the other one, whosever the pair is. A jump
+// disarms the pair (the Tag of its portal 1) until the pointer is reported off the portals, and
+// flashes both portals of the pair (tmrPortal, tmrPortalRemote). Pum Pum rays look for the
+// portals themselves; the end of a match hides them.
+class Portal final : public Poder {
+public:
+    explicit Portal(PowerContext& ctx);
+
+    // The enemy placed a portal at Remote's place.
+    void Recibir(const net::AttackMessage& m) override;
+    // The first portal does not use the extra up; the second (or a third try) does.
+    bool Iniciar(const AtaqueEnCola& registro) override;
+    void Descargar() override;
+
+    // The pointer moved over a portal picture, at a field point (twips): perhaps the jump, and
+    // then the position goes out as one reported from a portal.
+    void MouseMove(CualPortal entrado, float X, float Y);
+
+    const TaggedTimer<bool>& tmrPortal() const { return tmrPortal_; }
+    const TaggedTimer<bool>& tmrPortalRemote() const { return tmrPortalRemote_; }
+    // The frame counters of the flashes (the Tags of imgPortal1IMG and imgPortal2IMG).
+    int CuadroPortal() const { return cuadroPortal_; }
+    int CuadroPortalRemote() const { return cuadroPortalRemote_; }
+
+private:
+    struct Par {
+        Tagged<Picture, bool>& uno;
+        Picture& dos;
+        TaggedTimer<bool>& destello;
+        int& cuadro;
+    };
+    Par ParPropio();
+    Par ParRemoto();
+    static void Centrar(Picture& portal, double x, double y);
+    static bool Colocar(Par par, double x, double y);
+    void tmrDestelloTimer(Par par);
+
+    PowerContext& ctx_;
+    int cuadroPortal_ = 0;
+    int cuadroPortalRemote_ = 0;
+    // Tag: the flash is closing (false: opening).
+    TaggedTimer<bool> tmrPortal_;
+    TaggedTimer<bool> tmrPortalRemote_;
+};
+
+}  // namespace zorvan

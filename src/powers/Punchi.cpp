@@ -1,0 +1,152 @@
+#include "powers/Punchi.h"
+
+#include "powers/MarcoDeAtaque.h"
+#include "powers/PowerContext.h"
+#include "shared/HitTest.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+using namespace punchi;
+
+QString punchi::Titulo(int segundos) {
+    return QStringLiteral("Escondete! (") + QString::number(segundos) + QStringLiteral(")");
+}
+
+Punchi::Punchi(PowerContext& ctx, MarcoDeAtaque& marco)
+    : ctx_(ctx),
+      marco_(marco),
+      tmrCuevaClosed_(ctx.clock(), kIntervaloCueva, false, [this] { tmrCuevaClosedTimer(); }),
+      tmrPunchi_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos, [this] { tmrPunchiTimer(tmrPunchi_, false); }),
+      tmrPunchiRemote_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos,
+                       [this] { tmrPunchiTimer(tmrPunchiRemote_, true); }) {
+    imgCueva2_.width = pictures::kCuevaClosed.widthTwips;
+    imgCueva2_.height = pictures::kCuevaClosed.heightTwips;
+    imgCueva2_.visible = false;
+    imgCueva2_.picture = QString::fromLatin1(pictures::kCuevaClosed.file);
+}
+
+void Punchi::Descargar() {
+    Detener();
+    tmrCuevaClosed_.Tag = false;
+    for (TaggedTimer<int>* t : {&tmrPunchi_, &tmrPunchiRemote_}) {
+        t->Tag = kCuentaSegundos;
+        t->setInterval(kIntervaloCuenta);
+    }
+}
+
+void Punchi::Detener() {
+    tmrCuevaClosed_.setEnabled(false);
+    tmrPunchi_.setEnabled(false);
+    tmrPunchiRemote_.setEnabled(false);
+}
+
+bool Punchi::OlaPunchi() const {
+    auto ola = [](const Timer& t) { return t.enabled() && t.interval() == kIntervaloOla; };
+    return ola(tmrPunchi_) || ola(tmrPunchiRemote_);
+}
+
+// The cave takes the size of its picture (it is not stretched).
+void Punchi::CuevaConPicture(const Picture& holder) {
+    Picture& cueva = ctx_.field().imgCueva;
+    cueva.picture = holder.picture;
+    cueva.width = holder.width;
+    cueva.height = holder.height;
+}
+
+// The cave centred on a point, the sensor in its mouth; the field starts flashing.
+void Punchi::PonerCueva(double x, double y) {
+    Field& f = ctx_.field();
+    TaggedTimer<int>& fondo = ctx_.tmrBackEffect();
+    fondo.Tag = 0;
+    fondo.setEnabled(true);
+    f.imgCueva.move(x - f.imgCueva.width / 2, y - f.imgCueva.height / 2);
+    f.imgCuevaSensor.move(f.imgCueva.left + kSensorX, f.imgCueva.top + kSensorY);
+    f.imgCueva.visible = true;
+    f.imgCuevaSensor.visible = true;
+    tmrCuevaClosed_.Tag = false;
+    tmrCuevaClosed_.setEnabled(true);
+}
+
+void Punchi::QuitarCueva() {
+    Field& f = ctx_.field();
+    f.imgCueva.visible = false;
+    CuevaConPicture(f.imgCueva1);
+    f.imgCuevaSensor.visible = false;
+}
+
+void Punchi::Recibir(const net::AttackMessage&) {
+    Field& f = ctx_.field();
+    PonerCueva(f.Remote.left, f.Remote.top);
+    tmrPunchiRemote_.Tag = kCuentaSegundos;
+    f.lblTitle.caption = Titulo(tmrPunchiRemote_.Tag);
+    tmrPunchiRemote_.setInterval(kIntervaloCuenta);
+    tmrPunchiRemote_.setEnabled(true);
+}
+
+bool Punchi::Iniciar(const AtaqueEnCola& registro) {
+    PonerCueva(registro.X, registro.Y);
+    tmrPunchi_.Tag = kCuentaSegundos;
+    tmrPunchi_.setInterval(kIntervaloCuenta);
+    tmrPunchi_.setEnabled(true);
+    return true;
+}
+
+// Every tick while a cave waits: closed while its target is inside. The attacker looks at the
+// enemy's cursor, the victim at its own.
+void Punchi::tmrCuevaClosedTimer() {
+    const Field& f = ctx_.field();
+    const ModuleState& s = ctx_.state();
+    bool dentro = false;
+    if (tmrPunchi_.enabled()) dentro = Choca(f.Remote, f.imgCuevaSensor);
+    if (tmrPunchiRemote_.enabled()) dentro = TocaCursor(f.imgCuevaSensor, s.PosLocalX, s.PosLocalY);
+    if (!tmrPunchi_.enabled() && !tmrPunchiRemote_.enabled()) return;
+    if (dentro && !tmrCuevaClosed_.Tag) {
+        CuevaConPicture(imgCueva2_);
+        tmrCuevaClosed_.Tag = true;
+    } else if (!dentro && tmrCuevaClosed_.Tag) {
+        CuevaConPicture(f.imgCueva1);
+        tmrCuevaClosed_.Tag = false;
+    }
+}
+
+// The count, then the wave. The verdict is whether the victim was hidden when the count ran out:
+// stopping tmrCuevaClosed then keeps its Tag.
+void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
+    Field& f = ctx_.field();
+    if (ctx_.restartRunning()) {
+        f.frmGame.Picture = f.imgBack1.picture;
+        ctx_.tmrBackEffect().setEnabled(false);
+        Detener();
+        QuitarCueva();
+        marco_.PonerTituloDeCuenta();
+        return;
+    }
+    if (timer.interval() != kIntervaloOla) {
+        timer.Tag -= 1;
+        if (victima) f.lblTitle.caption = Titulo(timer.Tag);
+        if (timer.Tag != 0) return;
+        ctx_.tmrBackEffect().setEnabled(false);
+        tmrCuevaClosed_.setEnabled(false);
+        if (victima) f.lblTitle.caption.clear();
+        timer.Tag = 1;
+        timer.setInterval(kIntervaloOla);
+        return;
+    }
+    if (timer.Tag > kCuadrosOla) {
+        f.frmGame.Picture = f.imgBack1.picture;
+        timer.setEnabled(false);
+        QuitarCueva();
+        if (victima && !tmrCuevaClosed_.Tag) ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
+        return;
+    }
+    // In low consumption the wave keeps its time with nothing shown; a missing picture leaves
+    // the background as it was.
+    if (!ctx_.state().BajoConsumo) {
+        const QString cuadro = pictures::waveFrameFile(timer.Tag);
+        if (ctx_.HayImagen(cuadro)) f.frmGame.Picture = cuadro;
+    }
+    timer.Tag += 1;
+}
+
+}  // namespace zorvan

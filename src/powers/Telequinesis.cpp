@@ -1,0 +1,83 @@
+#include "powers/Telequinesis.h"
+
+#include "powers/MarcoDeAtaque.h"
+#include "powers/PowerContext.h"
+#include "powers/PunteroReal.h"
+#include "shared/Pictures.h"
+
+namespace zorvan {
+
+using namespace telequinesis;
+
+QString telequinesis::Titulo(int segundos) {
+    return QStringLiteral("Telequinesis! (") + QString::number(segundos) + QStringLiteral(")");
+}
+
+Telequinesis::Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco)
+    : ctx_(ctx),
+      marco_(marco),
+      tmrTelequinesis_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisTimer(); }),
+      tmrTelequinesisRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisRemoteTimer(); }) {}
+
+void Telequinesis::Descargar() {
+    for (TaggedTimer<int>* t : {&tmrTelequinesis_, &tmrTelequinesisRemote_}) {
+        t->setEnabled(false);
+        t->Tag = kSegundos;
+    }
+}
+
+// The enemy takes this player's cursor: the real pointer vanishes over the window and imgLocal
+// stands where the cursor is until the enemy moves it.
+void Telequinesis::Recibir(const net::AttackMessage&) {
+    Field& f = ctx_.field();
+    const ModuleState& s = ctx_.state();
+    marco_.Rayito(f.Remote.left, f.Remote.top);
+    tmrTelequinesisRemote_.Tag = kSegundos;
+    tmrTelequinesisRemote_.setEnabled(true);
+    f.frmGame.MouseIcon = QString::fromLatin1(pictures::kTransparentPointer.file);
+    f.imgLocal.move(s.PosLocalX, s.PosLocalY);
+    f.imgLocal.visible = true;
+    f.Remote.visible = false;
+    ctx_.Efectito();
+}
+
+bool Telequinesis::Iniciar(const AtaqueEnCola& registro) {
+    Field& f = ctx_.field();
+    marco_.Rayito(registro.X, registro.Y);
+    const Picture& r = f.Remote;
+    MoverPunteroDesdeVentana(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
+    tmrTelequinesis_.Tag = kSegundos;
+    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    tmrTelequinesis_.setEnabled(true);
+    ctx_.Efectito();
+    return true;
+}
+
+void Telequinesis::tmrTelequinesisTimer() {
+    Field& f = ctx_.field();
+    if (ctx_.restartRunning()) {
+        tmrTelequinesis_.setEnabled(false);
+        marco_.PonerTituloDeCuenta();
+        return;
+    }
+    tmrTelequinesis_.Tag -= 1;
+    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    if (tmrTelequinesis_.Tag != 0) return;
+    f.lblTitle.caption.clear();
+    tmrTelequinesis_.setEnabled(false);
+}
+
+// The cursor comes back to its player: the real pointer, and Remote where the enemy last was.
+void Telequinesis::tmrTelequinesisRemoteTimer() {
+    Field& f = ctx_.field();
+    if (!ctx_.restartRunning()) {
+        tmrTelequinesisRemote_.Tag -= 1;
+        if (tmrTelequinesisRemote_.Tag != 0) return;
+    }
+    f.frmGame.MouseIcon.clear();
+    f.imgLocal.visible = false;
+    f.Remote.visible = true;
+    tmrTelequinesisRemote_.setEnabled(false);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+
+#include "field/TaggedTimer.h"
+#include "powers/Poder.h"
+
+namespace zorvan {
+
+class MarcoDeAtaque;
+class PowerContext;
+
+namespace telequinesis {
+// Extra power 2.
+inline constexpr int kGrupo = 2;
+inline constexpr int kSegundos = 3;
+inline constexpr int kIntervalo = 1000;
+// The real pointer lands on the enemy's cursor: half its width across, one and a half of its
+// height down, from the window's outer corner.
+inline constexpr double kFraccionX = 0.5;
+inline constexpr double kFraccionY = 1.5;
+// "Telequinesis! (" + seconds left + ")"
+QString Titulo(int segundos);
+}  // namespace telequinesis
+
+// Telekinesis: for three seconds the user steers the enemy's cursor with the own mouse. On the
+// controller's machine (tmrTelequinesis) the real pointer jumps onto the enemy's cursor and drags
+// Remote; on the controlled machine (tmrTelequinesisRemote) the real pointer disappears over the
+// window, imgLocal shows where the controller puts the cursor, and the hit box follows it. While
+// either runs no attack is launched or accepted.
+class Telequinesis final : public Poder {
+public:
+    Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco);
+
+    void Recibir(const net::AttackMessage& m) override;
+    bool Iniciar(const AtaqueEnCola& registro) override;
+    void Descargar() override;
+
+    bool Propia() const { return tmrTelequinesis_.enabled(); }
+    bool Remota() const { return tmrTelequinesisRemote_.enabled(); }
+    const TaggedTimer<int>& tmrTelequinesis() const { return tmrTelequinesis_; }
+    const TaggedTimer<int>& tmrTelequinesisRemote() const { return tmrTelequinesisRemote_; }
+
+private:
+    void tmrTelequinesisTimer();
+    void tmrTelequinesisRemoteTimer();
+
+    PowerContext& ctx_;
+    MarcoDeAtaque& marco_;
+    TaggedTimer<int> tmrTelequinesis_;
+    TaggedTimer<int> tmrTelequinesisRemote_;
+};
+
+}  // namespace zorvan
