@@ -10,6 +10,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
+    // The program ends only when the lobby is closed, never because the battle window was the
+    // last one on screen (the lobby hides during a match).
+    app.setQuitOnLastWindowClosed(false);
 
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
