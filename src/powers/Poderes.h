@@ -1,6 +1,9 @@
 #pragma once
+#include "powers/Bichito.h"
+#include "powers/GolpeLoco.h"
 #include "powers/MarcoDeAtaque.h"
 #include "powers/Poder.h"
+#include "powers/PumPum.h"
 
 namespace zorvan {
 
@@ -21,6 +24,12 @@ public:
 
     MarcoDeAtaque& marco() { return marco_; }
     const MarcoDeAtaque& marco() const { return marco_; }
+    PumPum& pumPum() { return pumPum_; }
+    const PumPum& pumPum() const { return pumPum_; }
+    Bichito& bichito() { return bichito_; }
+    const Bichito& bichito() const { return bichito_; }
+    GolpeLoco& golpeLoco() { return golpeLoco_; }
+    const GolpeLoco& golpeLoco() const { return golpeLoco_; }
 
     // The battle window is unloaded: every power object is gone and every power timer stopped.
     void Descargar();
@@ -33,6 +42,10 @@ public:
 private:
     PowerContext& ctx_;
     MarcoDeAtaque marco_;
+    // The powers, after the frame they register in.
+    PumPum pumPum_;
+    Bichito bichito_;
+    GolpeLoco golpeLoco_;
 };
 
 }  // namespace zorvan

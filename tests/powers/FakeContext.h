@@ -1,0 +1,80 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "net/Messages.h"
+#include "powers/Poderes.h"
+#include "powers/PowerContext.h"
+
+namespace zorvan::testing {
+
+// The powers' interface to the battle, recorded: what was sent (dropped during the restart
+// countdown, chat excepted, as the battle drops it), the damage taken, the flashes.
+class FakeContext final : public PowerContext {
+public:
+    explicit FakeContext(Clock& c) : clock_(c), backEffect_(c, 300, 0) {
+        field_.frmGame.Width = 12000;
+        field_.frmGame.Height = 9000;
+    }
+
+    bool restart = false;
+    int salud = 100;
+    QStringList sent;
+    std::vector<int> danios;
+    int efectitos = 0;
+    std::vector<std::pair<double, double>> punteros;
+
+    Field& field() override { return field_; }
+    ModuleState& state() override { return state_; }
+    ContadoresDePoderes& contadores() override { return contadores_; }
+    Clock& clock() override { return clock_; }
+    Random& random() override { return random_; }
+    bool restartRunning() const override { return restart; }
+    QString TituloDeCuenta() const override { return QStringLiteral("cuenta"); }
+    int SaludPropia() const override { return salud; }
+    void AplicarDanio(int danio) override {
+        if (restart) return;
+        danios.push_back(danio);
+        salud -= danio;
+    }
+    void Efectito() override { ++efectitos; }
+    void Enviar(const QString& message) override {
+        const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
+        if (!chat && restart) return;
+        sent << message;
+    }
+    TwipsPerPixel twipsPerPixel() override { return {}; }
+    void MoverPuntero(double x, double y) override { punteros.emplace_back(x, y); }
+    bool HayImagen(const QString&) override { return true; }
+    TaggedTimer<int>& tmrBackEffect() override { return backEffect_; }
+
+    // The messages sent with a code ("µ" attacks, "¤" acknowledgements, "¶" health).
+    QStringList sentWithCode(net::Code code) const {
+        QStringList out;
+        for (const QString& m : sent)
+            if (!m.isEmpty() && m.front() == QChar(char16_t(code))) out << m;
+        return out;
+    }
+
+private:
+    Clock& clock_;
+    Field field_;
+    ModuleState state_;
+    ContadoresDePoderes contadores_;
+    Random random_{7};
+    TaggedTimer<int> backEffect_;
+};
+
+// The powers over a recorded battle, with the clock stepped by hand.
+struct PowersOverFake {
+    Clock clock;
+    FakeContext ctx{clock};
+    Poderes poderes{ctx};
+    MarcoDeAtaque& marco = poderes.marco();
+    Field& f = ctx.field();
+    ModuleState& s = ctx.state();
+};
+
+}  // namespace zorvan::testing

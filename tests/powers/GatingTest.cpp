@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "powers/FakeContext.h"
+
+namespace zorvan::testing {
+namespace {
+
+// Every state that can refuse an attack, and none.
+enum class Estado {
+    Ninguno,
+    CuentaReinicio,
+    TelequinesisPropia,
+    TelequinesisRemota,
+    OlaPunchi,
+    Cueva,
+    InvisibilidadPropia,
+    InvisibilidadRemota,
+    DaleDale,
+    EspecialUsado,
+    ExtraUsado,
+    ZonaCercana,
+    RemoteFuera,
+};
+
+const std::vector<std::pair<Estado, const char*>> kEstados = {
+    {Estado::Ninguno, "none"},
+    {Estado::CuentaReinicio, "restart countdown"},
+    {Estado::TelequinesisPropia, "own telekinesis"},
+    {Estado::TelequinesisRemota, "enemy telekinesis"},
+    {Estado::OlaPunchi, "Punchi wave"},
+    {Estado::Cueva, "cave"},
+    {Estado::InvisibilidadPropia, "own invisibility"},
+    {Estado::InvisibilidadRemota, "enemy invisibility"},
+    {Estado::DaleDale, "own Dale Dale curse"},
+    {Estado::EspecialUsado, "special used"},
+    {Estado::ExtraUsado, "extra used"},
+    {Estado::ZonaCercana, "launch point 1200 twips right of the enemy"},
+    {Estado::RemoteFuera, "enemy off the field"},
+};
+
+using E = Estado;
+using Conjunto = std::set<Estado>;
+
+// What refuses each power: its launch (click or F1: no AttackMessage goes out), its reception by
+// the victim (no acknowledgement), and the attacker's start once accepted (specials and extras
+// only: not used up). The restart countdown and either telekinesis refuse everything; an F1
+// launch during the countdown still queues its record, but its message is dropped.
+struct Fila {
+    const char* nombre;
+    int button;
+    int grupo;
+    Conjunto lanzar;
+    Conjunto recibir;
+    Conjunto iniciar;
+};
+
+const Conjunto kSiempre = {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota};
+
+Conjunto con(Conjunto a, const Conjunto& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Fila> kTabla = {
+    {"Pum Pum", 1, 0, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
+    {"Pum Pum (right)", 2, 0, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
+    {"Bichito", 1, 1, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
+    {"Golpe loco", 2, 2, con(kSiempre, {E::OlaPunchi}), con(kSiempre, {E::OlaPunchi}), {}},
+    {"Fiiium", 4, 0, con(kSiempre, {E::EspecialUsado, E::OlaPunchi, E::ZonaCercana}),
+     con(kSiempre, {E::OlaPunchi}), con(kSiempre, {E::EspecialUsado, E::OlaPunchi, E::ZonaCercana})},
+    {"Dale Dale", 4, 1, con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota}),
+     con(kSiempre, {E::DaleDale, E::Cueva, E::InvisibilidadPropia}),
+     con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota})},
+    {"Punchi", 4, 2, con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota}),
+     con(kSiempre, {E::DaleDale, E::Cueva, E::InvisibilidadPropia}),
+     con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota})},
+    {"Invisibilidad", 5, 0, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva, E::DaleDale},
+     con(kSiempre, {E::Cueva, E::InvisibilidadRemota}), con(kSiempre, {E::ExtraUsado, E::Cueva, E::DaleDale})},
+    {"Portal", 5, 1, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva},
+     con(kSiempre, {E::Cueva}), con(kSiempre, {E::ExtraUsado, E::Cueva})},
+    {"Telequinesis", 5, 2,
+     {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva, E::DaleDale,
+      E::RemoteFuera},
+     con(kSiempre, {E::Cueva}), con(kSiempre, {E::ExtraUsado, E::Cueva, E::DaleDale, E::RemoteFuera})},
+};
+
+// The launch point, the enemy far from it, and the state that holds.
+constexpr float kX = 3000;
+constexpr float kY = 4500;
+
+struct Mesa : PowersOverFake {
+    Estado estado = E::Ninguno;
+
+    Mesa(const Fila& fila, Estado e) : estado(e) {
+        f.Remote.move(8000, 7000);
+        s.PosLocalX = kX;
+        s.PosLocalY = kY;
+        f.lblIzqDer.Tag = fila.button <= 2 ? fila.grupo : 0;
+        f.lblMedio.Tag = fila.button == 4 ? fila.grupo : 0;
+        f.imgPoderExtra.Tag = static_cast<PoderExtra>(fila.button == 5 ? fila.grupo : 0);
+        auto& sen = marco.senales;
+        sen.TelequinesisPropia = [this] { return estado == E::TelequinesisPropia; };
+        sen.TelequinesisRemota = [this] { return estado == E::TelequinesisRemota; };
+        sen.OlaPunchi = [this] { return estado == E::OlaPunchi; };
+        sen.InvisibilidadPropia = [this] { return estado == E::InvisibilidadPropia; };
+        sen.InvisibilidadRemota = [this] { return estado == E::InvisibilidadRemota; };
+        sen.MaldicionDaleDale = [this] { return estado == E::DaleDale; };
+        switch (e) {
+            case E::CuentaReinicio: ctx.restart = true; break;
+            case E::Cueva: f.imgCueva.visible = true; break;
+            case E::EspecialUsado: f.lblMedio.colour = colour::kGrey; break;
+            case E::ExtraUsado: f.imgPoderExtra.Tag = PoderExtra::Ninguno; break;
+            case E::ZonaCercana: f.Remote.move(kX + 1200, kY); break;
+            case E::RemoteFuera: f.Remote.move(PosFuera, PosFuera); break;
+            default: break;
+        }
+    }
+
+    // The attacker's input; answers whether an AttackMessage went out.
+    bool Lanzar(const Fila& fila) {
+        if (fila.button == 5) marco.LanzarExtra();
+        else marco.Atacar(fila.button, kX, kY);
+        return !ctx.sentWithCode(net::Code::Attack).isEmpty();
+    }
+    // The victim's side; Remote stands at the launch point. Answers whether it acknowledged.
+    bool Recibir(const Fila& fila) {
+        if (estado != E::RemoteFuera && estado != E::ZonaCercana) f.Remote.move(kX, kY);
+        net::AttackMessage m{kX / 15, kY / 15, fila.grupo, fila.button, {}, 0};
+        if (net::AttackMessage::carriesPath(fila.grupo, fila.button))
+            m.movimiento = EscribirCamino(SortearCamino(ctx.random(), 1, 0));
+        marco.RecibirAtaque(m);
+        return ctx.sentWithCode(net::Code::AttackAck) == QStringList{net::buildAttackAck(0)};
+    }
+    // The attacker's start of a queued launch; answers whether the power was used up.
+    bool Iniciar(const Fila& fila) {
+        s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(fila.grupo), static_cast<std::int16_t>(fila.button)});
+        const bool antes = fila.button == 4 ? marco.EspecialUsado() : marco.ExtraUsado();
+        marco.Atacar2(2);
+        const bool despues = fila.button == 4 ? marco.EspecialUsado() : marco.ExtraUsado();
+        return !antes && despues;
+    }
+};
+
+TEST(GatingTable, EachPowerAgainstEachState) {
+    for (const Fila& fila : kTabla) {
+        for (const auto& [estado, nombre] : kEstados) {
+            SCOPED_TRACE(std::string(fila.nombre) + " / " + nombre);
+            {
+                Mesa m(fila, estado);
+                const std::size_t cola = m.s.ColaAtaques.size();
+                EXPECT_EQ(m.Lanzar(fila), !fila.lanzar.count(estado)) << "launch";
+                // A queued power adds its record when it is launched; F1 also during the countdown.
+                const bool encola = fila.button >= 4 && (!fila.lanzar.count(estado) ||
+                                                        (fila.button == 5 && estado == E::CuentaReinicio));
+                EXPECT_EQ(m.s.ColaAtaques.size(), cola + (encola ? 1 : 0)) << "queue";
+            }
+            {
+                Mesa m(fila, estado);
+                EXPECT_EQ(m.Recibir(fila), !fila.recibir.count(estado)) << "reception";
+            }
+            if (fila.button >= 4) {
+                Mesa m(fila, estado);
+                EXPECT_EQ(m.Iniciar(fila), !fila.iniciar.count(estado)) << "start";
+                EXPECT_TRUE(m.ctx.sent.isEmpty()) << "a start sends nothing";
+            }
+        }
+    }
+}
+
+// The AttackMessage of each kind of launch: the position in pixels, the slot's group, the button,
+// and the queue number for the queued powers (the first of a match is 2).
+TEST(GatingTable, AttackMessagesCarryThePositionGroupButtonAndNumber) {
+    for (const Fila& fila : kTabla) {
+        SCOPED_TRACE(fila.nombre);
+        Mesa m(fila, E::Ninguno);
+        m.Lanzar(fila);
+        const QStringList sent = m.ctx.sentWithCode(net::Code::Attack);
+        ASSERT_EQ(sent.size(), 1);
+        const auto leido = net::readAttack(sent[0].mid(2));
+        ASSERT_TRUE(leido.has_value());
+        EXPECT_EQ(leido->x, kX / 15);
+        EXPECT_EQ(leido->y, kY / 15);
+        EXPECT_EQ(leido->grupoAtaque, fila.grupo);
+        EXPECT_EQ(leido->button, fila.button);
+        EXPECT_EQ(leido->numId, fila.button >= 4 ? 2 : 0);
+        if (fila.button >= 4) {
+            EXPECT_EQ(m.s.ColaAtaques.back(),
+                      (AtaqueEnCola{kX, kY, static_cast<std::int16_t>(fila.grupo), static_cast<std::int16_t>(fila.button)}));
+        }
+    }
+}
+
+// The own position becomes the click point after every attempt past the countdown and
+// telekinesis, refused or not, except when the ray or bichito cap refused it.
+TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
+    struct Caso {
+        const char* nombre;
+        int button;
+        int slot1;
+        Estado estado;
+        bool tope;
+        bool toma;
+    };
+    const Caso casos[] = {
+        {"ray launched", 1, 0, E::Ninguno, false, true},
+        {"ray near the enemy", 1, 0, E::ZonaCercana, false, true},
+        {"ray cap", 1, 0, E::Ninguno, true, false},
+        {"bichito cap", 2, 1, E::Ninguno, true, false},
+        {"special used", 4, 0, E::EspecialUsado, false, true},
+        {"unknown button", 3, 0, E::Ninguno, false, true},
+        {"countdown", 1, 0, E::CuentaReinicio, false, false},
+        {"telekinesis", 1, 2, E::TelequinesisRemota, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Mesa m(Fila{c.nombre, c.button, c.slot1, {}, {}, {}}, c.estado);
+        m.f.lblIzqDer.Tag = c.slot1;
+        m.s.PosLocalX = 10;
+        m.s.PosLocalY = 20;
+        if (c.tope) {
+            m.ctx.contadores().RayosVivos = pumpum::kTope;
+            m.ctx.contadores().BichitosVivos = bichito::kTope;
+        }
+        m.marco.Atacar(c.button, kX, kY);
+        EXPECT_EQ(m.s.PosLocalX == kX && m.s.PosLocalY == kY, c.toma);
+        if (c.tope) {
+            EXPECT_TRUE(m.ctx.sent.isEmpty());
+        }
+    }
+}
+
+// Acknowledgements for number 0 (every infinite power), numbers above the queue and blank
+// records start nothing.
+TEST(GatingTable, AcknowledgementsOutsideTheQueueStartNothing) {
+    for (const int numero : {0, 1, 3, -1, 1000}) {
+        SCOPED_TRACE(numero);
+        Mesa m(kTabla[4], E::Ninguno);  // Fiiium in slot 2
+        m.s.ColaAtaques.push_back({kX, kY, 0, 4});
+        m.marco.Atacar2(numero);
+        EXPECT_FALSE(m.marco.EspecialUsado());
+    }
+}
+
+}  // namespace
+}  // namespace zorvan::testing
