@@ -29,9 +29,7 @@ class GameProcess {
 public:
     GameProcess() {
         application();
-        const QString build = qEnvironmentVariable("ZORVAN_BUILD");
-        const QString built = build.isEmpty() ? QStringLiteral(ZORVAN_GAME_BINARY)
-                                              : build + QStringLiteral("/src/game/Zorvan");
+        const QString built = QStringLiteral(ZORVAN_GAME_BINARY);
         program_ = QDir(dir_.path()).filePath(QStringLiteral("Zorvan"));
         copied_ = QFile::copy(built, program_);
         const QString screen = QDir(dir_.path()).filePath(QStringLiteral("screen.json"));
