@@ -7,6 +7,7 @@
 #include "net/Messages.h"
 #include "powers/Poderes.h"
 #include "powers/PowerContext.h"
+#include "shared/Pictures.h"
 
 namespace zorvan::testing {
 

@@ -136,6 +136,8 @@ struct Mesa : PowersOverFake {
     }
     // The attacker's start of a queued launch; answers whether the power was used up.
     bool Iniciar(const Fila& fila) {
+        // The first portal of a pair never uses the extra up: this start is the second one.
+        if (fila.button == 5 && fila.grupo == 1) f.imgPortal1.visible = true;
         s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(fila.grupo), static_cast<std::int16_t>(fila.button)});
         const bool antes = fila.button == 4 ? marco.EspecialUsado() : marco.ExtraUsado();
         marco.Atacar2(2);
