@@ -1,9 +1,15 @@
 #pragma once
 #include "powers/Bichito.h"
+#include "powers/DaleDale.h"
+#include "powers/Fiiium.h"
 #include "powers/GolpeLoco.h"
+#include "powers/Invisibilidad.h"
 #include "powers/MarcoDeAtaque.h"
 #include "powers/Poder.h"
+#include "powers/Portal.h"
 #include "powers/PumPum.h"
+#include "powers/Punchi.h"
+#include "powers/Telequinesis.h"
 
 namespace zorvan {
 
@@ -30,12 +36,25 @@ public:
     const Bichito& bichito() const { return bichito_; }
     GolpeLoco& golpeLoco() { return golpeLoco_; }
     const GolpeLoco& golpeLoco() const { return golpeLoco_; }
+    Fiiium& fiiium() { return fiiium_; }
+    const Fiiium& fiiium() const { return fiiium_; }
+    DaleDale& daleDale() { return daleDale_; }
+    const DaleDale& daleDale() const { return daleDale_; }
+    Punchi& punchi() { return punchi_; }
+    const Punchi& punchi() const { return punchi_; }
+    Invisibilidad& invisibilidad() { return invisibilidad_; }
+    const Invisibilidad& invisibilidad() const { return invisibilidad_; }
+    Portal& portal() { return portal_; }
+    const Portal& portal() const { return portal_; }
+    Telequinesis& telequinesis() { return telequinesis_; }
+    const Telequinesis& telequinesis() const { return telequinesis_; }
 
     // The battle window is unloaded: every power object is gone and every power timer stopped.
     void Descargar();
 
     // The pictures of the powers, bottom of the pile first, in a stable order: golpes, bichitos
-    // (own, then enemy), Pum Pum rays (own, then enemy), the rising flash. The view paints them
+    // (own, then enemy), Pum Pum rays (own, then enemy), Fiiium rays (own, then enemy), the rising
+    // flash. The view paints them
     // above the cave and the portals and below the enemy cursor.
     void VisitarImagenes(const VisitanteDeImagenes& visitante) const;
 
@@ -46,6 +65,12 @@ private:
     PumPum pumPum_;
     Bichito bichito_;
     GolpeLoco golpeLoco_;
+    Fiiium fiiium_;
+    DaleDale daleDale_;
+    Punchi punchi_;
+    Invisibilidad invisibilidad_;
+    Portal portal_;
+    Telequinesis telequinesis_;
 };
 
 }  // namespace zorvan
