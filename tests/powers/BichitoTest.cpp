@@ -155,6 +155,24 @@ TEST_F(BichitoSolo, BadPathIsRefusedWithoutReply) {
     EXPECT_EQ(ctx.contadores().IndiceBichitoRemoto, 0);
 }
 
+// A bichito on the victim's cursor while the restart countdown runs stays there without harm;
+// once the countdown is over it hits if it is still alive.
+TEST_F(BichitoSolo, StaysThroughTheCountdownAndHitsAfter) {
+    f.Remote.move(3000, 3000);
+    s.PosLocalX = 3000;
+    s.PosLocalY = 3000;
+    ctx.restart = false;
+    marco.RecibirAtaque({200, 200, 1, 1, camino(80, "0&0"), 0});
+    ctx.restart = true;
+    clock.advance(10);
+    EXPECT_EQ(remotos().size(), 1u);
+    EXPECT_TRUE(ctx.danios.empty());
+    ctx.restart = false;
+    clock.advance(1);
+    EXPECT_TRUE(remotos().empty());
+    EXPECT_EQ(ctx.danios, std::vector<int>{9});
+}
+
 // The victim with 10 of the enemy's bichitos alive destroys the oldest before the eleventh.
 TEST_F(BichitoSolo, EnemyCapDestroysTheOldest) {
     f.Remote.move(1000, 1000);
