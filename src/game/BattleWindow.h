@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include "net/Messages.h"
 
 namespace zorvan {
 
@@ -12,9 +15,17 @@ public:
     virtual bool restartCountdownRunning() const = 0;
     // Closes the window by its own closing path, which shows the lobby again.
     virtual void closeWindow() = 0;
+    // Opens a match with Condiciones already filled and the lobby already hidden.
+    virtual void AbrirBatalla(const QString& ownNick, const QString& enemyNick) = 0;
+    // The opponent is the computer opponent (its matches leave the stored score alone).
+    virtual void setBot(bool bot) = 0;
+    // A peer message for the battle. False when the window is hidden: the lobby takes the
+    // message (invitations and acceptances). While it is shown every message ends here.
+    virtual bool Despachar(const net::Message& message) = 0;
 };
 
-// The battle window before there is a battle to show: never shown, no countdown. Tests drive it.
+// The battle window before there is a battle to show: a match only marks it shown, and it
+// takes every message while shown. Tests drive it.
 class BattleWindowStub final : public BattleWindow {
 public:
     bool isShown() const override { return shown; }
@@ -23,10 +34,22 @@ public:
         shown = false;
         ++closes;
     }
+    void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override {
+        own = ownNick;
+        enemy = enemyNick;
+        shown = true;
+        ++opens;
+    }
+    void setBot(bool b) override { bot = b; }
+    bool Despachar(const net::Message&) override { return shown; }
 
     bool shown = false;
     bool restartRunning = false;
+    bool bot = false;
     int closes = 0;
+    int opens = 0;
+    QString own;
+    QString enemy;
 };
 
 }  // namespace zorvan

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "battle/Battle.h"
+#include "battle/DespachoDeBatalla.h"
 #include "game/Juego.h"
 #include "game/PictureCache.h"
 #include "game/frmGame.h"
@@ -34,5 +35,13 @@ bool GameBattle::isShown() const { return battle_->shown(); }
 bool GameBattle::restartCountdownRunning() const { return battle_->restartRunning(); }
 
 void GameBattle::closeWindow() { view_->Descargar(); }
+
+void GameBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
+    battle_->AbrirBatalla(ownNick, enemyNick);
+}
+
+void GameBattle::setBot(bool bot) { battle_->Bot = bot; }
+
+bool GameBattle::Despachar(const net::Message& message) { return DespacharMensajeDeBatalla(*battle_, message); }
 
 }  // namespace zorvan

@@ -34,6 +34,9 @@ public:
     bool isShown() const override;
     bool restartCountdownRunning() const override;
     void closeWindow() override;
+    void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override;
+    void setBot(bool bot) override;
+    bool Despachar(const net::Message& message) override;
 
 private:
     std::unique_ptr<PictureCache> pictures_;

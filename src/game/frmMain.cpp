@@ -1,5 +1,6 @@
 #include "game/frmMain.h"
 
+#include "game/GameBattle.h"
 #include "game/Juego.h"
 #include "game/Textos.h"
 #include "net/MatchConditions.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -186,6 +188,8 @@ frmMain::frmMain(Juego& juego, QWidget* parent)
     CrearControles();
     CrearMenus();
     ConectarSockets();
+    ProcesarMensaje = [this](const QString& piece) { DespacharMensaje(piece); };
+    wsC_Connect = [this] { InvitacionConectada(); };
 
     // Centred on the screen.
     if (juego_.platform.screen) {
@@ -194,7 +198,24 @@ frmMain::frmMain(Juego& juego, QWidget* parent)
     }
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    if (sigueElReloj_) juego_.clock.setAfterQuantum(nullptr);
+}
+
+void frmMain::UsarBatallaDelJuego() {
+    CrearBatalla = [](frmMain& m) -> std::unique_ptr<BattleWindow> {
+        return std::make_unique<GameBattle>(
+            m.juego(), EnlaceDeBatalla{[&m](const QString& text) { m.Send(text, false); },
+                                       [&m] { m.BatallaCerrada(); },
+                                       [&m](int delta) {
+                                           if (m.CambiarPuntaje) m.CambiarPuntaje(delta);
+                                       }});
+    };
+    juego_.clock.setAfterQuantum([this] {
+        if (auto* b = dynamic_cast<GameBattle*>(batalla_.get())) b->afterQuantum();
+    });
+    sigueElReloj_ = true;
+}
 
 void frmMain::CrearControles() {
     lblState = rotulo(this, "lblState", u"|0|0|0|", kState);
@@ -252,7 +273,9 @@ void frmMain::CrearControles() {
     txtIpConnect = caja(this, "txtIpConnect", kIpConnect, textos::kConectarA);
     lblCondiciones = rotulo(this, "lblCondiciones", textos::kPreferencias, kCondiciones, Qt::AlignCenter);
     lblCondiciones->setCursor(Qt::PointingHandCursor);
+    lblCondiciones->installEventFilter(this);
     cmdEnviar = boton(this, "cmdEnviar", textos::kEnviarInvitacion, kEnviar);
+    connect(cmdEnviar, &QPushButton::clicked, this, [this] { cmdEnviar_Click(); });
     Linea1a4 = marco(this, "Linea", 1, kMarcoInvitacion);
     lblInvitador = rotulo(this, "lblInvitador", {}, kInvitador, Qt::AlignCenter);
     lblInvitador->setFont(negrita);
@@ -260,6 +283,8 @@ void frmMain::CrearControles() {
     lblCondicionesDadas = rotulo(this, "lblCondicionesDadas", {}, kCondicionesDadas, Qt::AlignCenter);
     cmdAceptar = boton(this, "cmdAceptar", textos::kAceptarInvitacion, kAceptar);
     cmdCancelar = boton(this, "cmdCancelar", textos::kCancelarInvitacion, kCancelar);
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
 
     // Single-player tab.
     imgDificultad = colocar(new QLabel(this), kImgDificultad, u"Dificultad");
@@ -280,6 +305,7 @@ void frmMain::CrearControles() {
     lblProgreso = rotulo(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
     lblPrefBot = rotulo(this, "lblPrefBot", textos::kPreferencias, kPrefBot, Qt::AlignCenter);
     lblPrefBot->setCursor(Qt::PointingHandCursor);
+    lblPrefBot->installEventFilter(this);
 
     // Bottom strip.
     lblCruz = rotulo(this, "lblCruz", textos::kCruz, kCruz, Qt::AlignLeft | Qt::AlignVCenter, true);
@@ -355,6 +381,24 @@ void frmMain::CrearMenus() {
 void frmMain::MarcarPreferencias() {
     for (const EntradaPreferencia& e : entradasPreferencias_)
         e.accion->setChecked(preferencias.isChecked(e.grupo, e.codigo));
+}
+
+void frmMain::MostrarPlayNormal() {
+    imgPlay->setPixmap(imagen(juego_, pictures::kPlayNormal));
+    imgPlayTag = QStringLiteral("0");
+}
+
+// Any mouse button pressed on "[Preferencias]" pops the preference menu up at the mouse, unless
+// an invitation is under way (invitations tab) or the Bot is awaited (single-player tab).
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == lblCondiciones || watched == lblPrefBot)) {
+        const bool abre = watched == lblCondiciones
+                              ? net::MatchPreferences::opensDuringInvitation(cmdEnviar->text())
+                              : net::MatchPreferences::opensForSinglePlayer(esperandoBot());
+        if (abre) mnOpciones->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::setBotonPorDefecto(QPushButton* button) {

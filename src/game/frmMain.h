@@ -1,5 +1,6 @@
 #pragma once
 #include "game/BattleWindow.h"
+#include "game/ListaDeJugadores.h"
 #include "game/Platform.h"
 #include "net/MatchConditions.h"
 #include "shared/Clock.h"
@@ -49,6 +50,28 @@ public:
     // Flashes the nick box red: an action needs a nick and the box is empty.
     void MarcarNick();
 
+    // ---- The match: dispatcher, invitations, the battle window --------------------------------
+    // The game's dispatcher: a received piece to the battle while its window is shown, otherwise
+    // invitations and acceptances to the lobby. ProcesarMensaje runs it unless replaced.
+    void DespacharMensaje(const QString& piece);
+    // Starts an invitation to txtIpConnect (an address, or a listed nick between braces); while
+    // one is under way, or a peer is attached, the click cancels it.
+    void cmdEnviar_Click();
+    // Accepts the invitation on display and opens the battle.
+    void cmdAceptar_Click();
+    // Refuses the invitation on display.
+    void cmdCancelar_Click();
+    // The lobby's side of closing the battle window: both peer sockets closed (the listening
+    // one listens again), the lobby shown, the full reset.
+    void BatallaCerrada();
+    // The game's own battle window (GameBattle) is made by the load step and its view follows
+    // the clock after every quantum. Without this the lobby uses CrearBatalla or the stub.
+    void UsarBatallaDelJuego();
+    // The lobby has launched the Bot and waits for its invitation.
+    bool esperandoBot() const { return tmrEsperarBot.enabled(); }
+    // The nick as the handshake sends it: the nick box through FiltrarTexto.
+    QString nickFiltrado() const;
+
     Juego& juego() const { return juego_; }
     // The battle window, created hidden by the load step (null before it).
     BattleWindow* batalla() const { return batalla_.get(); }
@@ -67,6 +90,8 @@ public:
     std::function<std::unique_ptr<BattleWindow>(frmMain&)> CrearBatalla;
     // A click on the help picture.
     std::function<void()> MostrarAyuda;
+    // A match against a person ended: +1 won, -1 lost (the stored score).
+    std::function<void(int)> CambiarPuntaje;
 
     // ---- Controls ------------------------------------------------------------------------
     QLabel* lblState = nullptr;
@@ -92,6 +117,8 @@ public:
     // Players tab.
     QPushButton* cmdConectar = nullptr;
     QTreeWidget* lsvUsers = nullptr;
+    // The entries behind lsvUsers, as the master server announced them.
+    ListaDeJugadores jugadores;
     QLabel* lblUsersConnected = nullptr;
     int lblUsersConnectedTag = 0;
     QList<QFrame*> Line5a8;  // the frame around the connect button
@@ -162,6 +189,7 @@ signals:
     void restarted(bool wsMain);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -188,6 +216,15 @@ private:
     void wsC_Conectado();
     void wsM_DataArrival();
 
+    void InvitacionConectada();
+    void RecibirInvitacion(const QString& payload);
+    void RecibirAceptacion(const QString& payload);
+    void Rechazar();
+    bool ValidarNick();
+    void Invitar(const QString& host);
+    void AbrirPartida(const QString& enemigo);
+    void MostrarPlayNormal();
+
     void mostrarMensaje(MessageBoxes::Icon icon, const QString& text);
     void enfocar(QWidget* widget);
 
@@ -205,6 +242,8 @@ private:
     // (a refusal in the middle of a chunk) must not act on the lobby.
     quint64 cierresS_ = 0;
     quint64 cierresC_ = 0;
+    // UsarBatallaDelJuego put the view on the clock: taken off again when the lobby goes.
+    bool sigueElReloj_ = false;
 };
 
 }  // namespace zorvan

@@ -20,6 +20,8 @@ int main(int argc, char* argv[]) {
     zorvan::Juego juego(QCoreApplication::applicationDirPath(), zorvan::Settings::fromEnvironment(),
                         clock, platform.services());
     zorvan::frmMain lobby(juego);
+    // The battle window the load step makes, painted after every quantum.
+    lobby.UsarBatallaDelJuego();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
     lobby.show();

@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,10 +28,10 @@ quint16 freePort() {
 
 namespace {
 
-Settings settingsFor(quint16 port) {
+Settings settingsFor(const QString& address, quint16 port) {
     Settings s;
     s.peerPort = port;
-    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.bindAddress = address;
     s.masterHost = QStringLiteral("127.0.0.1");
     return s;
 }
@@ -53,10 +54,25 @@ QString makeFolder(std::unique_ptr<QTemporaryDir>& own, const QString& folder) {
 
 }  // namespace
 
-TestLobby::TestLobby(const QString& f, Platform overrides)
+std::pair<Enlace, Enlace> twoMachines() {
+    const int base = 2 + int(QCoreApplication::applicationPid() % 120) * 2;
+    Enlace a{QStringLiteral("127.0.0.%1").arg(base), 0};
+    Enlace b{QStringLiteral("127.0.0.%1").arg(base + 1), 0};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer first, second;
+        if (!first.listen(QHostAddress(a.address), 0)) continue;
+        if (!second.listen(QHostAddress(b.address), first.serverPort())) continue;
+        a.port = b.port = first.serverPort();
+        break;
+    }
+    return {a, b};
+}
+
+TestLobby::TestLobby(const QString& f, Platform overrides, Enlace enlace)
     : folder((ensureApplication(), makeFolder(ownDir, f))),
-      port(freePort()),
-      juego(folder, settingsFor(port), clock, merged(fake.services(), overrides)),
+      address(enlace.address),
+      port(enlace.port ? enlace.port : freePort()),
+      juego(folder, settingsFor(address, port), clock, merged(fake.services(), overrides)),
       main(std::make_unique<frmMain>(juego)) {
     main->ProcesarMensaje = [this](const QString& piece) {
         if (!piece.isEmpty()) received.append(piece);
@@ -65,6 +81,14 @@ TestLobby::TestLobby(const QString& f, Platform overrides)
 }
 
 TestLobby::~TestLobby() { main.reset(); }
+
+void TestLobby::usarJuego() {
+    main->ProcesarMensaje = [this](const QString& piece) {
+        if (!piece.isEmpty()) received.append(piece);
+        main->DespacharMensaje(piece);
+    };
+    main->UsarBatallaDelJuego();
+}
 
 bool TestLobby::inicializar(const QString& lineaDeComandos) { return main->Inicializar(lineaDeComandos); }
 

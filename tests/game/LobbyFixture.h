@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QTcpSocket;
 
@@ -23,11 +24,29 @@ void ensureApplication();
 // A port of 127.0.0.1 free right now (bound to port 0 and read back).
 quint16 freePort();
 
+// Where a lobby listens and where it invites to: an address of its own, and the port that it
+// listens on and connects to. Two lobbies that invite each other by address share the port and
+// listen on two loopback addresses, as two machines would.
+struct Enlace {
+    QString address = QStringLiteral("127.0.0.1");
+    quint16 port = 0;  // 0: a port free right now
+};
+
+// Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
+// free on both.
+std::pair<Enlace, Enlace> twoMachines();
+
 // One lobby in a program folder of its own (or the given one), listening on 127.0.0.1 at a
-// port of its own, with a hand-stepped clock and a recording platform.
+// port of its own (or where the link says), with a hand-stepped clock and a recording platform.
+// ProcesarMensaje only records, unless usarJuego() gives the lobby the game's dispatcher and
+// battle window.
 struct TestLobby {
-    explicit TestLobby(const QString& folder = {}, Platform overrides = {});
+    explicit TestLobby(const QString& folder = {}, Platform overrides = {}, Enlace enlace = {});
     ~TestLobby();
+
+    // The whole game: the real dispatcher (pieces are still recorded in received) and the
+    // game's battle window, made by the load step. Call before abrir().
+    void usarJuego();
 
     // Window initialisation with the given command line; true when the lobby may open.
     bool inicializar(const QString& lineaDeComandos = {});
@@ -41,6 +60,7 @@ struct TestLobby {
 
     std::unique_ptr<QTemporaryDir> ownDir;
     QString folder;
+    QString address;
     quint16 port;
     Clock clock;
     FakePlatform fake;

@@ -1,0 +1,252 @@
+// A match between two lobbies in one process, over real sockets on two loopback addresses: the
+// invitation by address, the invitation box, accepting, both battle windows, the cursors, and
+// closing the window. The clicks are made on the real widgets.
+#include "LobbyFixture.h"
+#include "battle/Battle.h"
+#include "game/GameBattle.h"
+#include "game/frmGame.h"
+#include "net/Socket.h"
+#include "shared/Cp1252.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorvan::testing {
+namespace {
+
+const QString kEnviar = QStringLiteral("Enviar invitación");
+const QString kEsperando = QStringLiteral("Esperando respuesta...");
+
+GameBattle& batallaDe(TestLobby& l) {
+    auto* b = dynamic_cast<GameBattle*>(l.main->batalla());
+    EXPECT_NE(b, nullptr);
+    return *b;
+}
+
+void elegir(frmMain& w, const QString& caption) {
+    for (QAction* a : w.mnOpciones->findChildren<QAction*>())
+        if (a->text() == caption) a->trigger();
+}
+
+int contar(const QStringList& pieces, const QString& piece) {
+    return int(std::count(pieces.begin(), pieces.end(), piece));
+}
+
+// Two players on two machines: A at one loopback address, B at another, both on one port, each
+// with the whole game, the nick typed in and the invitations tab on.
+struct DosJugadores {
+    std::pair<Enlace, Enlace> enlaces = twoMachines();
+    TestLobby a{{}, {}, enlaces.first};
+    TestLobby b{{}, {}, enlaces.second};
+
+    DosJugadores(const QString& nickA = QStringLiteral("A"), const QString& nickB = QStringLiteral("B")) {
+        for (TestLobby* l : {&a, &b}) {
+            l->usarJuego();
+            l->abrir();
+            l->step();
+            QTest::mouseClick(l->main->chkManual, Qt::LeftButton);
+        }
+        // Typed in (insert() is what typing does; the test keyboard has no "ð").
+        a.main->txtNick->insert(nickA);
+        b.main->txtNick->insert(nickB);
+    }
+
+    // A types B's address and clicks "Enviar invitación"; B shows the invitation.
+    bool invitar() {
+        a.main->txtIpConnect->clear();
+        QTest::keyClicks(a.main->txtIpConnect, b.address);
+        QTest::mouseClick(a.main->cmdEnviar, Qt::LeftButton);
+        return waitFor([&] { return a.main->cmdEnviar->text() == kEsperando && b.main->cmdAceptar->isVisible(); },
+                       {&a, &b});
+    }
+    bool abiertas() {
+        return waitFor([&] { return batallaDe(a).isShown() && batallaDe(b).isShown(); }, {&a, &b});
+    }
+};
+
+TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
+    DosJugadores p;
+    frmMain& a = *p.a.main;
+    frmMain& b = *p.b.main;
+    elegir(a, QStringLiteral("200 HP"));
+    elegir(a, QStringLiteral("cada 1 minuto"));
+    elegir(a, QStringLiteral("Desactivados"));
+    // B's own choice plays no part.
+    elegir(b, QStringLiteral("300 HP"));
+
+    QTest::keyClicks(a.txtIpConnect, p.b.address);
+    QTest::mouseClick(a.cmdEnviar, Qt::LeftButton);
+    EXPECT_EQ(a.cmdEnviar->text(), QStringLiteral("Conectando..."));
+    EXPECT_FALSE(a.cmdEnviar->isEnabled());
+    EXPECT_FALSE(a.txtIpConnect->isEnabled());
+    EXPECT_FALSE(a.txtNick->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return b.cmdAceptar->isVisible(); }, {&p.a, &p.b}));
+    EXPECT_EQ(a.cmdEnviar->text(), kEsperando);
+    EXPECT_FALSE(a.cmdEnviar->isEnabled());
+    EXPECT_EQ(p.b.received, QStringList{QStringLiteral("Ð#A|8|2|4|2")});
+
+    EXPECT_EQ(b.lblInvitador->text(), QStringLiteral("A"));
+    EXPECT_TRUE(b.lblTeInvita->isVisible());
+    EXPECT_EQ(b.lblTeInvita->text(), QStringLiteral("...te está invitando a jugar:"));
+    EXPECT_TRUE(b.lblCondicionesDadas->isVisible());
+    EXPECT_EQ(b.lblCondicionesDadas->text(), QStringLiteral("Vida: 200 | Cambio: 1min (Poderes extra desactivados)"));
+    EXPECT_EQ(b.lblCondicionesDadasTag, QStringLiteral("2|4|2"));
+    EXPECT_TRUE(b.cmdCancelar->isVisible());
+    for (QFrame* f : b.Linea1a4) EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(batallaDe(p.b).isShown());
+
+    QTest::mouseClick(b.cmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(p.abiertas());
+    EXPECT_EQ(p.a.received, QStringList{QStringLiteral("Ê#B")});
+    const std::array<QString, 3> condiciones{QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("0")};
+    EXPECT_EQ(p.a.juego.estado.Condiciones, condiciones);
+    EXPECT_EQ(p.b.juego.estado.Condiciones, condiciones);
+    p.a.step();
+    p.b.step();
+    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
+    EXPECT_EQ(batallaDe(p.b).view().windowTitle(), QStringLiteral("Zorvan: B [0] Vs A [0]"));
+    EXPECT_TRUE(batallaDe(p.a).view().isVisible());
+    EXPECT_TRUE(batallaDe(p.b).view().isVisible());
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_FALSE(a.tmrIPCheck.enabled());
+    EXPECT_FALSE(b.tmrIPCheck.enabled());
+    EXPECT_EQ(batallaDe(p.a).battle().SaludMaxima(), 200);
+    EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
+    // The connection stays: the inviter's wsC, the invited side's wsS.
+    EXPECT_EQ(a.wsC->state(), net::Connected);
+    EXPECT_EQ(b.wsS->state(), net::Connected);
+}
+
+TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
+    DosJugadores p;
+    ASSERT_TRUE(p.invitar());
+    QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(p.abiertas());
+    const Battle& enB = batallaDe(p.b).battle();
+
+    // A's pointer over A's field: B's Remote follows, in twips.
+    p.a.fake.front = true;
+    frmGame& vistaA = batallaDe(p.a).view();
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 50), vistaA.mapToGlobal(QPointF(100, 50)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&vistaA, &move);
+    ASSERT_TRUE(waitFor([&] { return enB.field().Remote.left == 1500; }, {&p.a, &p.b}));
+    EXPECT_EQ(enB.field().Remote.top, 750);
+    EXPECT_EQ(contar(p.b.received, QStringLiteral("Þ#100|50")), 1);
+
+    // A's window loses the front: A's cursor is parked off the field on B's side, once.
+    p.a.fake.front = false;
+    ASSERT_TRUE(waitFor([&] { return enB.field().Remote.left == -555; }, {&p.a, &p.b}));
+    EXPECT_EQ(enB.field().Remote.top, -555);
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(2);
+        p.a.step();
+        p.b.step();
+    }
+    EXPECT_EQ(contar(p.b.received, QStringLiteral("Þ#-37|-37")), 1);
+
+    // A closes the window: A's lobby comes back at once, B's when it sees the connection close.
+    batallaDe(p.a).view().close();
+    EXPECT_TRUE(p.a.main->isVisible());
+    EXPECT_FALSE(batallaDe(p.a).isShown());
+    EXPECT_TRUE(p.a.main->tmrIPCheck.enabled());
+    ASSERT_TRUE(waitFor([&] { return p.b.main->isVisible() && !batallaDe(p.b).isShown(); }, {&p.a, &p.b}));
+    p.a.step(2);
+    p.b.step(2);
+    for (TestLobby* l : {&p.a, &p.b}) {
+        EXPECT_EQ(l->state(), QStringLiteral("|2|0|0| - Versión: 8"));
+        EXPECT_FALSE(batallaDe(*l).view().isVisible());
+        EXPECT_EQ(l->juego.estado.Condiciones, (std::array<QString, 3>{}));
+        EXPECT_TRUE(l->main->tmrIPCheck.enabled());
+    }
+    EXPECT_EQ(p.a.main->cmdEnviar->text(), kEnviar);
+    EXPECT_TRUE(p.a.main->cmdEnviar->isEnabled());
+    EXPECT_TRUE(p.b.main->lblInvitador->text().isEmpty());
+    EXPECT_FALSE(p.b.main->cmdAceptar->isVisible());
+
+    // And they can play again, the other way round.
+    QTest::keyClicks(p.b.main->txtIpConnect, p.a.address);
+    QTest::mouseClick(p.b.main->cmdEnviar, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return p.a.main->cmdAceptar->isVisible(); }, {&p.a, &p.b}));
+    QTest::mouseClick(p.a.main->cmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(p.abiertas());
+    p.a.step();
+    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
+}
+
+// Nothing typed into a nick box breaks the handshake: both sides send and show the filtered nick.
+TEST(Match, NicksWithTheWireSeparatorsStillOpenBothWindows) {
+    DosJugadores p(QStringLiteral("Jo#sé|"), QStringLiteral("Ma#ría|ð"));
+    ASSERT_TRUE(p.invitar());
+    EXPECT_EQ(p.b.main->lblInvitador->text(), QStringLiteral("Jose"));
+    QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(p.abiertas());
+    EXPECT_EQ(p.a.received, QStringList{QStringLiteral("Ê#Maria")});
+    p.a.step();
+    p.b.step();
+    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: Jose [0] Vs Maria [0]"));
+    EXPECT_EQ(batallaDe(p.b).view().windowTitle(), QStringLiteral("Zorvan: Maria [0] Vs Jose [0]"));
+    EXPECT_EQ(p.b.main->txtNick->text(), QStringLiteral("Maria"));
+}
+
+TEST(Match, CancellingTheInvitationClosesTheInvitersConnection) {
+    DosJugadores p;
+    ASSERT_TRUE(p.invitar());
+    QTest::mouseClick(p.b.main->cmdCancelar, Qt::LeftButton);
+    EXPECT_FALSE(p.b.main->cmdAceptar->isVisible());
+    EXPECT_TRUE(p.b.main->lblInvitador->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return p.a.main->cmdEnviar->text() == kEnviar; }, {&p.a, &p.b}));
+    EXPECT_TRUE(p.a.main->cmdEnviar->isEnabled());
+    EXPECT_TRUE(p.a.main->txtIpConnect->isEnabled());
+    EXPECT_TRUE(p.a.main->txtNick->isEnabled());
+    p.a.step(2);
+    p.b.step(2);
+    EXPECT_EQ(p.a.state(), QStringLiteral("|2|0|0| - Versión: 8"));
+    EXPECT_EQ(p.b.state(), QStringLiteral("|2|0|0| - Versión: 8"));
+    EXPECT_FALSE(batallaDe(p.a).isShown());
+    EXPECT_FALSE(batallaDe(p.b).isShown());
+}
+
+// While an invitation is under way a second click cancels it; the inviter's menus stay shut.
+TEST(Match, TheInviteButtonCancelsAndThePreferencesStayShutWhileWaiting) {
+    DosJugadores p;
+    ASSERT_TRUE(p.invitar());
+    frmMain& a = *p.a.main;
+    QTest::mousePress(a.lblCondiciones, Qt::LeftButton);
+    EXPECT_FALSE(a.mnOpciones->isVisible());
+    // The button is disabled while waiting; the list's "Invitar" and a granted request click it.
+    a.cmdEnviar_Click();
+    EXPECT_EQ(a.cmdEnviar->text(), kEnviar);
+    EXPECT_EQ(a.wsC->state(), net::Closed);
+    ASSERT_TRUE(waitFor([&] { return !p.b.main->cmdAceptar->isVisible(); }, {&p.a, &p.b}));
+    QTest::mousePress(a.lblCondiciones, Qt::RightButton);
+    EXPECT_TRUE(a.mnOpciones->isVisible());
+    a.mnOpciones->hide();
+}
+
+TEST(Match, TheBattleWindowShownTakesEveryMessageAndIgnoresInvitations) {
+    DosJugadores p;
+    ASSERT_TRUE(p.invitar());
+    QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(p.abiertas());
+    p.a.main->Send(QStringLiteral("Ð#C|8|1|1|1"), false);
+    p.a.main->Send(QStringLiteral("±#hola"), false);
+    ASSERT_TRUE(waitFor([&] { return batallaDe(p.b).battle().field().lblChatBox.caption == QStringLiteral("hola"); },
+                        {&p.a, &p.b}));
+    EXPECT_TRUE(batallaDe(p.b).isShown());
+    EXPECT_EQ(p.b.main->wsS->state(), net::Connected);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
