@@ -8,6 +8,7 @@
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
 #include "game/PictureCache.h"
+#include "game/WaveFrames.h"
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
@@ -80,10 +81,14 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     const Field& f = battle.field();
     const Window& w = f.frmGame;
 
-    // The window: its colour, then its picture at its own size from the top-left corner.
+    // The window: its colour, then its picture at its own size from the top-left corner. A wave
+    // frame comes ready from the frames decoded ahead.
+    if (waveFrames_) waveFrames_->seguir(battle);
     const QRect client = p.viewport();
     p.fillRect(client, colourOf(w.BackColor));
-    if (!w.Picture.isEmpty()) {
+    if (const int cuadro = waveFrames_ ? WaveFrames::numero(w.Picture) : 0; cuadro > 0) {
+        waveFrames_->pintar(p, cuadro);
+    } else if (!w.Picture.isEmpty()) {
         const QPixmap& back = pictures_.natural(w.Picture);
         if (!back.isNull()) p.drawPixmap(0, 0, back);
     }

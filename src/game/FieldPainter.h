@@ -18,6 +18,7 @@ class Battle;
 class HealthBar;
 class HealthLabel;
 class PictureCache;
+class WaveFrames;
 
 // What the pointer over a picture of the powers does.
 enum class MouseRoute {
@@ -46,6 +47,8 @@ public:
 
     void setPowerPictures(PowerPictures source) { powerPictures_ = std::move(source); }
     const PowerPictures& powerPictures() const { return powerPictures_; }
+    // Where the wave frames come from, decoded ahead; unset, they are read like any picture.
+    void setWaveFrames(WaveFrames* frames) { waveFrames_ = frames; }
 
     // One frame of the whole client area.
     void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp);
@@ -68,6 +71,7 @@ private:
 
     PictureCache& pictures_;
     PowerPictures powerPictures_;
+    WaveFrames* waveFrames_ = nullptr;
     TwipsPerPixel tpp_;
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;

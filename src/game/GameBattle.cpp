@@ -6,19 +6,39 @@
 #include "battle/DespachoDeBatalla.h"
 #include "game/Juego.h"
 #include "game/PictureCache.h"
+#include "game/WaveFrames.h"
 #include "game/frmGame.h"
+#include "powers/Poderes.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
 
+namespace {
+CualPortal portalDe(Destino d) {
+    switch (d) {
+        case Destino::Portal2: return CualPortal::Portal2;
+        case Destino::PortalRemote1: return CualPortal::PortalRemote1;
+        case Destino::PortalRemote2: return CualPortal::PortalRemote2;
+        default: return CualPortal::Portal1;
+    }
+}
+}  // namespace
+
 GameBattle::GameBattle(Juego& juego, EnlaceDeBatalla enlace, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
           resFolder.isEmpty() ? QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
+      waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
       host_(std::make_unique<GameBattleHost>(juego, std::move(enlace), *pictures_)),
       battle_(std::make_unique<Battle>(juego.clock, juego.estado, *host_)),
       view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
     host_->setWindow(view_.get());
     host_->mostrarVentana = [this] { view_->mostrar(); };
+    host_->setWaveFrames(waveFrames_.get());
+    view_->painter().setWaveFrames(waveFrames_.get());
+    // A move over a portal picture: the portals' own jump, then the report.
+    view_->PortalMouseMove = [this](Destino d, float x, float y) {
+        battle_->poderes().portal().MouseMove(portalDe(d), x, y);
+    };
 }
 
 // The view goes before the battle it paints.

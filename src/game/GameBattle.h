@@ -10,6 +10,7 @@ namespace zorvan {
 
 class Battle;
 class PictureCache;
+class WaveFrames;
 class frmGame;
 struct Juego;
 
@@ -27,6 +28,7 @@ public:
     frmGame& view() { return *view_; }
     GameBattleHost& host() { return *host_; }
     PictureCache& pictures() { return *pictures_; }
+    WaveFrames& waveFrames() { return *waveFrames_; }
 
     // The clock's after-quantum call: the view follows the model and paints it.
     void afterQuantum();
@@ -40,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<WaveFrames> waveFrames_;
     std::unique_ptr<GameBattleHost> host_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<frmGame> view_;

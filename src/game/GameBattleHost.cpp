@@ -9,6 +9,7 @@
 
 #include "game/Juego.h"
 #include "game/PictureCache.h"
+#include "game/WaveFrames.h"
 
 namespace zorvan {
 
@@ -61,7 +62,11 @@ double GameBattleHost::frameHeightTwips() {
     return (window_->frameGeometry().height() - window_->height()) * twipsPerPixel().vertical;
 }
 
-bool GameBattleHost::hasPicture(const QString& file) { return pictures_.has(file); }
+bool GameBattleHost::hasPicture(const QString& file) {
+    if (waveFrames_)
+        if (const int cuadro = WaveFrames::numero(file)) return waveFrames_->existe(cuadro);
+    return pictures_.has(file);
+}
 
 QString GameBattleHost::archivoMusica() const { return juego_.archivo(QString::fromLatin1(kArchivoMusica)); }
 

@@ -11,6 +11,7 @@ namespace zorvan {
 
 struct Juego;
 class PictureCache;
+class WaveFrames;
 
 // What the game's battle reaches in the lobby: the peer link and the lobby's side of a close.
 struct EnlaceDeBatalla {
@@ -31,6 +32,8 @@ public:
 
     // The battle window, once it exists.
     void setWindow(QWidget* window) { window_ = window; }
+    // The wave frames: whether one can be shown is known without decoding it.
+    void setWaveFrames(const WaveFrames* frames) { waveFrames_ = frames; }
     // Shows the battle window in front (the view's own showing); unset, the widget is shown.
     std::function<void()> mostrarVentana;
 
@@ -55,6 +58,7 @@ private:
     EnlaceDeBatalla enlace_;
     PictureCache& pictures_;
     QWidget* window_ = nullptr;
+    const WaveFrames* waveFrames_ = nullptr;
 };
 
 }  // namespace zorvan

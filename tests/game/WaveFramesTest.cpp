@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "battle/Battle.h"
+#include "game/FieldPainter.h"
+#include "game/PictureCache.h"
+#include "game/WaveFrames.h"
+#include "shared/Pictures.h"
+
+namespace zorvan::testing {
+namespace {
+
+QApplication& aplicacion() {
+    static int argc = 1;
+    static char name[] = "test_game";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = qApp ? nullptr : new QApplication(argc, argv);
+    (void)a;
+    return *qApp;
+}
+
+struct Silencio : BattleHost {
+    void sendToPeer(const QString&) override {}
+};
+
+// Each wave frame a plain colour of its own (its red is 3 times its number), frame 40 missing.
+QColor colorDe(int n) { return QColor(3 * n, 128, 255 - 3 * n); }
+constexpr int kFalta = 40;
+
+struct Cuadros : ::testing::Test {
+    QTemporaryDir dir;
+    Clock clock;
+    ModuleState state;
+    Silencio host;
+    Battle battle{clock, state, host};
+
+    void SetUp() override {
+        aplicacion();
+        for (int n = 1; n <= pictures::kWaveFrameCount; ++n) {
+            if (n == kFalta) continue;
+            QImage frame(800, 600, QImage::Format_RGB32);
+            frame.fill(colorDe(n));
+            frame.save(dir.filePath(pictures::waveFrameFile(n)), "JPG", 95);
+        }
+        state.Condiciones = {"100", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("A"), QStringLiteral("B"));
+    }
+    // The frame painted: near its colour (JPEG).
+    static bool Es(QColor c, int n) {
+        const QColor e = colorDe(n);
+        return std::abs(c.red() - e.red()) <= 3 && std::abs(c.green() - e.green()) <= 3 &&
+               std::abs(c.blue() - e.blue()) <= 3;
+    }
+    static constexpr std::int64_t kCuadro = 800 * 600 * 4;
+};
+
+TEST(WaveFrameNames, OnlyTheSixtyFiveFramesAreWaveFrames) {
+    const std::pair<const char*, int> casos[] = {
+        {"Punchi0001.jpg", 1}, {"Punchi0065.jpg", 65}, {"Punchi0050.jpg", 50}, {"Punchi0000.jpg", 0},
+        {"Punchi0066.jpg", 0}, {"Punchi001.jpg", 0},   {"Punchi00a1.jpg", 0},  {"punchi0001.jpg", 0},
+        {"Punchi0001.png", 0}, {"field.jpg", 0},        {"", 0},               {"Punchi-001.jpg", 0},
+    };
+    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::numero(QString::fromLatin1(archivo)), n) << archivo;
+}
+
+TEST_F(Cuadros, CaveMakesTheFirstFramesReadyAndNoMore) {
+    WaveFrames w(dir.path());
+    EXPECT_TRUE(w.existe(1));
+    EXPECT_FALSE(w.existe(kFalta));
+    battle.field().imgCueva.visible = true;
+    w.seguir(battle);
+    w.esperar();
+    for (int n = 1; n <= WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
+    EXPECT_EQ(w.cuadro(WaveFrames::kAdelante + 1), nullptr);
+    EXPECT_NE(w.cuadro(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
+    EXPECT_EQ(w.bytes(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
+    // The cave gone without a wave: only the flash's first frames stay.
+    battle.field().imgCueva.visible = false;
+    w.seguir(battle);
+    EXPECT_EQ(w.bytes(), WaveFrames::kFijos * kCuadro);
+}
+
+// The whole wave through the painter: every frame painted when due, never more than a handful
+// kept, the field back afterwards.
+TEST_F(Cuadros, PainterShowsEachFrameAsTheModelNamesIt) {
+    PictureCache fotos(dir.path());
+    FieldPainter pintor(fotos);
+    WaveFrames w(dir.path());
+    pintor.setWaveFrames(&w);
+    QImage ventana(800, 600, QImage::Format_RGB32);
+    auto pintar = [&] {
+        QPainter p(&ventana);
+        pintor.paint(p, battle, TwipsPerPixel{});
+    };
+    Field& f = battle.field();
+    f.imgCueva.visible = true;
+    pintar();
+    w.esperar();
+    for (int n = 1; n <= pictures::kWaveFrameCount; ++n) {
+        if (n != kFalta) f.frmGame.Picture = pictures::waveFrameFile(n);  // the model skips it
+        pintar();
+        const QColor c = ventana.pixelColor(400, 300);
+        EXPECT_TRUE(Es(c, n == kFalta ? kFalta - 1 : n)) << n << " " << c.name().toStdString();
+        w.esperar();  // the quantum's time passes
+    }
+    EXPECT_EQ(w.perdidos(), 0);
+    EXPECT_LE(w.bytesMaximos(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
+    EXPECT_LT(w.bytesMaximos(), 32 * 1000 * 1000);
+    f.frmGame.Picture = f.imgBack1.picture;
+    f.imgCueva.visible = false;
+    pintar();
+    EXPECT_EQ(w.bytes(), WaveFrames::kFijos * kCuadro);
+}
+
+// A frame that is not ready when due is not waited for: the last one stays on the window.
+TEST_F(Cuadros, FrameNotReadyLeavesTheLastOneAndCountsAMiss) {
+    WaveFrames w(dir.path());
+    w.preparar(1);
+    w.esperar();
+    QImage ventana(800, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&ventana);
+        w.pintar(p, 1);
+        w.pintar(p, 20);  // never asked for
+        w.pintar(p, 20);  // painted again: still one miss
+    }
+    EXPECT_EQ(w.perdidos(), 1);
+    EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 1));
+}
+
+TEST_F(Cuadros, FlashFramesAreMadeReadyAsTheFlashGoes) {
+    WaveFrames w(dir.path());
+    battle.Efectito();
+    w.seguir(battle);
+    w.esperar();
+    for (int n = 50; n < 50 + WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
+}
+
+TEST_F(Cuadros, LowConsumptionDecodesNothing) {
+    state.BajoConsumo = true;
+    WaveFrames w(dir.path());
+    battle.field().imgCueva.visible = true;
+    battle.Efectito();
+    w.seguir(battle);
+    w.esperar();
+    EXPECT_EQ(w.bytes(), 0);
+    EXPECT_EQ(w.cuadro(1), nullptr);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
