@@ -14,7 +14,12 @@
 #include <memory>
 #include <utility>
 
+#include <ostream>
+
 class QTcpSocket;
+
+// Texts in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace zorvan::testing {
 
