@@ -135,4 +135,43 @@ TEST(GameProcess, StartsListensAndKeepsOnePeer) {
     EXPECT_TRUE(game.running());
 }
 
+// An invitation from a raw peer: the same version is shown (the connection stays), another is
+// refused (the game closes the connection). A frame the transport cut in two is still one.
+TEST(GameProcess, AnInvitationStaysOnlyWithTheSameVersionEvenCutInTwo) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> sends;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"version 8", {"\xD0#Peer|8|2|4|2\xF0"}, true},
+        {"version 7", {"\xD0#Peer|7|2|4|2\xF0"}, false},
+        // Either half alone would be refused: "Ð#Peer|8|" has three fields.
+        {"version 8 in two sends", {"\xD0#Peer|8|", "2|4|2\xF0"}, true},
+        {"version 7 in two sends", {"\xD0#Pe", "er|7|2|4|2\xF0"}, false},
+    };
+    GameProcess game;
+    ASSERT_TRUE(game.copied()) << "no built Zorvan to copy";
+    game.start();
+    for (const Case& c : cases) {
+        auto peer = game.connectWhenListening();
+        ASSERT_NE(peer, nullptr) << c.name;
+        // Accepted, not just queued by the kernel: give the game a moment to take it.
+        QTest::qWait(200);
+        bool dropped = false;
+        QObject::connect(peer.get(), &QTcpSocket::disconnected, [&] { dropped = true; });
+        for (const QByteArray& part : c.sends) {
+            peer->write(part);
+            peer->waitForBytesWritten(1000);
+            QTest::qWait(150);
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!dropped && t.elapsed() < 1500) QTest::qWait(20);
+        EXPECT_EQ(dropped, !c.kept) << c.name;
+        EXPECT_TRUE(game.running()) << c.name;
+        peer->abort();
+    }
+}
+
 }  // namespace
