@@ -1,0 +1,92 @@
+// One quantum of a battle at full load: 15 own and 15 enemy Pum Pum rays, 10 own and 10 enemy
+// bichitos, 6 golpes animating, with every frame timer of the battle on the clock. The goal is
+// under 1% of the quantum's 15.625 ms (156 us).
+//
+//   build/bench/battle/bench_tick
+//
+// Each scene is run for a few quanta (the load stays full: nothing leaves the field or expires
+// that soon) and then built again; only the quanta are timed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "battle/Battle.h"
+#include "battle/BattleHost.h"
+#include "net/Messages.h"
+#include "powers/Bichito.h"
+#include "powers/Poderes.h"
+
+namespace {
+
+using namespace zorvan;
+
+struct QuietHost final : BattleHost {
+    void sendToPeer(const QString&) override {}
+};
+
+struct Scene {
+    Clock clock;
+    ModuleState state;
+    QuietHost host;
+    Battle battle{clock, state, host};
+
+    Scene() {
+        battle.random().seed(5);
+        state.Condiciones = {"300", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+        battle.MandarPos(6000, 1500);
+
+        // The enemy's objects in the lower half (positions in pixels, as they arrive).
+        Random r(9);
+        for (int i = 0; i < 15; ++i) battle.RecibirAtaque({400, 400 + 12.0 * i, 0, 1, {}, 0});
+        for (int i = 0; i < 10; ++i)
+            battle.RecibirAtaque({100 + 50.0 * i, 480, 1, 1, EscribirCamino(SortearCamino(r, i % 2, 1)), 0});
+        for (int i = 0; i < 3; ++i) battle.RecibirAtaque({150 + 200.0 * i, 560, 2, 1, {}, 0});
+
+        // The own objects in the upper half.
+        battle.ElegirPoderes("0");
+        for (int i = 0; i < 15; ++i) battle.Atacar(2, 6000, 150 + 150.0 * i);
+        battle.ElegirPoderes("1");
+        for (int i = 0; i < 10; ++i) battle.Atacar(1, 1500 + 900.0 * i, 3000);
+        battle.ElegirPoderes("2");
+        for (int i = 0; i < 3; ++i) {
+            battle.MandarPos(2000 + 3000.0f * i, 4200);
+            battle.Atacar(1, 2000 + 3000.0f * i, 4200);
+        }
+    }
+
+    bool fullLoad() const {
+        const Poderes& p = battle.poderes();
+        return p.pumPum().imgRayo().size() == 15 && p.pumPum().imgRayoRemote().size() == 15 &&
+               p.bichito().imgBichito().size() == 10 && p.bichito().imgBichitoRemote().size() == 10 &&
+               p.golpeLoco().imgGolpeLoco().size() == 6;
+    }
+};
+
+void BM_QuantumAtFullLoad(benchmark::State& st) {
+    constexpr int kQuantaPerScene = 8;
+    std::unique_ptr<Scene> scene;
+    int used = kQuantaPerScene;
+    for (auto _ : st) {
+        if (used == kQuantaPerScene) {
+            scene = std::make_unique<Scene>();
+            if (!scene->fullLoad()) {
+                st.SkipWithError("the scene is not at full load");
+                return;
+            }
+            used = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        scene->clock.advance(1);
+        const auto end = std::chrono::steady_clock::now();
+        ++used;
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuantumAtFullLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
