@@ -239,6 +239,27 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     EXPECT_TRUE(enB.empty());
 }
 
+// Closing the battle window takes every power object away on that side: nothing is painted,
+// nothing flies on, nothing hits or sends afterwards.
+TEST_F(Linked, ClosingTheWindowTakesThePowersAway) {
+    h.moveA(3000, 3000);
+    h.moveB(6000, 3000);
+    slot1(h.a(), 0);
+    h.clickA(2, 3000, 3000);
+    slot1(h.a(), 1);
+    h.moveA(3000, 6000);
+    h.clickA(1, 3000, 6000);
+    h.b().Cerrar();
+    int pintadas = 0;
+    h.b().poderes().VisitarImagenes([&](const Picture& p, RutaDelMouse) { pintadas += p.visible; });
+    EXPECT_EQ(pintadas, 0);
+    const auto enviados = h.hostB().sent.size();
+    h.step(200);
+    EXPECT_EQ(h.hostB().sent.size(), enviados);
+    EXPECT_TRUE(pumPum(h.b()).imgRayoRemote().empty());
+    EXPECT_TRUE(bichitos(h.b()).imgBichitoRemote().empty());
+}
+
 // A whole match played only with Pum Pum and Golpe loco by scripted pointers: rays both ways from
 // the two ends of the field, then A walks up to B and punches. It ends with one side at 0, both
 // sides agreeing on who won, and a new match five seconds later.
