@@ -2,11 +2,24 @@
 
 #include "shared/Cp1252.h"
 
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zorvan::net {
 namespace {
+
+// One read takes at most this much; a turn of the event loop reads at most kReadPerTurn, so a
+// peer that floods the link cannot keep the program from its clock and its window.
+constexpr std::size_t kChunk = 16 * 1024;
+constexpr qsizetype kReadPerTurn = 256 * 1024;
 
 void discard(QTcpSocket* socket) {
     if (!socket) return;
@@ -15,13 +28,55 @@ void discard(QTcpSocket* socket) {
     socket->deleteLater();
 }
 
+void closeDescriptor(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+void stopNotifier(QSocketNotifier*& notifier) {
+    if (!notifier) return;
+    // Later, not now: the notifier may be the one whose signal is running.
+    notifier->setEnabled(false);
+    notifier->disconnect();
+    notifier->deleteLater();
+    notifier = nullptr;
+}
+
+bool latched(int state) { return state == Closing || state == Error; }
+
+// errno after a failed read or write: the peer went away (8) or the link broke (9).
+int lostState(int error) { return error == ECONNRESET || error == EPIPE ? Closing : Error; }
+
+QString addressOf(int fd, bool peer) {
+    sockaddr_storage at{};
+    socklen_t size = sizeof at;
+    auto* a = reinterpret_cast<sockaddr*>(&at);
+    if ((peer ? ::getpeername(fd, a, &size) : ::getsockname(fd, a, &size)) != 0) return {};
+    return QHostAddress(a).toString();
+}
+
 }  // namespace
+
+// The listening socket hands each incoming connection over as a bare descriptor: a request
+// that is refused is simply closed, one that is accepted becomes ours without a QTcpSocket.
+class Socket::Listener : public QTcpServer {
+public:
+    explicit Listener(Socket* owner) : QTcpServer(owner), owner_(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { owner_->onIncoming(descriptor); }
+
+private:
+    Socket* owner_;
+};
 
 Socket::Socket(QObject* parent) : QObject(parent) {}
 
 Socket::~Socket() {
-    discard(socket_);
-    discard(pending_);
+    discard(connecting_);
+    closeDescriptor(pending_);
+    delete readable_;
+    delete writable_;
+    closeDescriptor(fd_);
 }
 
 void Socket::setState(int state) {
@@ -31,53 +86,117 @@ void Socket::setState(int state) {
 }
 
 bool Socket::lowDelayActive() const {
-    return socket_ && socket_->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
+    if (fd_ < 0) return false;
+    int on = 0;
+    socklen_t size = sizeof on;
+    return ::getsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, &size) == 0 && on != 0;
 }
 
 void Socket::listen(const QHostAddress& address, quint16 port) {
     close();
-    server_ = new QTcpServer(this);
-    connect(server_, &QTcpServer::newConnection, this, [this] {
-        while (server_ && server_->hasPendingConnections()) {
-            QTcpSocket* next = server_->nextPendingConnection();
-            if (pending_ || state_ != Listening) {  // one request at a time
-                discard(next);
-                continue;
-            }
-            next->setParent(this);
-            next->setReadBufferSize(FrameBuffer::kMaxPending);
-            pending_ = next;
-            setState(ConnectionPending);
-            setState(Listening);
-            emit connectionRequest();
-        }
-    });
+    server_ = new Listener(this);
     setState(server_->listen(address, port) ? Listening : Error);
+}
+
+void Socket::onIncoming(qintptr descriptor) {
+    const int fd = static_cast<int>(descriptor);
+    if (pending_ >= 0 || state_ != Listening) {  // one request at a time
+        closeDescriptor(fd);
+        return;
+    }
+    pending_ = fd;
+    setState(ConnectionPending);
+    setState(Listening);
+    emit connectionRequest();
 }
 
 void Socket::connectToHost(const QString& host, quint16 port) {
     close();
     auto* socket = new QTcpSocket(this);
-    attach(socket);
+    connecting_ = socket;
+    watchConnecting(socket);
     setState(ResolvingHost);
     socket->connectToHost(host, port);
 }
 
+void Socket::watchConnecting(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
+        if (socket != connecting_ || latched(state_)) return;
+        setState(e == QAbstractSocket::RemoteHostClosedError ? Closing : Error);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (socket != connecting_ || latched(state_)) return;
+        setState(Closing);
+    });
+    connect(socket, &QTcpSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState s) {
+        if (socket != connecting_ || latched(state_)) return;
+        switch (s) {
+        case QAbstractSocket::HostLookupState: setState(ResolvingHost); break;
+        case QAbstractSocket::ConnectingState: setState(Connecting); break;
+        case QAbstractSocket::ConnectedState: {
+            // The descriptor becomes ours: a copy now, so messages go out at once; the
+            // QTcpSocket is ended on the next turn, outside its own signal, after handing over
+            // whatever it has read by then.
+            const int fd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+            socket->disconnect(this);
+            if (fd < 0) {
+                discard(socket);
+                connecting_ = nullptr;
+                setState(Error);
+                return;
+            }
+            takeOver(fd);
+            QMetaObject::invokeMethod(
+                this, [this, socket, link = link_] { finishConnecting(socket, link); }, Qt::QueuedConnection);
+            setState(Connected);
+            emit connected();
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void Socket::finishConnecting(QTcpSocket* socket, quint64 link) {
+    if (socket != connecting_) return;  // close() ended it already
+    const bool current = link == link_;  // not dropped meanwhile
+    const QByteArray early = current ? socket->readAll() : QByteArray();
+    discard(socket);  // closes the QTcpSocket's descriptor; ours stays open
+    connecting_ = nullptr;
+    if (!current) return;
+    readable_->setEnabled(true);
+    if (!early.isEmpty()) deliver(early);
+}
+
 void Socket::accept() {
-    if (!pending_) return;
-    QTcpSocket* socket = pending_;
-    pending_ = nullptr;
+    if (pending_ < 0) return;
+    const int fd = pending_;
+    pending_ = -1;
     if (server_) {
         server_->close();
         server_->deleteLater();
         server_ = nullptr;
     }
-    socket->setReadBufferSize(0);
-    attach(socket);
+    takeOver(fd);
+    readable_->setEnabled(true);
     setState(Connected);
-    if (lowDelay_) socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &Socket::onReadyRead, Qt::QueuedConnection);
+}
+
+void Socket::takeOver(int descriptor) {
+    fd_ = descriptor;
+    ++link_;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    if (lowDelay_) {
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    readable_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    readable_->setEnabled(false);
+    connect(readable_, &QSocketNotifier::activated, this, &Socket::onReadable);
+    writable_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+    writable_->setEnabled(false);
+    connect(writable_, &QSocketNotifier::activated, this, &Socket::onWritable);
 }
 
 void Socket::close() {
@@ -86,63 +205,88 @@ void Socket::close() {
         server_->deleteLater();
         server_ = nullptr;
     }
-    discard(socket_);
-    discard(pending_);
-    socket_ = nullptr;
-    pending_ = nullptr;
-    buffer_.clear();
+    closeDescriptor(pending_);
+    pending_ = -1;
+    discard(connecting_);
+    connecting_ = nullptr;
+    dropConnection();
     frames_.clear();
     setState(Closed);
 }
 
-void Socket::attach(QTcpSocket* socket) {
-    socket_ = socket;
-    connect(socket, &QTcpSocket::readyRead, this, &Socket::onReadyRead);
-    connect(socket, &QTcpSocket::disconnected, this, &Socket::onDisconnected);
-    connect(socket, &QTcpSocket::errorOccurred, this, &Socket::onError);
-    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState s) {
-        if (state_ == Closing || state_ == Error) return;  // latched until close()
-        switch (s) {
-        case QAbstractSocket::HostLookupState: setState(ResolvingHost); break;
-        case QAbstractSocket::ConnectingState: setState(Connecting); break;
-        case QAbstractSocket::ConnectedState:
-            if (state_ != Connected) {
-                if (lowDelay_) socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                setState(Connected);
-                emit connected();
+void Socket::onReadable() {
+    if (fd_ < 0) return;
+    const quint64 link = link_;
+    QList<QByteArray> arrived;
+    bool any = false;
+    int lost = 0;
+    char chunk[kChunk];
+    for (qsizetype total = 0; total < kReadPerTurn;) {
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            any = true;
+            arrived.append(buffer_.append(QByteArray(chunk, qsizetype(n))));
+            if (buffer_.overflowed()) {
+                // A frame without end: the peer is broken. The latched error makes the owner reset.
+                linkLost(Error);
+                return;
             }
-            break;
-        default: break;
+            total += n;
+            if (std::size_t(n) < sizeof chunk) break;  // the socket is drained for now
+            continue;
         }
-    });
+        if (n == 0) lost = Closing;  // the other end closed
+        else if (errno == EINTR) continue;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK) lost = lostState(errno);
+        break;
+    }
+    if (any) {
+        frames_.append(arrived);
+        emit dataArrival();
+    }
+    if (lost && link == link_) linkLost(lost);
 }
 
-void Socket::onReadyRead() {
-    if (!socket_) return;
-    const QList<QByteArray> frames = buffer_.append(socket_->readAll());
+void Socket::deliver(const QByteArray& bytes) {
+    const QList<QByteArray> frames = buffer_.append(bytes);
     if (buffer_.overflowed()) {
-        // A frame without end: the peer is broken. The latched error makes the owner reset.
-        dropConnection();
-        setState(Error);
+        linkLost(Error);
         return;
     }
     frames_.append(frames);
     emit dataArrival();
 }
 
-void Socket::onError() {
-    if (!socket_ || state_ == Closing || state_ == Error) return;
-    setState(socket_->error() == QAbstractSocket::RemoteHostClosedError ? Closing : Error);
+void Socket::onWritable() {
+    if (fd_ < 0) return;
+    qsizetype done = 0;
+    while (done < unsent_.size()) {
+        const ssize_t n = ::send(fd_, unsent_.constData() + done, std::size_t(unsent_.size() - done),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) done += n;
+        else if (errno == EINTR) continue;
+        else if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        else {
+            linkLost(lostState(errno));
+            return;
+        }
+    }
+    unsent_.remove(0, done);
+    if (unsent_.isEmpty()) writable_->setEnabled(false);
 }
 
-void Socket::onDisconnected() {
-    if (state_ == Closing || state_ == Error) return;
-    setState(Closing);
+void Socket::linkLost(int state) {
+    dropConnection();
+    if (!latched(state_)) setState(state);
 }
 
 void Socket::dropConnection() {
-    discard(socket_);
-    socket_ = nullptr;
+    stopNotifier(readable_);
+    stopNotifier(writable_);
+    closeDescriptor(fd_);
+    fd_ = -1;
+    ++link_;
+    unsent_.clear();
     buffer_.clear();
 }
 
@@ -153,10 +297,28 @@ void Socket::sendMessage(const QString& text) {
 }
 
 void Socket::sendBytes(const QByteArray& bytes) {
-    if (!socket_ || state_ != Connected) return;
-    socket_->write(bytes);
-    // Out now, not on the next turn of the event loop: a position must not wait for it.
-    socket_->flush();
+    if (fd_ < 0 || state_ != Connected || bytes.isEmpty()) return;
+    if (!unsent_.isEmpty()) {  // behind what waits already
+        unsent_.append(bytes);
+        return;
+    }
+    // Out now, not on a later turn of the event loop: a position must not wait.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) done += n;
+        else if (errno == EINTR) continue;
+        else if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        else {
+            linkLost(lostState(errno));
+            return;
+        }
+    }
+    if (done < bytes.size()) {
+        unsent_ = bytes.mid(done);
+        writable_->setEnabled(true);
+    }
 }
 
 QList<QString> Socket::takeFrames() {
@@ -167,8 +329,14 @@ QList<QString> Socket::takeFrames() {
     return texts;
 }
 
-QString Socket::localAddress() const { return socket_ ? socket_->localAddress().toString() : QString(); }
+QString Socket::localAddress() const {
+    if (fd_ >= 0) return addressOf(fd_, false);
+    return connecting_ ? connecting_->localAddress().toString() : QString();
+}
 
-QString Socket::peerAddress() const { return socket_ ? socket_->peerAddress().toString() : QString(); }
+QString Socket::peerAddress() const {
+    if (fd_ >= 0) return addressOf(fd_, true);
+    return connecting_ ? connecting_->peerAddress().toString() : QString();
+}
 
 }  // namespace zorvan::net

@@ -5,9 +5,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QtGlobal>
 #include <QString>
 
-class QTcpServer;
+class QSocketNotifier;
 class QTcpSocket;
 
 namespace zorvan::net {
@@ -26,10 +27,14 @@ enum SocketState : int {
     Error = 9,
 };
 
-// One socket of a program (the lobby's wsS, wsC, wsM; the Bot's link) over QTcpServer and
-// QTcpSocket, keeping the classic states 0 to 9. States 8 and 9 are latched until close(), so a
-// watchdog sees them change exactly once. Received bytes are split into frames at the marker;
-// text is Windows-1252 on the wire.
+// One socket of a program (the lobby's wsS, wsC, wsM; the Bot's link), keeping the classic states
+// 0 to 9. States 8 and 9 are latched until close(), so a watchdog sees them change exactly once.
+// Received bytes are split into frames at the marker; text is Windows-1252 on the wire.
+//
+// QTcpServer listens and QTcpSocket resolves and connects; once a connection is established this
+// object owns its descriptor and reads and writes it directly, from a read notifier that stays
+// enabled: a position's round trip then costs a few system calls, not a round of buffering and
+// notifier switching in the event loop.
 class Socket : public QObject {
     Q_OBJECT
 public:
@@ -75,18 +80,30 @@ signals:
     void stateChanged(int state);
 
 private:
+    class Listener;
+
     void setState(int state);
-    void attach(QTcpSocket* socket);
-    void onReadyRead();
-    void onError();
-    void onDisconnected();
+    void onIncoming(qintptr descriptor);
+    void watchConnecting(QTcpSocket* socket);
+    void takeOver(int descriptor);
+    void finishConnecting(QTcpSocket* socket, quint64 link);
+    void onReadable();
+    void onWritable();
+    void deliver(const QByteArray& bytes);
+    void linkLost(int state);
     void dropConnection();
 
     int state_ = Closed;
     bool lowDelay_ = false;
-    QTcpServer* server_ = nullptr;
-    QPointer<QTcpSocket> socket_;
-    QPointer<QTcpSocket> pending_;  // a request waiting for accept()
+    Listener* server_ = nullptr;
+    int pending_ = -1;                   // a request waiting for accept(): its descriptor
+    QPointer<QTcpSocket> connecting_;    // an outgoing connection until it is established
+    // The established connection: its descriptor, read and written directly, and owned here.
+    int fd_ = -1;
+    quint64 link_ = 0;                   // counts connections made and dropped
+    QSocketNotifier* readable_ = nullptr;
+    QSocketNotifier* writable_ = nullptr;
+    QByteArray unsent_;                  // what the kernel could not take yet, in order
     FrameBuffer buffer_;
     QList<QByteArray> frames_;
 };
