@@ -83,7 +83,6 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
 
     // The window: its colour, then its picture at its own size from the top-left corner. A wave
     // frame comes ready from the frames decoded ahead.
-    if (waveFrames_) waveFrames_->seguir(battle);
     const QRect client = p.viewport();
     p.fillRect(client, colourOf(w.BackColor));
     if (const int cuadro = waveFrames_ ? WaveFrames::numero(w.Picture) : 0; cuadro > 0) {
@@ -121,6 +120,8 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     if (f.lblPlayer.visible) number(p, f.lblPlayer, battle.lblPlayer(), texts_[kPlayer]);
     if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
     checkBox(p, f.chkMusica);
+    // Once the frame is painted: the wave frames about to be shown are asked for.
+    if (waveFrames_) waveFrames_->seguir(battle);
 }
 
 void FieldPainter::picture(QPainter& p, const Picture& pic) {

@@ -5,22 +5,14 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <atomic>
-#include <unordered_set>
+#include <sched.h>
+
+#include <chrono>
 
 #include "battle/Battle.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
-
-// One frame asked of the decoding threads. The thread writes the picture and then raises
-// `listo`; the view reads the picture only after it has seen `listo`. A frame let go before its
-// thread got to it is not decoded at all.
-struct WaveFrames::Trabajo {
-    std::atomic<bool> listo{false};
-    std::atomic<bool> dejado{false};
-    QImage imagen;
-};
 
 namespace {
 constexpr int kCuadros = pictures::kWaveFrameCount;
@@ -29,26 +21,24 @@ const QString kExtension = QStringLiteral(".jpg");
 constexpr int kCifras = 4;
 }  // namespace
 
-WaveFrames::WaveFrames(QString resFolder, int threads) : carpeta_(std::move(resFolder)) {
-    hilos_.setMaxThreadCount(std::max(1, threads));
+WaveFrames::WaveFrames(QString resFolder, int hilos) : carpeta_(std::move(resFolder)) {
     const QDir carpeta(carpeta_);
     for (int n = 1; n <= kCuadros; ++n)
         existe_[static_cast<std::size_t>(n)] = QFileInfo(carpeta.filePath(pictures::waveFrameFile(n))).isFile();
+    for (int i = 0; i < std::max(1, hilos); ++i) hilos_.emplace_back([this] { Hilo(); });
 }
 
 WaveFrames::~WaveFrames() {
-    for (Trabajos* t : {&adelante_, &fijos_})
-        for (auto& [n, trabajo] : *t) trabajo->dejado = true;
-    hilos_.clear();
-    hilos_.waitForDone();
+    fin_ = true;
+    Avisar();
+    for (std::thread& h : hilos_) h.join();
 }
 
 int WaveFrames::numero(const QString& file) {
     if (file.size() != kPrefijo.size() + kCifras + kExtension.size()) return 0;
     if (!file.startsWith(kPrefijo) || !file.endsWith(kExtension)) return 0;
-    const QStringView cifras = QStringView(file).mid(kPrefijo.size(), kCifras);
     int n = 0;
-    for (QChar c : cifras) {
+    for (QChar c : QStringView(file).mid(kPrefijo.size(), kCifras)) {
         if (c < u'0' || c > u'9') return 0;
         n = n * 10 + (c.unicode() - u'0');
     }
@@ -57,62 +47,130 @@ int WaveFrames::numero(const QString& file) {
 
 bool WaveFrames::existe(int n) const { return n >= 1 && n <= kCuadros && existe_[static_cast<std::size_t>(n)]; }
 
-std::shared_ptr<WaveFrames::Trabajo> WaveFrames::Pedir(int n) {
-    auto trabajo = std::make_shared<Trabajo>();
-    const QString ruta = QDir(carpeta_).filePath(pictures::waveFrameFile(n));
-    hilos_.start([trabajo, ruta] {
-        if (!trabajo->dejado) {
-            QImageReader lector(ruta);
-            QImage imagen = lector.read();
-            // The frames are painted onto the window as they are: no conversion at each paint.
-            if (!imagen.isNull() && imagen.format() != QImage::Format_RGB32)
-                imagen = imagen.convertToFormat(QImage::Format_RGB32);
-            trabajo->imagen = std::move(imagen);
-        }
-        trabajo->listo.store(true, std::memory_order_release);
-    });
-    return trabajo;
+bool WaveFrames::fija(int n) const {
+    return fijado_ && n >= pictures::kFlashFirstFrame && n < pictures::kFlashFirstFrame + kFijos;
+}
+
+// ---- The decoding threads -----------------------------------------------------------------------
+
+void WaveFrames::Avisar() {
+    aviso_.fetch_add(1, std::memory_order_release);
+    aviso_.notify_all();
+}
+
+void WaveFrames::Hilo() {
+    // The decoding threads never push the painting thread aside when they wake: a frame a few
+    // quanta ahead can wait a little, the quantum cannot. They keep their full share of the cores
+    // otherwise, so they still keep up when every core is busy.
+    sched_param p{};
+    sched_setscheduler(0, SCHED_BATCH, &p);
+    while (!fin_.load(std::memory_order_acquire)) {
+        const unsigned visto = aviso_.load(std::memory_order_acquire);
+        if (DecodificarUna()) continue;
+        aviso_.wait(visto, std::memory_order_acquire);
+    }
+}
+
+// The first frame asked for from the one the view looks from, then the rest; answers whether
+// there was one.
+bool WaveFrames::DecodificarUna() {
+    const int desde = std::clamp(desde_.load(std::memory_order_relaxed), 1, kCuadros);
+    for (int i = 0; i < kCuadros; ++i) {
+        const int n = (desde - 1 + i) % kCuadros + 1;
+        Ranura& r = ranura(n);
+        int pedida = Pedida;
+        if (!r.estado.compare_exchange_strong(pedida, EnCurso, std::memory_order_acq_rel)) continue;
+        // Into the pixels of a frame let go: no memory is mapped or unmapped per frame.
+        QImage imagen = Tomar();
+        QImageReader lector(QDir(carpeta_).filePath(pictures::waveFrameFile(n)));
+        if (!lector.read(&imagen)) imagen = QImage();
+        // Painted onto the window as they are: no conversion at each paint.
+        if (!imagen.isNull() && imagen.format() != QImage::Format_RGB32)
+            imagen = imagen.convertToFormat(QImage::Format_RGB32);
+        r.imagen = std::move(imagen);
+        r.estado.store(Lista, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+QImage WaveFrames::Tomar() {
+    for (Celda& c : libres_) {
+        int llena = Llena;
+        if (!c.estado.compare_exchange_strong(llena, Ocupada, std::memory_order_acq_rel)) continue;
+        QImage imagen = std::move(c.imagen);
+        bytesLibres_.fetch_sub(imagen.sizeInBytes(), std::memory_order_relaxed);
+        c.estado.store(Vacia, std::memory_order_release);
+        return imagen;
+    }
+    return QImage();
+}
+
+void WaveFrames::Devolver(QImage imagen) {
+    if (imagen.isNull()) return;
+    for (Celda& c : libres_) {
+        int vacia = Vacia;
+        if (!c.estado.compare_exchange_strong(vacia, Ocupada, std::memory_order_acq_rel)) continue;
+        bytesLibres_.fetch_add(imagen.sizeInBytes(), std::memory_order_relaxed);
+        c.imagen = std::move(imagen);
+        c.estado.store(Llena, std::memory_order_release);
+        return;
+    }
+    // Every cell is full: these pixels go.
+}
+
+// ---- The view's side ----------------------------------------------------------------------------
+
+void WaveFrames::Pedir(int n) {
+    if (!existe(n)) return;
+    int libre = Libre;
+    if (ranura(n).estado.compare_exchange_strong(libre, Pedida, std::memory_order_acq_rel)) Avisar();
+}
+
+// A frame let go: asked for and not begun, it is not decoded; decoded, its pixels serve the next
+// frame. One being decoded is let go at a later call, once it is done.
+void WaveFrames::Soltar(int n) {
+    Ranura& r = ranura(n);
+    int estado = r.estado.load(std::memory_order_acquire);
+    if (estado == Pedida && r.estado.compare_exchange_strong(estado, Libre, std::memory_order_acq_rel)) return;
+    if (estado != Lista) return;
+    QImage imagen = std::move(r.imagen);
+    r.estado.store(Libre, std::memory_order_release);
+    Devolver(std::move(imagen));
 }
 
 void WaveFrames::fijar() {
-    if (!fijos_.empty()) return;
-    for (int n = pictures::kFlashFirstFrame; n < pictures::kFlashFirstFrame + kFijos && n <= kCuadros; ++n)
-        if (existe(n)) fijos_.emplace(n, Pedir(n));
+    if (fijado_) return;
+    fijado_ = true;
+    for (int n = pictures::kFlashFirstFrame; n < pictures::kFlashFirstFrame + kFijos && n <= kCuadros; ++n) Pedir(n);
 }
 
 void WaveFrames::preparar(int desde) {
     const bool alguno = desde >= 1 && desde <= kCuadros;
     const int hasta = desde + kAdelante - 1;
-    for (auto it = adelante_.begin(); it != adelante_.end();) {
-        if (alguno && it->first >= desde && it->first <= hasta) {
-            ++it;
-            continue;
-        }
-        it->second->dejado = true;
-        it = adelante_.erase(it);
-    }
-    if (alguno) {
-        // In order: the threads take them first come, first served.
-        for (int n = desde; n <= hasta && n <= kCuadros; ++n)
-            if (existe(n) && !fijos_.count(n) && !adelante_.count(n)) adelante_.emplace(n, Pedir(n));
+    if (alguno) desde_.store(desde, std::memory_order_relaxed);
+    for (int n = 1; n <= kCuadros; ++n) {
+        if (fija(n)) continue;
+        if (alguno && n >= desde && n <= hasta)
+            Pedir(n);
+        else
+            Soltar(n);
     }
     Medir();
 }
 
 void WaveFrames::seguir(const Battle& battle) {
     const Field& f = battle.field();
-    if (battle.state().BajoConsumo || !f.frmGame.visible) {
-        preparar(0);
-        ultimo_ = QImage();
-        ultimoNumero_ = 0;
-        return;
-    }
-    fijar();
     const int mostrado = numero(f.frmGame.Picture);
     if (mostrado == 0) {
         ultimo_ = QImage();
         ultimoNumero_ = 0;
     }
+    if (battle.state().BajoConsumo || !f.frmGame.visible) {
+        preparar(0);
+        return;
+    }
+    fijar();
     if (mostrado > 0)
         preparar(mostrado);  // the one shown and the ones after it
     else if (battle.tmrEffect().enabled())
@@ -123,15 +181,11 @@ void WaveFrames::seguir(const Battle& battle) {
         preparar(0);
 }
 
-const QImage* WaveFrames::cuadro(int n) {
-    for (Trabajos* t : {&adelante_, &fijos_}) {
-        auto it = t->find(n);
-        if (it == t->end()) continue;
-        const Trabajo& trabajo = *it->second;
-        if (!trabajo.listo.load(std::memory_order_acquire) || trabajo.imagen.isNull()) return nullptr;
-        return &trabajo.imagen;
-    }
-    return nullptr;
+const QImage* WaveFrames::cuadro(int n) const {
+    if (n < 1 || n > kCuadros) return nullptr;
+    const Ranura& r = ranura(n);
+    if (r.estado.load(std::memory_order_acquire) != Lista || r.imagen.isNull()) return nullptr;
+    return &r.imagen;
 }
 
 void WaveFrames::pintar(QPainter& p, int n) {
@@ -147,19 +201,28 @@ void WaveFrames::pintar(QPainter& p, int n) {
     Medir();
 }
 
-void WaveFrames::esperar() { hilos_.waitForDone(); }
+void WaveFrames::esperar() const {
+    for (;;) {
+        bool pendiente = false;
+        for (int n = 1; n <= kCuadros && !pendiente; ++n) {
+            const int e = ranura(n).estado.load(std::memory_order_acquire);
+            pendiente = e == Pedida || e == EnCurso;
+        }
+        if (!pendiente) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 std::int64_t WaveFrames::bytes() const {
-    std::int64_t total = 0;
-    std::unordered_set<qint64> contados;
-    for (const Trabajos* t : {&adelante_, &fijos_}) {
-        for (const auto& [n, trabajo] : *t) {
-            if (!trabajo->listo.load(std::memory_order_acquire) || trabajo->imagen.isNull()) continue;
-            contados.insert(trabajo->imagen.cacheKey());
-            total += trabajo->imagen.sizeInBytes();
-        }
+    std::int64_t total = bytesLibres_.load(std::memory_order_relaxed);
+    bool ultimoContado = ultimo_.isNull();
+    for (int n = 1; n <= kCuadros; ++n) {
+        const QImage* imagen = cuadro(n);
+        if (!imagen) continue;
+        total += imagen->sizeInBytes();
+        ultimoContado = ultimoContado || imagen->cacheKey() == ultimo_.cacheKey();
     }
-    if (!ultimo_.isNull() && !contados.count(ultimo_.cacheKey())) total += ultimo_.sizeInBytes();
+    if (!ultimoContado) total += ultimo_.sizeInBytes();
     return total;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include <QImage>
 #include <QString>
-#include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <map>
-#include <memory>
+#include <thread>
+#include <vector>
 
 class QPainter;
 
@@ -17,23 +17,27 @@ class Battle;
 // The wave frames of "#res" (Punchi0001.jpg to Punchi0065.jpg) made ready ahead of time for the
 // view: the Punchi wave shows a new 800 x 600 JPEG every quantum and the field flash the last
 // sixteen, and decoding one takes several milliseconds (far more when the cores are busy), so a
-// frame decoded when it is due would stall the battle. Frames are decoded on worker threads a
-// few ahead of the one shown; the view only paints what is ready and never waits. Only a bounded
-// number of decoded frames is kept (a handful, not the 65 that would take 120 MB):
+// frame decoded when it is due would stall the battle. Frames are decoded on threads of their
+// own a few ahead of the one shown; the view only paints what is ready and never waits, not even
+// for a lock: the view and the decoding threads hand frames over through atomic states only.
+// A bounded number of decoded frames is kept (a handful, not the 65 that would take 120 MB), and
+// the pixels of a frame let go are decoded into again:
 //   - kAdelante frames from the next one due (the wave's from the moment its cave appears, three
 //     seconds before the first frame; the flash's as it goes);
 //   - the flash's first kFijos frames, kept for the whole match: the flash starts the quantum
-//     after the power that causes it, too soon to decode its first frame then.
+//     after the power that causes it, too soon to decode its first frame then;
+//   - kLibres let-go frames whose pixels wait to be decoded into.
 // A frame not ready when due leaves the last frame painted (counted as a miss). In low
 // consumption no frame is shown, so none is decoded.
 class WaveFrames {
 public:
     static constexpr int kAdelante = 8;
     static constexpr int kFijos = 3;
+    static constexpr int kLibres = 2;
 
-    // resFolder: the "#res" folder. threads: decoding threads (each decodes one frame at a time).
-    explicit WaveFrames(QString resFolder, int threads = 2);
-    // Waits for the frames being decoded; nothing decoded is kept.
+    // resFolder: the "#res" folder. hilos: decoding threads (each decodes one frame at a time).
+    explicit WaveFrames(QString resFolder, int hilos = 2);
+    // Stops the decoding threads (a frame being decoded is finished first).
     ~WaveFrames();
     WaveFrames(const WaveFrames&) = delete;
     WaveFrames& operator=(const WaveFrames&) = delete;
@@ -43,41 +47,70 @@ public:
     // Whether the frame's file is in the folder (looked for once, when this is made).
     bool existe(int n) const;
 
-    // After each quantum, before painting: what the battle shows now and is about to show
-    // decides which frames are made ready and which are let go.
+    // After each quantum, when painting: what the battle shows now and is about to show decides
+    // which frames are made ready and which are let go.
     void seguir(const Battle& battle);
-    // Frames from `desde` (the next due) to kAdelante ahead are made ready; the others (but
-    // the flash's first) are let go. desde 0: none ahead.
+    // Frames from `desde` (the one shown or the next due) to kAdelante ahead are made ready; the
+    // others (but the flash's first) are let go. desde 0: none.
     void preparar(int desde);
     // The flash's first frames, once.
     void fijar();
 
-    // Frame n, decoded, or null when it is not ready yet. Never waits.
-    const QImage* cuadro(int n);
+    // Frame n, decoded, or null when it is not ready. Never waits.
+    const QImage* cuadro(int n) const;
     // Paints frame n at the top-left corner: the frame if it is ready, otherwise the last frame
     // painted (a miss; nothing when none was).
     void pintar(QPainter& p, int n);
 
-    // Waits until every frame asked for is decoded (tests and benchmarks).
-    void esperar();
+    // Waits until no frame asked for is still being decoded (tests and benchmarks).
+    void esperar() const;
 
     // Frames that were not ready when due, since this was made.
     int perdidos() const { return perdidos_; }
-    // Bytes of the decoded frames kept now, and the most ever kept.
+    // Bytes of decoded frames kept now (ready, shown, waiting to be decoded into), and the most
+    // ever kept. A frame being decoded adds one frame per decoding thread at work.
     std::int64_t bytes() const;
     std::int64_t bytesMaximos() const { return bytesMaximos_; }
 
 private:
-    struct Trabajo;
-    using Trabajos = std::map<int, std::shared_ptr<Trabajo>>;
-    std::shared_ptr<Trabajo> Pedir(int n);
+    // A frame's place. Its state says who may touch its picture: the view while it is Libre or
+    // Lista, the decoding thread that took it while it is EnCurso.
+    enum Estado : int { Libre, Pedida, EnCurso, Lista };
+    struct Ranura {
+        std::atomic<int> estado{Libre};
+        QImage imagen;
+    };
+    // Pixels of a let-go frame: Vacia, or Llena for a decoding thread to take.
+    enum EstadoCelda : int { Vacia, Ocupada, Llena };
+    struct Celda {
+        std::atomic<int> estado{Vacia};
+        QImage imagen;
+    };
+
+    Ranura& ranura(int n) { return ranuras_[static_cast<std::size_t>(n)]; }
+    const Ranura& ranura(int n) const { return ranuras_[static_cast<std::size_t>(n)]; }
+    bool fija(int n) const;
+    void Pedir(int n);
+    void Soltar(int n);
+    void Avisar();
+    void Hilo();
+    bool DecodificarUna();
+    QImage Tomar();
+    void Devolver(QImage imagen);
     void Medir();
 
     QString carpeta_;
     std::array<bool, 66> existe_{};
-    QThreadPool hilos_;
-    Trabajos adelante_;
-    Trabajos fijos_;
+    std::array<Ranura, 66> ranuras_;
+    std::array<Celda, kLibres> libres_;
+    std::atomic<std::int64_t> bytesLibres_{0};
+    // The frame the decoding threads look from first.
+    std::atomic<int> desde_{1};
+    // Raised at every request; the decoding threads sleep on it.
+    std::atomic<unsigned> aviso_{0};
+    std::atomic<bool> fin_{false};
+    std::vector<std::thread> hilos_;
+    bool fijado_ = false;
     QImage ultimo_;
     int ultimoNumero_ = 0;
     int perdidos_ = 0;

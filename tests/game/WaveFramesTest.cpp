@@ -78,10 +78,11 @@ TEST_F(Cuadros, CaveMakesTheFirstFramesReadyAndNoMore) {
     EXPECT_EQ(w.cuadro(WaveFrames::kAdelante + 1), nullptr);
     EXPECT_NE(w.cuadro(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
     EXPECT_EQ(w.bytes(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
-    // The cave gone without a wave: only the flash's first frames stay.
+    // The cave gone without a wave: the flash's first frames stay, and the pixels of a few
+    // frames let go for the next ones to be decoded into.
     battle.field().imgCueva.visible = false;
     w.seguir(battle);
-    EXPECT_EQ(w.bytes(), WaveFrames::kFijos * kCuadro);
+    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
 }
 
 // The whole wave through the painter: every frame painted when due, never more than a handful
@@ -108,12 +109,12 @@ TEST_F(Cuadros, PainterShowsEachFrameAsTheModelNamesIt) {
         w.esperar();  // the quantum's time passes
     }
     EXPECT_EQ(w.perdidos(), 0);
-    EXPECT_LE(w.bytesMaximos(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
+    EXPECT_LE(w.bytesMaximos(), (WaveFrames::kAdelante + WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
     EXPECT_LT(w.bytesMaximos(), 32 * 1000 * 1000);
     f.frmGame.Picture = f.imgBack1.picture;
     f.imgCueva.visible = false;
     pintar();
-    EXPECT_EQ(w.bytes(), WaveFrames::kFijos * kCuadro);
+    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
 }
 
 // A frame that is not ready when due is not waited for: the last one stays on the window.
