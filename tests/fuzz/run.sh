@@ -17,6 +17,13 @@ cmake --build "$build" --target fuzz_peer_link -j2 >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$here"/corpus/* "$work"/
+# The lobby and battle windows load fonts on the offscreen platform; fontconfig's own
+# allocations live as long as the process.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A piece that takes more than 5 seconds is a hang; more than 1 GiB a runaway buffer.
-"$build/tests/fuzz/fuzz_peer_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+# Leaks are checked once, over the whole run, when the fuzzer exits (any leak fails it), not
+# after each input: the lobby's labels show ever new characters, and the text caches that grow
+# with them would make every such input look like a leak to be checked (ten times slower).
+# To find the input that leaks, run the target on the corpus with -detect_leaks=1.
+"$build/tests/fuzz/fuzz_peer_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -detect_leaks=0 \
   -print_final_stats=1 -artifact_prefix="$build/fuzz-" "$work"
