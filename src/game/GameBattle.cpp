@@ -14,6 +14,14 @@
 namespace zorvan {
 
 namespace {
+MouseRoute rutaDe(RutaDelMouse r) {
+    switch (r) {
+        case RutaDelMouse::SoloMovimiento: return MouseRoute::SoloMovimiento;
+        case RutaDelMouse::Perdido: return MouseRoute::Perdido;
+        default: return MouseRoute::Campo;
+    }
+}
+
 CualPortal portalDe(Destino d) {
     switch (d) {
         case Destino::Portal2: return CualPortal::Portal2;
@@ -35,6 +43,10 @@ GameBattle::GameBattle(Juego& juego, EnlaceDeBatalla enlace, const QString& resF
     host_->mostrarVentana = [this] { view_->mostrar(); };
     host_->setWaveFrames(waveFrames_.get());
     view_->painter().setWaveFrames(waveFrames_.get());
+    // The powers' pictures, painted and hit-tested by the view.
+    view_->painter().setPowerPictures([this](const PictureVisitor& visitar) {
+        battle_->poderes().VisitarImagenes([&visitar](const Picture& p, RutaDelMouse r) { visitar(p, rutaDe(r)); });
+    });
     // A move over a portal picture: the portals' own jump, then the report.
     view_->PortalMouseMove = [this](Destino d, float x, float y) {
         battle_->poderes().portal().MouseMove(portalDe(d), x, y);

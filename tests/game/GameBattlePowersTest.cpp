@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include "FakePlatform.h"
+#include "battle/Battle.h"
+#include "game/FieldMouse.h"
+#include "game/GameBattle.h"
+#include "game/Juego.h"
+#include "game/frmGame.h"
+#include "powers/Poderes.h"
+#include "shared/Pictures.h"
+
+namespace zorvan::testing {
+namespace {
+
+QApplication& aplicacion() {
+    static int argc = 1;
+    static char name[] = "test_game";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)a;
+    return *qApp;
+}
+
+// The game's battle window with the powers of its battle: their pictures reach the view, and a
+// move over a portal reaches the portals.
+struct VentanaConPoderes : ::testing::Test {
+    QApplication& app = aplicacion();
+    QTemporaryDir folder;
+    Clock clock;
+    FakePlatform platform;
+    Juego juego{folder.path(), Settings{}, clock, platform.services()};
+    GameBattle window{juego, EnlaceDeBatalla{[](const QString&) {}, [] {}, [](int) {}}};
+    Battle& battle = window.battle();
+
+    void SetUp() override {
+        platform.front = true;
+        juego.estado.Condiciones = {"100", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+    }
+    void Mover(QPoint pixel) {
+        QMouseEvent e(QEvent::MouseMove, pixel, window.view().mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&window.view(), &e);
+    }
+};
+
+TEST_F(VentanaConPoderes, PowerPicturesReachTheView) {
+    net::AttackMessage fiiium{400, 300, 0, 4, {}, 2};  // the enemy's volley from the middle
+    battle.RecibirAtaque(fiiium);
+    int rayos = 0;
+    window.view().painter().powerPictures()([&rayos](const Picture& p, MouseRoute ruta) {
+        if (p.visible && p.picture == QString::fromLatin1(pictures::kFiiiumRemote.file)) {
+            ++rayos;
+            EXPECT_EQ(ruta, MouseRoute::Perdido);
+        }
+    });
+    EXPECT_EQ(rayos, 18);
+    // The enemy's rays take no pointer: a move over them is lost.
+    clock.advance(10);
+    const auto& rayo = battle.poderes().fiiium().imgFiiiumRemote()[5];
+    EXPECT_EQ(destinoEn(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
+              Destino::Perdido);
+}
+
+TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
+    Field& f = battle.field();
+    for (Picture* p : {static_cast<Picture*>(&f.imgPortal1), &f.imgPortal2}) p->visible = true;
+    f.imgPortal1.move(1500, 1500);
+    f.imgPortal2.move(7500, 4500);
+    Mover(QPoint(50, 50));  // off the portals: armed
+    EXPECT_FALSE(f.imgPortal1.Tag);
+    Mover(QPoint(120, 130));  // inside portal 1
+    EXPECT_TRUE(f.imgPortal1.Tag);
+    EXPECT_TRUE(battle.poderes().portal().tmrPortal().enabled());
+    EXPECT_EQ(juego.estado.PosLocalX, 120 * 15);  // reported all the same
+}
+
+}  // namespace
+}  // namespace zorvan::testing
