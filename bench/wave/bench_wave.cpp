@@ -5,17 +5,25 @@
 //
 //   build/bench/wave/bench_wave                 (pictures of assets/res)
 //   build/bench/wave/bench_wave --res=FOLDER
+//   build/bench/wave/bench_wave --screenshot-cave=docs/cave-wave.png --screenshot-portals=docs/portals.png
+//       (the battle window with a cave in the middle of its wave, and with both pairs of
+//       portals, a ray through the enemy's pair and a jump's flash; then exits)
 //
 // Counters per run of waves: p50_ms, p99_ms, max_ms of the tick's work (wall clock), cpu_p99_ms
 // (the painting thread's own CPU time), missed (frames not ready when due, over every wave),
 // kept_MB (the most decoded frames held at once). Goal: p99 under 2.3 ms (15% of the quantum)
 // even under load, under 32 MB kept, no missed frame.
+#include "battle/Battle.h"
+#include "battle/BattleHost.h"
+#include "game/PictureCache.h"
 #include "game/WaveFrames.h"
+#include "game/frmGame.h"
+#include "powers/Poderes.h"
 #include "shared/Clock.h"
 #include "shared/Pictures.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -203,19 +211,111 @@ BENCHMARK(BM_DestelloPreparado)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(12)
 BENCHMARK(BM_SoloPintar)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OlaDecodificadaEnElTick)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// ---- Screenshots ---------------------------------------------------------------------------------
+
+struct Silencio final : BattleHost {
+    void sendToPeer(const QString&) override {}
+};
+
+// One battle window over one battle, as the game composes them; the enemy's messages are
+// played straight into the battle.
+struct Ventana {
+    Clock clock;
+    ModuleState state;
+    Silencio host;
+    Battle battle{clock, state, host};
+    PictureCache fotos{resFolder};
+    WaveFrames cuadros{resFolder};
+    frmGame view{battle, fotos};
+
+    Ventana() {
+        battle.random().seed(5);
+        state.Condiciones = {"100", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+        view.painter().setWaveFrames(&cuadros);
+        view.painter().setPowerPictures([this](const PictureVisitor& visitar) {
+            battle.poderes().VisitarImagenes([&visitar](const Picture& p, RutaDelMouse r) {
+                visitar(p, r == RutaDelMouse::Perdido ? MouseRoute::Perdido : MouseRoute::Campo);
+            });
+        });
+        battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("2"));
+        clock.advance(64);
+    }
+    // The enemy's launch at a field point in pixels.
+    void Enemigo(double x, double y, int grupo, int button) {
+        battle.RecibirAtaque(net::AttackMessage{x, y, grupo, button, {}, button >= 4 ? 2 : 0});
+    }
+    int Guardar(const QString& ruta) {
+        view.afterQuantum();
+        const int cuadro = WaveFrames::numero(battle.field().frmGame.Picture);
+        if (cuadro > 0) cuadros.preparar(cuadro);
+        cuadros.esperar();
+        return view.grab().save(ruta) ? 0 : 1;
+    }
+};
+
+// The enemy's Punchi: the cave on the middle of the field, this player hidden in it, the wave
+// a third of the way through.
+int capturaCueva(const QString& ruta) {
+    Ventana v;
+    v.battle.RecibirPosicion(560, 150);
+    v.Enemigo(400, 300, 2, 4);
+    const Picture& sensor = v.battle.field().imgCuevaSensor;
+    v.battle.MandarPos(static_cast<float>(sensor.left + 200), static_cast<float>(sensor.top + 150));
+    v.battle.RecibirPosicion(520, 170);
+    v.clock.advance(192 + 22);
+    return v.Guardar(ruta);
+}
+
+// Both pairs of portals: this player's (blue and orange, one flashing after a jump) and the
+// enemy's, with an enemy ray that has just come out of the enemy's portal 2.
+int capturaPortales(const QString& ruta) {
+    Ventana v;
+    Battle& b = v.battle;
+    b.imgPoderExtraMouseDown();  // invisibility -> portal
+    b.RecibirPosicion(600, 420);
+    b.MandarPos(2250, 2400);
+    b.KeyDown(112, 0);
+    b.Atacar2(2);
+    b.MandarPos(9600, 2700);
+    b.KeyDown(112, 0);
+    b.Atacar2(3);
+    v.Enemigo(150, 390, 1, 5);
+    v.Enemigo(520, 330, 1, 5);
+    v.Enemigo(360, 395, 0, 1);  // a Pum Pum ray flying left into the enemy's portal 1
+    b.RecibirPosicion(600, 420);
+    v.clock.advance(66);
+    b.MandarPos(4000, 4000);
+    b.poderes().portal().MouseMove(CualPortal::Portal1, 2250, 2400);
+    b.MandarPos(9650, 2800, true);
+    v.clock.advance(4);  // the jump's flash half open
+    return v.Guardar(ruta);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
+    QString cueva, portales;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--res=", 6) == 0)
             resFolder = QString::fromLocal8Bit(argv[i] + 6);
+        else if (std::strncmp(argv[i], "--screenshot-cave=", 18) == 0)
+            cueva = QString::fromLocal8Bit(argv[i] + 18);
+        else if (std::strncmp(argv[i], "--screenshot-portals=", 21) == 0)
+            portales = QString::fromLocal8Bit(argv[i] + 21);
         else
             args.push_back(argv[i]);
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
+    if (!cueva.isEmpty() || !portales.isEmpty()) {
+        int fallos = 0;
+        if (!cueva.isEmpty()) fallos += capturaCueva(cueva);
+        if (!portales.isEmpty()) fallos += capturaPortales(portales);
+        return fallos;
+    }
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
