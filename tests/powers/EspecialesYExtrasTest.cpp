@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "powers/FakeContext.h"
+#include "shared/Pictures.h"
+
+namespace zorvan::testing {
+namespace {
+
+QString archivo(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
+
+// A record of the queue started on the attacker's side, as Atacar2 does once accepted.
+void Iniciar(PowersOverFake& p, float x, float y, int grupo, int button) {
+    p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(grupo), static_cast<std::int16_t>(button)});
+    p.marco.Atacar2(p.s.UltimoAtaqueEnCola());
+}
+
+// Rays leave by the window's outer size, border and caption included, not by the field's.
+TEST(Fiiium, RaysLeaveByTheWindowsOuterSize) {
+    struct Caso {
+        float x, y;
+        int rayo;
+        int ultimoTick;  // the last tick it is seen, beyond the field's edge
+    };
+    // Ray 5 flies level to the right: 12100 at tick 11, 12200 at 12. Ray 9 falls 100 a tick:
+    // top 9500 at tick 11, 9600 at 12.
+    for (const Caso& c : {Caso{11000, 4500, 5, 11}, Caso{6000, 8400, 9, 11}}) {
+        SCOPED_TRACE(c.rayo);
+        PowersOverFake p;
+        p.f.frmGame.Width = 12120;
+        p.f.frmGame.Height = 9510;
+        p.f.lblMedio.Tag = 0;
+        Iniciar(p, c.x, c.y, 0, 4);
+        const auto& rayos = p.poderes.fiiium().imgFiiium();
+        p.clock.advance(c.ultimoTick);
+        EXPECT_TRUE(rayos[c.rayo].visible);
+        p.clock.advance(1);
+        EXPECT_FALSE(rayos[c.rayo].visible);
+    }
+}
+
+// The enemy volley after the match ended: the first ray on the cursor stays, the tick ends with
+// it (the rays after it wait), nothing is hurt; hits count again once the countdown is over.
+TEST(Fiiium, TouchingRayWaitsDuringTheRestartCountdown) {
+    PowersOverFake p;
+    p.f.Remote.move(3000, 3000);
+    p.s.PosLocalX = 3400;
+    p.s.PosLocalY = 3000;
+    p.ctx.restart = true;
+    p.poderes.fiiium().Recibir({200, 200, 0, 4, {}, 2});
+    const auto& rayos = p.poderes.fiiium().imgFiiiumRemote();
+    p.clock.advance(1);
+    EXPECT_TRUE(rayos[1].visible);  // climbing, it touches the cursor's top first
+    EXPECT_EQ(rayos[1].left, 3100);
+    EXPECT_EQ(rayos[18].left, 3000);  // not moved in this tick
+    EXPECT_TRUE(p.ctx.danios.empty());
+    p.ctx.restart = false;
+    p.clock.advance(1);
+    EXPECT_FALSE(p.ctx.danios.empty());
+    for (int d : p.ctx.danios) EXPECT_EQ(d, 11);
+}
+
+// On the attacker's side the cave closes while the enemy's cursor image is in its sensor.
+TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
+    PowersOverFake p;
+    p.f.lblMedio.Tag = 2;
+    p.f.Remote.move(9000, 7000);
+    Iniciar(p, 6000, 4500, 2, 4);
+    ASSERT_TRUE(p.f.imgCueva.visible);
+    EXPECT_TRUE(p.ctx.tmrBackEffect().enabled());
+    p.f.Remote.move(p.f.imgCuevaSensor.left + 100, p.f.imgCuevaSensor.top + 100);
+    p.clock.advance(1);
+    EXPECT_EQ(p.f.imgCueva.picture, archivo(pictures::kCuevaClosed));
+    EXPECT_EQ(p.f.imgCueva.width, pictures::kCuevaClosed.widthTwips);
+    p.f.Remote.move(9000, 7000);
+    p.clock.advance(1);
+    EXPECT_EQ(p.f.imgCueva.picture, archivo(pictures::kCuevaOpen));
+    // The attacker is never hurt by its own wave.
+    p.clock.advance(192 + 66);
+    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_FALSE(p.f.imgCueva.visible);
+}
+
+// A restart countdown found by a wave tick ends it all at once, without damage.
+TEST(Punchi, RestartFoundDuringTheWaveEndsItWithoutDamage) {
+    PowersOverFake p;
+    p.f.Remote.move(6000, 4500);
+    p.poderes.punchi().Recibir({400, 300, 2, 4, {}, 2});
+    p.clock.advance(192 + 10);
+    ASSERT_TRUE(p.poderes.punchi().OlaPunchi());
+    ASSERT_EQ(p.f.frmGame.Picture, pictures::waveFrameFile(10));
+    p.ctx.restart = true;
+    p.clock.advance(1);
+    EXPECT_FALSE(p.poderes.punchi().OlaPunchi());
+    EXPECT_FALSE(p.poderes.punchi().tmrPunchiRemote().enabled());
+    EXPECT_FALSE(p.f.imgCueva.visible);
+    EXPECT_FALSE(p.f.imgCuevaSensor.visible);
+    EXPECT_EQ(p.f.frmGame.Picture, p.f.imgBack1.picture);
+    EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("cuenta"));
+    p.ctx.restart = false;
+    p.clock.advance(100);
+    EXPECT_TRUE(p.ctx.danios.empty());
+}
+
+// The real pointer lands on the enemy's cursor measured from the window's outer corner: half
+// its width across, one and a half of its height down.
+TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
+    PowersOverFake p;
+    p.f.frmGame.Width = 12120;  // 4 pixels of border each side
+    p.f.frmGame.ScaleWidth = 12000;
+    p.f.frmGame.Height = 9510;  // 30 pixels of caption and top border, 4 of bottom border
+    p.f.frmGame.ScaleHeight = 9000;
+    p.f.imgPoderExtra.Tag = PoderExtra::Telequinesis;
+    p.f.Remote.move(4000, 5000);
+    Iniciar(p, 1000, 1000, 2, 5);
+    ASSERT_EQ(p.ctx.punteros.size(), 1u);
+    EXPECT_EQ(p.ctx.punteros[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
+    EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
+}
+
+// Each count of a title puts the restart's title back when it finds the match over.
+TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(PowersOverFake&)> iniciar;
+        std::function<bool(PowersOverFake&)> corre;
+    };
+    const std::vector<Caso> casos = {
+        {"Dale Dale", [](PowersOverFake& p) { p.poderes.daleDale().Recibir({}); },
+         [](PowersOverFake& p) { return p.poderes.daleDale().Maldito(); }},
+        {"Punchi", [](PowersOverFake& p) { p.poderes.punchi().Recibir({}); },
+         [](PowersOverFake& p) { return p.poderes.punchi().tmrPunchiRemote().enabled(); }},
+        {"Invisibilidad",
+         [](PowersOverFake& p) { p.poderes.invisibilidad().Iniciar({0, 0, 0, 5}); },
+         [](PowersOverFake& p) { return p.poderes.invisibilidad().Propia(); }},
+        {"Telequinesis",
+         [](PowersOverFake& p) { p.poderes.telequinesis().Iniciar({0, 0, 2, 5}); },
+         [](PowersOverFake& p) { return p.poderes.telequinesis().Propia(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PowersOverFake p;
+        c.iniciar(p);
+        ASSERT_TRUE(c.corre(p));
+        EXPECT_FALSE(p.f.lblTitle.caption.isEmpty());
+        p.ctx.restart = true;
+        p.clock.advance(64);
+        EXPECT_FALSE(c.corre(p));
+        EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("cuenta"));
+    }
+}
+
+// Unloading the window stops every timer of these powers.
+TEST(Descargar, NothingKeepsRunning) {
+    PowersOverFake p;
+    p.f.Remote.move(6000, 4500);
+    for (int grupo = 0; grupo <= 2; ++grupo) p.marco.RecibirAtaque({400, 300, grupo, 4, {}, 2});
+    p.poderes.invisibilidad().Recibir({});
+    p.poderes.portal().Iniciar({1000, 1000, 1, 5});
+    p.poderes.Descargar();
+    const Poderes& q = p.poderes;
+    EXPECT_FALSE(q.fiiium().tmrFiiiumRemote().enabled());
+    EXPECT_FALSE(q.fiiium().ExisteFiiiumRemote());
+    EXPECT_FALSE(q.punchi().tmrPunchiRemote().enabled());
+    EXPECT_FALSE(q.punchi().tmrCuevaClosed().enabled());
+    EXPECT_FALSE(q.invisibilidad().Remota());
+    EXPECT_FALSE(q.telequinesis().Remota());
+    EXPECT_FALSE(q.portal().tmrPortal().enabled());
+}
+
+}  // namespace
+}  // namespace zorvan::testing
