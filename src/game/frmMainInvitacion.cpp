@@ -130,9 +130,12 @@ void frmMain::InvitacionConectada() {
 // ---- The invited side ---------------------------------------------------------------------------
 
 // A refusal is silent: the connection closes, the lobby resets, the other side sees the close.
+// An invitation comes in on wsS; one sent back over this side's own wsC (no game does that)
+// closes that connection too, instead of leaving it open behind a reset lobby.
 void frmMain::Rechazar() {
     wsS->close();
     Escuchar();
+    wsC->close();
     Restart(false);
 }
 

@@ -158,6 +158,7 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         {"an acceptance", QStringLiteral("Ê#Zed"), QStringLiteral("Zed")},
         {"an empty acceptance", QStringLiteral("Ê#"), {}},
         {"a nick with the field separator", QStringLiteral("Ê#Ze|d"), QStringLiteral("Ze|d")},
+        {"an invitation of another version instead", QStringLiteral("Ð#Zed|7|1|1|1"), {}},
     };
     for (const Case& c : cases) {
         const auto [enlaceA, enlaceB] = twoMachines();

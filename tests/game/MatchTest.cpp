@@ -123,6 +123,9 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_FALSE(b.tmrIPCheck.enabled());
     EXPECT_EQ(batallaDe(p.a).battle().SaludMaxima(), 200);
     EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
+    // The invited player's menus keep their own checks.
+    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::VidaMaxima, 3));
+    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::CambioDeAtaques, 1));
     // The connection stays: the inviter's wsC, the invited side's wsS.
     EXPECT_EQ(a.wsC->state(), net::Connected);
     EXPECT_EQ(b.wsS->state(), net::Connected);
