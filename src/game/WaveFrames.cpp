@@ -19,6 +19,8 @@ constexpr int kCuadros = pictures::kWaveFrameCount;
 const QString kPrefijo = QStringLiteral("Punchi");
 const QString kExtension = QStringLiteral(".jpg");
 constexpr int kCifras = 4;
+constexpr int kAncho = pictures::kWaveWidthPixels;
+constexpr int kAlto = pictures::kWaveHeightPixels;
 }  // namespace
 
 WaveFrames::WaveFrames(QString resFolder, int hilos) : carpeta_(std::move(resFolder)) {
@@ -83,6 +85,11 @@ bool WaveFrames::DecodificarUna() {
         // Into the pixels of a frame let go: no memory is mapped or unmapped per frame.
         QImage imagen = Tomar();
         QImageReader lector(QDir(carpeta_).filePath(pictures::waveFrameFile(n)));
+        // The window shows a frame from its top-left corner: of a larger one only that part is
+        // decoded, so no file makes a frame take more than the window's pixels.
+        const QSize tamano = lector.size();
+        if (tamano.width() > kAncho || tamano.height() > kAlto)
+            lector.setClipRect(QRect(QPoint(0, 0), tamano.boundedTo(QSize(kAncho, kAlto))));
         if (!lector.read(&imagen)) imagen = QImage();
         // Painted onto the window as they are: no conversion at each paint.
         if (!imagen.isNull() && imagen.format() != QImage::Format_RGB32)

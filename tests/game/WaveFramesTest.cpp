@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -139,6 +140,37 @@ TEST_F(Cuadros, FlashFramesAreMadeReadyAsTheFlashGoes) {
     w.seguir(battle);
     w.esperar();
     for (int n = 50; n < 50 + WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
+}
+
+// A frame larger than the window is decoded only as far as the window shows it.
+TEST_F(Cuadros, LargerFrameKeepsOnlyWhatTheWindowShows) {
+    QImage grande(1600, 1200, QImage::Format_RGB32);
+    grande.fill(colorDe(7));
+    grande.save(dir.filePath(pictures::waveFrameFile(7)), "JPG", 95);
+    WaveFrames w(dir.path());
+    w.preparar(7);
+    w.esperar();
+    const QImage* cuadro = w.cuadro(7);
+    ASSERT_NE(cuadro, nullptr);
+    EXPECT_EQ(cuadro->size(), QSize(800, 600));
+    EXPECT_TRUE(Es(cuadro->pixelColor(10, 10), 7));
+}
+
+// A frame that cannot be read is never ready: the last frame painted stays.
+TEST_F(Cuadros, UnreadableFrameIsNeverReady) {
+    QFile roto(dir.filePath(pictures::waveFrameFile(3)));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("not a picture");
+    roto.close();
+    WaveFrames w(dir.path());
+    w.preparar(2);
+    w.esperar();
+    EXPECT_EQ(w.cuadro(3), nullptr);
+    QImage ventana(800, 600, QImage::Format_RGB32);
+    QPainter p(&ventana);
+    w.pintar(p, 2);
+    w.pintar(p, 3);
+    EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 2));
 }
 
 TEST_F(Cuadros, LowConsumptionDecodesNothing) {
