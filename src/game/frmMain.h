@@ -79,14 +79,17 @@ public:
 
     // ---- What the other parts of the program plug in -------------------------------------
     // Every received peer message, in order (the dispatcher ignores empty and malformed ones).
+    // DespacharMensaje unless replaced (tests record here).
     std::function<void(const QString&)> ProcesarMensaje;
     // Every received master-server message, in order.
     std::function<void(const QString&)> ProcesarServidor;
-    // wsC's connection is up and no peer is attached to wsS (the invitation goes out).
+    // wsC's connection is up and no peer is attached to wsS: the invitation goes out (the
+    // handshake's own step unless replaced).
     std::function<void()> wsC_Connect;
     // The load step's score reading.
     std::function<void()> LeerPuntaje;
-    // Makes the battle window (hidden) in the load step; a stub when unset.
+    // Makes the battle window (hidden) in the load step; a stub when unset (UsarBatallaDelJuego
+    // sets the game's own).
     std::function<std::unique_ptr<BattleWindow>(frmMain&)> CrearBatalla;
     // A click on the help picture.
     std::function<void()> MostrarAyuda;
