@@ -18,7 +18,7 @@ namespace {
 
 // One read takes at most this much; a turn of the event loop reads at most kReadPerTurn, so a
 // peer that floods the link cannot keep the program from its clock and its window.
-constexpr std::size_t kChunk = 16 * 1024;
+constexpr qsizetype kChunk = 16 * 1024;
 constexpr qsizetype kReadPerTurn = 256 * 1024;
 
 void discard(QTcpSocket* socket) {
@@ -217,22 +217,24 @@ void Socket::close() {
 void Socket::onReadable() {
     if (fd_ < 0) return;
     const quint64 link = link_;
-    QList<QByteArray> arrived;
-    bool any = false;
+    const qsizetype had = frames_.size();
+    qsizetype total = 0;
     int lost = 0;
-    char chunk[kChunk];
-    for (qsizetype total = 0; total < kReadPerTurn;) {
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    while (total < kReadPerTurn) {
+        inbox_.resize(kChunk);
+        const ssize_t n = ::recv(fd_, inbox_.data(), std::size_t(kChunk), MSG_DONTWAIT);
         if (n > 0) {
-            any = true;
-            arrived.append(buffer_.append(QByteArray(chunk, qsizetype(n))));
+            inbox_.resize(n);
+            frames_.append(buffer_.append(inbox_));
             if (buffer_.overflowed()) {
-                // A frame without end: the peer is broken. The latched error makes the owner reset.
+                // A frame without end: the peer is broken. The latched error makes the owner
+                // reset; what this turn brought goes with the link.
+                frames_.resize(had);
                 linkLost(Error);
                 return;
             }
             total += n;
-            if (std::size_t(n) < sizeof chunk) break;  // the socket is drained for now
+            if (n < kChunk) break;  // the socket is drained for now
             continue;
         }
         if (n == 0) lost = Closing;  // the other end closed
@@ -240,10 +242,7 @@ void Socket::onReadable() {
         else if (errno != EAGAIN && errno != EWOULDBLOCK) lost = lostState(errno);
         break;
     }
-    if (any) {
-        frames_.append(arrived);
-        emit dataArrival();
-    }
+    if (total > 0) emit dataArrival();
     if (lost && link == link_) linkLost(lost);
 }
 

@@ -104,6 +104,7 @@ private:
     QSocketNotifier* readable_ = nullptr;
     QSocketNotifier* writable_ = nullptr;
     QByteArray unsent_;                  // what the kernel could not take yet, in order
+    QByteArray inbox_;                   // kept between reads: no allocation per arrival
     FrameBuffer buffer_;
     QList<QByteArray> frames_;
 };
