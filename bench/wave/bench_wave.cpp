@@ -206,9 +206,9 @@ void BM_OlaDecodificadaEnElTick(benchmark::State& state) {
     m.Informar(state);
 }
 
-BENCHMARK(BM_OlaPreparada)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DestelloPreparado)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SoloPintar)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OlaPreparada)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestelloPreparado)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoloPintar)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OlaDecodificadaEnElTick)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // ---- Screenshots ---------------------------------------------------------------------------------

@@ -35,8 +35,10 @@ public:
     static constexpr int kFijos = 3;
     static constexpr int kLibres = 2;
 
-    // resFolder: the "#res" folder. hilos: decoding threads (each decodes one frame at a time).
-    explicit WaveFrames(QString resFolder, int hilos = 2);
+    // resFolder: the "#res" folder. hilos: decoding threads, each decoding one frame at a time; one
+    // decodes a frame in a fraction of a quantum even with every core busy, and each more is one
+    // more thread for the painting thread to share the cores with.
+    explicit WaveFrames(QString resFolder, int hilos = 1);
     // Stops the decoding threads (a frame being decoded is finished first).
     ~WaveFrames();
     WaveFrames(const WaveFrames&) = delete;
