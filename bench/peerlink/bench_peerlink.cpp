@@ -2,16 +2,21 @@
 // processes on 127.0.0.1, through the game's socket adapter on both ends, beside two bare POSIX
 // sockets (TCP_NODELAY) doing the same in the same run. Both ends idle between messages: one
 // message every 8 ms, as a moving mouse makes them. The echoing side is a child process of this
-// same program.
+// same program. The adapter's ends run in the event loop as the game's do, with the event
+// dispatcher the game chooses (net::chooseEventDispatcher; QT_NO_GLIB= with an empty value keeps
+// glib's, for comparison); the label names the one used.
 //
 //   build/bench/peerlink/bench_peerlink
 //
 // Counters, in microseconds: socket_median_us / socket_p99_us / socket_max_us, the same for bare_,
 // and median_ratio = socket median / bare median. Goals: ratio <= 1.5, socket p99 < 1560 (a tenth
-// of a quantum), no round trip over 10000.
+// of a quantum), no round trip over 10000. The machine's load shows in every figure, the bare
+// sockets' included: compare figures of one run.
 #include "net/FrameBuffer.h"
 #include "net/Socket.h"
+#include "shared/Cp1252.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -120,6 +125,10 @@ private:
     QProcess child_;
 };
 
+// The measuring end of the adapter's link, driven from the event loop as the game drives its
+// own: a timer sends the next position 8 ms after the last reply, the reply is handled where
+// data arrives. Only the round trip is timed: from just before sending (the message already
+// built) to the reply's handler.
 class SocketSide {
 public:
     explicit SocketSide(quint16 port) {
@@ -134,32 +143,67 @@ public:
             loop.exec();
             if (client_.state() != zorvan::net::Connected) QThread::msleep(10);
         }
+        next_.setSingleShot(true);
+        next_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&next_, &QTimer::timeout, [this] { send(); });
+        giveUp_.setSingleShot(true);
+        QObject::connect(&giveUp_, &QTimer::timeout, [this] {
+            ++lost_;
+            done();
+        });
+        QObject::connect(&client_, &Socket::dataArrival, [this] {
+            for (const QString& frame : client_.takeFrames())
+                if (frame == u" " && waiting_) {
+                    const qint64 ns = t_.nsecsElapsed();
+                    waiting_ = false;
+                    samples_->push_back(ns);
+                    done();
+                }
+        });
     }
     bool ready() const { return client_.state() == zorvan::net::Connected && client_.lowDelayActive(); }
 
-    // One round trip in nanoseconds, waiting in the event loop as the game does.
-    qint64 roundTrip(int i) {
+    // Runs `count` round trips, each followed by 8 ms of idling, appending their times in
+    // nanoseconds; returns how many got no reply within a second.
+    int run(int first, int count, std::vector<qint64>& samples) {
+        samples_ = &samples;
+        index_ = first;
+        left_ = count;
+        lost_ = 0;
         QEventLoop loop;
-        QElapsedTimer t;
-        qint64 ns = -1;
-        auto c = QObject::connect(&client_, &Socket::dataArrival, &loop, [&] {
-            for (const QString& frame : client_.takeFrames())
-                if (frame == u" " && ns < 0) {
-                    ns = t.nsecsElapsed();
-                    loop.quit();
-                }
-        });
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        t.start();
-        client_.sendMessage(position(i));
-        if (ns < 0) loop.exec();
-        QObject::disconnect(c);
-        return ns;
+        loop_ = &loop;
+        send();
+        loop.exec();
+        loop_ = nullptr;
+        return lost_;
     }
     void close() { client_.close(); }
 
 private:
+    void send() {
+        const QString message = position(index_++);
+        giveUp_.start(1000);
+        waiting_ = true;
+        t_.start();
+        client_.sendMessage(message);
+    }
+    void done() {
+        giveUp_.stop();
+        waiting_ = false;
+        if (--left_ > 0) next_.start(kIdleMs);
+        else loop_->quit();
+    }
+
     Socket client_;
+    QTimer next_;
+    QTimer giveUp_;
+    QElapsedTimer t_;
+    bool waiting_ = false;
+    QEventLoop* loop_ = nullptr;
+    std::vector<qint64>* samples_ = nullptr;
+    int index_ = 0;
+    int left_ = 0;
+    int lost_ = 0;
 };
 
 class BareSide {
@@ -186,7 +230,7 @@ public:
 
     // One round trip in nanoseconds, blocking in read() for the reply.
     qint64 roundTrip(int i) {
-        QByteArray message = position(i).toLatin1();
+        QByteArray message = zorvan::cp1252::encode(position(i));
         message.append(zorvan::net::FrameBuffer::kMarker);
         QElapsedTimer t;
         t.start();
@@ -233,12 +277,8 @@ void BM_PositionRoundTrip(benchmark::State& state) {
         bareNs.reserve(kSamplesPerSide);
         int lost = 0;
         for (int block = 0; block < kSamplesPerSide / kBlock; ++block) {
-            for (int i = 0; i < kBlock; ++i) {
-                const qint64 ns = socket.roundTrip(block * kBlock + i);
-                if (ns < 0) ++lost;
-                else socketNs.push_back(ns);
-                idle();
-            }
+            lost += socket.run(block * kBlock, kBlock, socketNs);
+            idle();
             for (int i = 0; i < kBlock; ++i) {
                 const qint64 ns = bare.roundTrip(block * kBlock + i);
                 if (ns < 0) ++lost;
@@ -255,6 +295,8 @@ void BM_PositionRoundTrip(benchmark::State& state) {
         state.counters["bare_max_us"] = percentileUs(bareNs, 1.0);
         state.counters["median_ratio"] = percentileUs(socketNs, 0.5) / std::max(0.001, percentileUs(bareNs, 0.5));
         state.counters["lost"] = lost;
+        const QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+        state.SetLabel(dispatcher && dispatcher->inherits("QEventDispatcherGlib") ? "glib event loop" : "Qt's own event loop");
     }
 }
 
@@ -263,6 +305,7 @@ BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 }  // namespace
 
 int main(int argc, char** argv) {
+    zorvan::net::chooseEventDispatcher();
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], kEchoSocket) == 0) return echoWithSocket(quint16(std::atoi(argv[2])));
     if (argc == 3 && std::strcmp(argv[1], kEchoBare) == 0) return echoBare(quint16(std::atoi(argv[2])));

@@ -1,6 +1,7 @@
 #include "game/Juego.h"
 #include "game/QtPlatform.h"
 #include "game/frmMain.h"
+#include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
@@ -8,6 +9,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Qt's own event loop rather than glib's: each turn costs less, and a peer's position
+    // waits for one turn on each side of the link.
+    zorvan::net::chooseEventDispatcher();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
     // The program ends only when the lobby is closed, never because the battle window was the

@@ -338,4 +338,8 @@ QString Socket::peerAddress() const {
     return connecting_ ? connecting_->peerAddress().toString() : QString();
 }
 
+void chooseEventDispatcher() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 }  // namespace zorvan::net

@@ -109,4 +109,9 @@ private:
     QList<QByteArray> frames_;
 };
 
+// Call before the application object is made. Chooses Qt's own event dispatcher instead of the
+// one over glib's main loop, unless the environment already chose (QT_NO_GLIB set, even empty):
+// a turn of glib's loop costs more, and a position's reply waits for one turn on each side.
+void chooseEventDispatcher();
+
 }  // namespace zorvan::net
