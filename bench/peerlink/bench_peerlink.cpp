@@ -9,9 +9,9 @@
 //   build/bench/peerlink/bench_peerlink
 //
 // Counters, in microseconds: socket_median_us / socket_p99_us / socket_max_us, the same for bare_,
-// and median_ratio = socket median / bare median. Goals: ratio <= 1.5, socket p99 < 1560 (a tenth
-// of a quantum), no round trip over 10000. The machine's load shows in every figure, the bare
-// sockets' included: compare figures of one run.
+// socket_extra_us = socket median - bare median; and median_ratio = socket median / bare median.
+// Goals: ratio <= 1.5, socket p99 < 1560 (a tenth of a quantum), no round trip over 10000. The
+// machine's load shows in every figure, the bare sockets' included: compare figures of one run.
 #include "net/FrameBuffer.h"
 #include "net/Socket.h"
 #include "shared/Cp1252.h"
@@ -293,6 +293,9 @@ void BM_PositionRoundTrip(benchmark::State& state) {
         state.counters["bare_median_us"] = percentileUs(bareNs, 0.5);
         state.counters["bare_p99_us"] = percentileUs(bareNs, 0.99);
         state.counters["bare_max_us"] = percentileUs(bareNs, 1.0);
+        // What the two event-loop ends add to the bare round trip: steadier from run to run than
+        // the ratio, whose base swings with how awake the machine's cores are.
+        state.counters["socket_extra_us"] = percentileUs(socketNs, 0.5) - percentileUs(bareNs, 0.5);
         state.counters["median_ratio"] = percentileUs(socketNs, 0.5) / std::max(0.001, percentileUs(bareNs, 0.5));
         state.counters["lost"] = lost;
         const QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();

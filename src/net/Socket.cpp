@@ -242,7 +242,15 @@ void Socket::onReadable() {
         else if (errno != EAGAIN && errno != EWOULDBLOCK) lost = lostState(errno);
         break;
     }
-    if (total > 0) emit dataArrival();
+    if (total > 0) {
+        if (!lost) {
+            emit dataArrival();
+            return;
+        }
+        const QPointer<Socket> alive(this);  // a handler may end this socket, or even delete it
+        emit dataArrival();
+        if (!alive) return;
+    }
     if (lost && link == link_) linkLost(lost);
 }
 
