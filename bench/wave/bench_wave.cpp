@@ -11,8 +11,10 @@
 //
 // Counters per run of waves: p50_ms, p99_ms, max_ms of the tick's work (wall clock), cpu_p99_ms
 // (the painting thread's own CPU time), missed (frames not ready when due, over every wave),
-// kept_MB (the most decoded frames held at once). Goal: p99 under 2.3 ms (15% of the quantum)
-// even under load, under 32 MB kept, no missed frame.
+// kept_MB (the most decoded frames held at once); for the wave also the p99 of the tick's two
+// parts, painting the frame (paint_p99_ms) and asking for the frames ahead (ahead_p99_ms).
+// Goal: p99 under 2.3 ms (15% of the quantum) even under load, under 32 MB kept, no missed frame.
+// On a shared machine compare the wave with BM_SoloPintar, the same painting with nothing else.
 #include "battle/Battle.h"
 #include "battle/BattleHost.h"
 #include "game/PictureCache.h"
@@ -122,6 +124,7 @@ void BM_OlaPreparada(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
     QImage ventana(800, 600, QImage::Format_RGB32);
     Muestras m;
+    std::vector<double> pintura, adelante;  // the tick's two parts
     int perdidos = 0;
     std::int64_t maximo = 0;
     for (auto _ : state) {
@@ -130,11 +133,15 @@ void BM_OlaPreparada(benchmark::State& state) {
         w.preparar(1);
         std::this_thread::sleep_for(kCuentaPrevia);
         Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
+            const auto t0 = Reloj::now();
             {
                 QPainter p(&ventana);
                 w.pintar(p, n);
             }
+            const auto t1 = Reloj::now();
             w.preparar(n);
+            pintura.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            adelante.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t1).count());
         });
         w.preparar(0);
         perdidos += w.perdidos();
@@ -143,6 +150,8 @@ void BM_OlaPreparada(benchmark::State& state) {
     m.Informar(state);
     state.counters["missed"] = perdidos;
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
+    state.counters["paint_p99_ms"] = Muestras::Percentil(pintura, 0.99);
+    state.counters["ahead_p99_ms"] = Muestras::Percentil(adelante, 0.99);
 }
 
 // The field flash: it starts the quantum after the power that causes it, with only the frames
@@ -173,17 +182,19 @@ void BM_DestelloPreparado(benchmark::State& state) {
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
 }
 
-// The floor: painting a frame decoded long before, nothing else. What the machine's other work
-// adds to a tick of this size shows here.
+// The floor: painting frames decoded long before (a dozen in turn, as the wave's are), nothing
+// else. What the machine's other work adds to a tick of this size shows here.
 void BM_SoloPintar(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
     QImage ventana(800, 600, QImage::Format_RGB32);
-    const QImage cuadro = QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(1))).read();
+    std::vector<QImage> cuadros;
+    for (int n = 1; n <= 13; ++n)
+        cuadros.push_back(QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(n))).read());
     Muestras m;
     for (auto _ : state) {
-        Recorrer(1, pictures::kWaveFrameCount, m, [&](int) {
+        Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
             QPainter p(&ventana);
-            p.drawImage(0, 0, cuadro);
+            p.drawImage(0, 0, cuadros[static_cast<std::size_t>(n) % cuadros.size()]);
         });
     }
     m.Informar(state);
