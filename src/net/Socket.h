@@ -112,6 +112,8 @@ private:
 // Call before the application object is made. Chooses Qt's own event dispatcher instead of the
 // one over glib's main loop, unless the environment already chose (QT_NO_GLIB set, even empty):
 // a turn of glib's loop costs more, and a position's reply waits for one turn on each side.
+// Programs started from this one inherit the choice. Without glib's loop, Qt Multimedia's
+// GStreamer backend reads its message bus every 250 ms instead of as messages come.
 void chooseEventDispatcher();
 
 }  // namespace zorvan::net
