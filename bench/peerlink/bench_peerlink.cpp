@@ -293,8 +293,8 @@ void BM_PositionRoundTrip(benchmark::State& state) {
         state.counters["bare_median_us"] = percentileUs(bareNs, 0.5);
         state.counters["bare_p99_us"] = percentileUs(bareNs, 0.99);
         state.counters["bare_max_us"] = percentileUs(bareNs, 1.0);
-        // What the two event-loop ends add to the bare round trip: steadier from run to run than
-        // the ratio, whose base swings with how awake the machine's cores are.
+        // What the two event-loop ends add to the bare round trip. Both figures swing with how
+        // awake the cores are: a core woken from deep sleep runs the ends' code with cold caches.
         state.counters["socket_extra_us"] = percentileUs(socketNs, 0.5) - percentileUs(bareNs, 0.5);
         state.counters["median_ratio"] = percentileUs(socketNs, 0.5) / std::max(0.001, percentileUs(bareNs, 0.5));
         state.counters["lost"] = lost;
