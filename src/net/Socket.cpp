@@ -306,6 +306,10 @@ void Socket::sendMessage(const QString& text) {
 void Socket::sendBytes(const QByteArray& bytes) {
     if (fd_ < 0 || state_ != Connected || bytes.isEmpty()) return;
     if (!unsent_.isEmpty()) {  // behind what waits already
+        if (unsent_.size() + bytes.size() > kMaxUnsent) {
+            linkLost(Error);
+            return;
+        }
         unsent_.append(bytes);
         return;
     }
@@ -323,6 +327,10 @@ void Socket::sendBytes(const QByteArray& bytes) {
         }
     }
     if (done < bytes.size()) {
+        if (bytes.size() - done > kMaxUnsent) {
+            linkLost(Error);
+            return;
+        }
         unsent_ = bytes.mid(done);
         writable_->setEnabled(true);
     }

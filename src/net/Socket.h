@@ -38,6 +38,10 @@ enum SocketState : int {
 class Socket : public QObject {
     Q_OBJECT
 public:
+    // A peer that stops reading cannot make us hold its backlog without end: past this many
+    // unsent bytes the link counts as broken (state 9), as a frame without end does.
+    static constexpr qsizetype kMaxUnsent = 16 * 1024 * 1024;
+
     explicit Socket(QObject* parent = nullptr);
     ~Socket() override;
 
@@ -103,7 +107,7 @@ private:
     quint64 link_ = 0;                   // counts connections made and dropped
     QSocketNotifier* readable_ = nullptr;
     QSocketNotifier* writable_ = nullptr;
-    QByteArray unsent_;                  // what the kernel could not take yet, in order
+    QByteArray unsent_;                  // what the kernel could not take yet, in order, at most kMaxUnsent
     QByteArray inbox_;                   // kept between reads: no allocation per arrival
     FrameBuffer buffer_;
     QList<QByteArray> frames_;

@@ -104,6 +104,24 @@ TEST(Socket, ABacklogIsSentInOrderWhenThePeerReadsAgain) {
     EXPECT_EQ(a.socket.state(), Connected);
 }
 
+// A peer that never reads cannot make the sender keep its backlog without end: past the bound
+// the link is broken (9, latched), the backlog is dropped and sending does nothing more.
+TEST(Socket, APeerThatNeverReadsBreaksTheLinkAtTheBound) {
+    Listening a;
+    auto peer = a.peer();
+    ASSERT_TRUE(waitFor([&] { return a.socket.state() == Connected; }));
+    peer->setReadBufferSize(1);
+
+    const QByteArray chunk(1024 * 1024, 'x');
+    for (int i = 0; i < 64 && a.socket.state() == Connected; ++i) {
+        a.socket.sendBytes(chunk);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(a.socket.state(), Error);
+    a.socket.sendMessage(QStringLiteral("Þ#1|2"));
+    EXPECT_EQ(a.socket.state(), Error);
+}
+
 // However the peer goes away, the link reads as closed by the other end (8), after the frames
 // that came before; the state stays 8 until close(), and sending meanwhile does nothing.
 TEST(Socket, APeerThatGoesAwayLeavesItsFramesThenEight) {
