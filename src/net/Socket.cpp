@@ -264,20 +264,26 @@ void Socket::deliver(const QByteArray& bytes) {
     emit dataArrival();
 }
 
-void Socket::onWritable() {
-    if (fd_ < 0) return;
+qsizetype Socket::sendNow(const QByteArray& bytes) {
     qsizetype done = 0;
-    while (done < unsent_.size()) {
-        const ssize_t n = ::send(fd_, unsent_.constData() + done, std::size_t(unsent_.size() - done),
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done),
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) done += n;
         else if (errno == EINTR) continue;
         else if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         else {
             linkLost(lostState(errno));
-            return;
+            return -1;
         }
     }
+    return done;
+}
+
+void Socket::onWritable() {
+    if (fd_ < 0) return;
+    const qsizetype done = sendNow(unsent_);
+    if (done < 0) return;
     unsent_.remove(0, done);
     if (unsent_.isEmpty()) writable_->setEnabled(false);
 }
@@ -314,18 +320,8 @@ void Socket::sendBytes(const QByteArray& bytes) {
         return;
     }
     // Out now, not on a later turn of the event loop: a position must not wait.
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n >= 0) done += n;
-        else if (errno == EINTR) continue;
-        else if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        else {
-            linkLost(lostState(errno));
-            return;
-        }
-    }
+    const qsizetype done = sendNow(bytes);
+    if (done < 0) return;
     if (done < bytes.size()) {
         if (bytes.size() - done > kMaxUnsent) {
             linkLost(Error);

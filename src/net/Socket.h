@@ -92,6 +92,9 @@ private:
     void takeOver(int descriptor);
     void finishConnecting(QTcpSocket* socket, quint64 link);
     void onReadable();
+    // Sends what the kernel takes now without waiting; answers how much, or -1 when the link
+    // was lost (already reported).
+    qsizetype sendNow(const QByteArray& bytes);
     void onWritable();
     void deliver(const QByteArray& bytes);
     void linkLost(int state);
