@@ -19,15 +19,13 @@
 #include "game/frmGame.h"
 #include "shared/Pictures.h"
 
+#include "LobbyFixture.h"
+
 namespace zorvan::testing {
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_game";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = qApp ? nullptr : new QApplication(argc, argv);
-    (void)a;
+    ensureApplication();
     return *qApp;
 }
 

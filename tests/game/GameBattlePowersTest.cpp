@@ -13,15 +13,13 @@
 #include "powers/Poderes.h"
 #include "shared/Pictures.h"
 
+#include "LobbyFixture.h"
+
 namespace zorvan::testing {
 namespace {
 
 QApplication& aplicacion() {
-    static int argc = 1;
-    static char name[] = "test_game";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)a;
+    ensureApplication();
     return *qApp;
 }
 

@@ -13,15 +13,13 @@
 #include "game/frmGame.h"
 #include "shared/Clock.h"
 
+#include "LobbyFixture.h"
+
 namespace zorvan::testing {
 namespace {
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_game";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)a;
+    ensureApplication();
     return *qApp;
 }
 

@@ -12,15 +12,13 @@
 #include "game/WaveFrames.h"
 #include "shared/Pictures.h"
 
+#include "LobbyFixture.h"
+
 namespace zorvan::testing {
 namespace {
 
 QApplication& aplicacion() {
-    static int argc = 1;
-    static char name[] = "test_game";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = qApp ? nullptr : new QApplication(argc, argv);
-    (void)a;
+    ensureApplication();
     return *qApp;
 }
 
