@@ -79,10 +79,22 @@ public:
     virtual void setText(const QString& text) = 0;
 };
 
+// The battle music: one track at a time, opened from a file, played without waiting for it.
+// Failures are silent: a file that cannot be opened or played leaves nothing loaded.
 class MusicPlayer {
 public:
     virtual ~MusicPlayer() = default;
+    // Opens the file in place of whatever was open, stopped at its start.
+    virtual void open(const QString& file) = 0;
+    // A track is open and has not failed.
     virtual bool loaded() const = 0;
+    // The open track is playing; false once it has played to its end.
+    virtual bool playing() const = 0;
+    // Plays from where the track stands; nothing when none is loaded.
+    virtual void play() = 0;
+    // Stops and rewinds to the start.
+    virtual void stop() = 0;
+    // Releases the track.
     virtual void close() = 0;
 };
 

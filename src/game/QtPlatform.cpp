@@ -1,5 +1,6 @@
 #include "game/QtPlatform.h"
 
+#include "game/QtMusic.h"
 #include "shared/Processes.h"
 #include "shared/SystemNames.h"
 
@@ -114,13 +115,6 @@ public:
     }
 };
 
-// Nothing plays yet: the battle music has no player in this build.
-class SilentMusic final : public MusicPlayer {
-public:
-    bool loaded() const override { return false; }
-    void close() override {}
-};
-
 class QtEnd final : public ProgramEnd {
 public:
     void endNow() override { QCoreApplication::exit(0); }
@@ -138,7 +132,7 @@ struct QtPlatform::Parts {
     QtInstance instance;
     QtBoxes boxes;
     QtClipboard clipboard;
-    SilentMusic music;
+    QtMusic music;
     QtEnd end;
 };
 

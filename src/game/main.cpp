@@ -7,6 +7,7 @@
 #include "shared/Settings.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char* argv[]) {
     // Qt's own event loop rather than glib's: each turn costs less, and a peer's position
@@ -14,6 +15,9 @@ int main(int argc, char* argv[]) {
     zorvan::net::chooseEventDispatcher();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
+    // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
+    // music cannot be played; the music is then silent, and nothing more.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
     // The program ends only when the lobby is closed, never because the battle window was the
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);

@@ -33,8 +33,12 @@ public:
     QList<Launch> launches;
     QStringList killed;
     QString clipboard;
+    // The music player: every command in order ("open <file>", "play", "stop", "close"), and
+    // its state, which a test may change (a track that ended stops playing by itself).
+    QStringList music;
+    bool musicOpens = true;  // open() loads the file
     bool musicLoaded = false;
-    int musicCloses = 0;
+    bool musicPlaying = false;
     int ends = 0;
 
     Platform services() {
@@ -60,10 +64,24 @@ public:
     }
     QString text() const override { return clipboard; }
     void setText(const QString& text) override { clipboard = text; }
+    void open(const QString& file) override {
+        music << QStringLiteral("open ") + file;
+        musicLoaded = musicOpens;
+        musicPlaying = false;
+    }
     bool loaded() const override { return musicLoaded; }
+    bool playing() const override { return musicLoaded && musicPlaying; }
+    void play() override {
+        music << QStringLiteral("play");
+        musicPlaying = musicLoaded;
+    }
+    void stop() override {
+        music << QStringLiteral("stop");
+        musicPlaying = false;
+    }
     void close() override {
-        ++musicCloses;
-        musicLoaded = false;
+        music << QStringLiteral("close");
+        musicLoaded = musicPlaying = false;
     }
     void endNow() override { ++ends; }
 };

@@ -202,7 +202,7 @@ TEST(Startup, ClosingTheLobbyEndsTheProgram) {
     lobby.abrir();
     lobby.fake.musicLoaded = true;
     lobby.main->close();
-    EXPECT_EQ(lobby.fake.musicCloses, 1);
+    EXPECT_EQ(lobby.fake.music, QStringList{QStringLiteral("close")});
     EXPECT_EQ(lobby.fake.ends, 1);
 }
 

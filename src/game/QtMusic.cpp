@@ -1,0 +1,86 @@
+#include "game/QtMusic.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace zorvan {
+
+QtMusic::QtMusic() = default;
+
+QtMusic::~QtMusic() { dropPlayer(); }
+
+// The first player probes the sound system. Without a sound server Qt's PulseAudio service
+// says so in a warning of the default category; the game writes no diagnostics, so the default
+// category is held quiet for that one construction.
+bool QtMusic::makePlayer() {
+    if (player_) return true;
+    if (!output_) {
+        QLoggingCategory* general = QLoggingCategory::defaultCategory();
+        const bool warns = general && general->isWarningEnabled();
+        if (general) general->setEnabled(QtWarningMsg, false);
+        output_ = std::make_unique<QAudioOutput>();
+        if (general) general->setEnabled(QtWarningMsg, warns);
+    }
+    auto player = std::make_unique<QMediaPlayer>();
+    if (!player->isAvailable()) return false;  // no media back end: silence
+    player->setAudioOutput(output_.get());
+    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(),
+                     [this](QMediaPlayer::Error error, const QString&) {
+                         if (error != QMediaPlayer::NoError) failed_ = true;
+                     });
+    player_ = std::move(player);
+    failed_ = false;
+    return true;
+}
+
+void QtMusic::dropPlayer() {
+    player_.reset();
+    open_ = false;
+    failed_ = false;
+}
+
+void QtMusic::open(const QString& file) {
+    if (failed_) dropPlayer();
+    open_ = false;
+    // A missing or unreadable file opens nothing, at once; a file the back end cannot play
+    // reports its error later.
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable()) {
+        if (player_) player_->setSource(QUrl());
+        return;
+    }
+    if (!makePlayer()) return;
+    player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    open_ = true;
+}
+
+bool QtMusic::loaded() const { return player_ && open_ && !failed_; }
+
+bool QtMusic::playing() const {
+    return loaded() && player_->playbackState() == QMediaPlayer::PlayingState &&
+           player_->mediaStatus() != QMediaPlayer::EndOfMedia;
+}
+
+void QtMusic::play() {
+    if (loaded()) player_->play();
+}
+
+void QtMusic::stop() {
+    if (!loaded()) return;
+    player_->stop();
+    if (player_->position() != 0) player_->setPosition(0);
+}
+
+void QtMusic::close() {
+    if (failed_) {
+        dropPlayer();
+        return;
+    }
+    if (player_ && open_) player_->setSource(QUrl());
+    open_ = false;
+}
+
+}  // namespace zorvan
