@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -10,11 +11,13 @@
 #include "game/Juego.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
+#include "shared/Files.h"
+#include "shared/Pictures.h"
 
 namespace zorvan {
 
 namespace {
-// The music setting: the file's mere presence means "music on".
+// The music setting: the file's mere presence means "music on"; its one blank line is never read.
 constexpr auto kArchivoMusica = "music.dat";
 }  // namespace
 
@@ -70,20 +73,47 @@ bool GameBattleHost::hasPicture(const QString& file) {
 
 QString GameBattleHost::archivoMusica() const { return juego_.archivo(QString::fromLatin1(kArchivoMusica)); }
 
-// The music player itself is the lobby's; here only the setting that the check box follows.
-bool GameBattleHost::startMatchMusic() { return QFile::exists(archivoMusica()); }
+QString GameBattleHost::pistaMusica() const {
+    return QDir(pictures_.folder()).filePath(QString::fromLatin1(pictures::kMusicFile));
+}
 
+MusicPlayer* GameBattleHost::musica() const { return juego_.platform.music; }
+
+// The track is stopped and rewound, opened again, and played when the setting is on.
+bool GameBattleHost::startMatchMusic() {
+    MusicPlayer* m = musica();
+    if (m && m->loaded()) m->stop();
+    if (m) m->open(pistaMusica());
+    if (!ExisteArchivo(archivoMusica())) return false;
+    if (m && m->loaded()) m->play();
+    return true;
+}
+
+// A track that is open but no longer playing has reached its end: it starts again from the
+// beginning. A track that failed is not open, so a missing or unplayable file stays silent.
+void GameBattleHost::keepMusicLooping() {
+    MusicPlayer* m = musica();
+    if (!m || !m->loaded() || m->playing()) return;
+    m->close();
+    m->open(pistaMusica());
+    if (m->loaded()) m->play();
+}
+
+// Ticking plays a stopped track from where it stands (the start, after a stop) and writes the
+// setting; unticking stops and rewinds a playing track and deletes the setting.
 void GameBattleHost::switchMusic(bool on) {
+    MusicPlayer* m = musica();
     if (on) {
-        QFile f(archivoMusica());
-        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (m && m->loaded() && !m->playing()) m->play();
+        EscribirArchivo(QStringLiteral(" "), archivoMusica());
     } else {
+        if (m && m->loaded() && m->playing()) m->stop();
         QFile::remove(archivoMusica());
     }
 }
 
 void GameBattleHost::closeMusic() {
-    if (MusicPlayer* m = juego_.platform.music; m && m->loaded()) m->close();
+    if (MusicPlayer* m = musica(); m && m->loaded()) m->close();
 }
 
 void GameBattleHost::changeScore(int delta) {

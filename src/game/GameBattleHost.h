@@ -10,6 +10,7 @@ class QWidget;
 namespace zorvan {
 
 struct Juego;
+class MusicPlayer;
 class PictureCache;
 class WaveFrames;
 
@@ -45,6 +46,7 @@ public:
     double frameHeightTwips() override;
     bool hasPicture(const QString& file) override;
     bool startMatchMusic() override;
+    void keepMusicLooping() override;
     void switchMusic(bool on) override;
     void closeMusic() override;
     void changeScore(int delta) override;
@@ -52,7 +54,9 @@ public:
     void battleClosed() override;
 
 private:
-    QString archivoMusica() const;
+    QString archivoMusica() const;  // the setting: present = music on
+    QString pistaMusica() const;    // the track, in "#res"
+    MusicPlayer* musica() const;
 
     Juego& juego_;
     EnlaceDeBatalla enlace_;
