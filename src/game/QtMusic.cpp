@@ -2,11 +2,37 @@
 
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QUrl>
 
 namespace zorvan {
+
+namespace {
+// Qt 6.4's GStreamer player uses the decoder elements it makes without checking them: where
+// GStreamer lacks its playback plugin, making a player crashes. GStreamer is asked first. Where
+// its library is not there, Qt's GStreamer back end is not the one playing.
+bool gstreamerCanDecode() {
+    const QByteArray backEnd = qgetenv("QT_MEDIA_BACKEND");
+    if (!backEnd.isEmpty() && backEnd != "gstreamer") return true;
+    QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
+    if (!gst.load()) return true;
+    using Init = int (*)(int*, char***, void**);
+    using Find = void* (*)(const char*);
+    using Unref = void (*)(void*);
+    const auto init = reinterpret_cast<Init>(gst.resolve("gst_init_check"));
+    const auto find = reinterpret_cast<Find>(gst.resolve("gst_element_factory_find"));
+    const auto unref = reinterpret_cast<Unref>(gst.resolve("gst_object_unref"));
+    if (!init || !find || !unref || !init(nullptr, nullptr, nullptr)) return false;
+    for (const char* element : {"decodebin", "uridecodebin"}) {
+        void* factory = find(element);
+        if (!factory) return false;
+        unref(factory);
+    }
+    return true;
+}
+}  // namespace
 
 QtMusic::QtMusic() = default;
 
@@ -24,6 +50,8 @@ bool QtMusic::makePlayer() {
         output_ = std::make_unique<QAudioOutput>();
         if (general) general->setEnabled(QtWarningMsg, warns);
     }
+    if (!canDecode_) canDecode_ = gstreamerCanDecode();
+    if (!*canDecode_) return false;
     auto player = std::make_unique<QMediaPlayer>();
     if (!player->isAvailable()) return false;  // no media back end: silence
     player->setAudioOutput(output_.get());

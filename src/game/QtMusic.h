@@ -2,6 +2,7 @@
 #include "game/Platform.h"
 
 #include <memory>
+#include <optional>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -34,6 +35,7 @@ private:
     // track with a data stream error, so every player gets one.
     std::unique_ptr<QAudioOutput> output_;
     std::unique_ptr<QMediaPlayer> player_;
+    std::optional<bool> canDecode_;  // the media back end can make a player: asked once
     bool open_ = false;    // a track was opened and not closed
     bool failed_ = false;  // the player reported an error: silence until the next open
 };

@@ -2,6 +2,7 @@
 // recording double), and the Qt player itself on a machine without a sound device.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -297,6 +299,35 @@ TEST(QtMusicPlayer, AMissingOrUnplayableFileIsSilenceAndTheNextOpenPlays) {
     EXPECT_TRUE(music.playing());
     music.close();
     EXPECT_FALSE(music.loaded());
+}
+
+// Where GStreamer has no plugins, Qt's back end cannot make a player at all (Qt 6.4 crashes
+// trying): the music is silence. Run in a fresh copy of this program whose GStreamer looks for
+// its plugins in an empty place.
+TEST(QtMusicPlayerDeathTest, WithoutGStreamerPluginsTheMusicIsSilence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString registry = QDir::temp().filePath(
+                QStringLiteral("zorvan-no-plugins-%1.bin").arg(QCoreApplication::applicationPid()));
+            qputenv("GST_PLUGIN_SYSTEM_PATH_1_0", "/nonexistent");
+            qputenv("GST_PLUGIN_PATH_1_0", "/nonexistent");
+            qputenv("GST_REGISTRY_1_0", registry.toLocal8Bit());
+            qunsetenv("QT_MEDIA_BACKEND");
+            ensureApplication();
+            int silent = 0;
+            {
+                QtMusic music;
+                music.open(shippedTrack());
+                music.play();
+                runUntil([] { return false; }, 300);
+                silent = !music.loaded() && !music.playing();
+                music.close();
+            }
+            QFile::remove(registry);
+            std::exit(silent ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A whole match with the real player: the shipped track and a "#res" without it.
