@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 
 namespace zorvan {
@@ -43,6 +44,8 @@ QtMusic::~QtMusic() { dropPlayer(); }
 // category is held quiet for that one construction.
 bool QtMusic::makePlayer() {
     if (player_) return true;
+    if (!canDecode_) canDecode_ = gstreamerCanDecode();
+    if (!*canDecode_) return false;
     if (!output_) {
         QLoggingCategory* general = QLoggingCategory::defaultCategory();
         const bool warns = general && general->isWarningEnabled();
@@ -50,14 +53,18 @@ bool QtMusic::makePlayer() {
         output_ = std::make_unique<QAudioOutput>();
         if (general) general->setEnabled(QtWarningMsg, warns);
     }
-    if (!canDecode_) canDecode_ = gstreamerCanDecode();
-    if (!*canDecode_) return false;
     auto player = std::make_unique<QMediaPlayer>();
     if (!player->isAvailable()) return false;  // no media back end: silence
     player->setAudioOutput(output_.get());
-    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(),
+    // A failed player is silent from now on and let go at the next turn of the event loop (not
+    // inside its own signal), which also closes its file.
+    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, &context_,
                      [this](QMediaPlayer::Error error, const QString&) {
-                         if (error != QMediaPlayer::NoError) failed_ = true;
+                         if (error == QMediaPlayer::NoError) return;
+                         failed_ = true;
+                         QTimer::singleShot(0, &context_, [this] {
+                             if (failed_) dropPlayer();
+                         });
                      });
     player_ = std::move(player);
     failed_ = false;

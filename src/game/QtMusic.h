@@ -1,6 +1,8 @@
 #pragma once
 #include "game/Platform.h"
 
+#include <QObject>
+
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,7 @@ private:
     std::optional<bool> canDecode_;  // the media back end can make a player: asked once
     bool open_ = false;    // a track was opened and not closed
     bool failed_ = false;  // the player reported an error: silence until the next open
+    QObject context_;      // receives the player's errors; its pending calls end with this object
 };
 
 }  // namespace zorvan

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -230,6 +231,15 @@ bool runUntil(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
+// Whether this process has the file open (Linux: its descriptors in /proc).
+bool holdsOpen(const QString& file) {
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) return true;
+    return false;
+}
+
 bool mediaBackEnd() {
     ensureApplication();
     return QMediaPlayer().isAvailable();
@@ -253,6 +263,7 @@ TEST(QtMusicPlayer, PlaysStopsRewindsAndClosesTheShippedTrack) {
     runUntil([] { return false; }, 500);
     EXPECT_TRUE(music.loaded());
     EXPECT_TRUE(music.playing());
+    EXPECT_TRUE(holdsOpen(shippedTrack()));
     music.stop();
     EXPECT_FALSE(music.playing());
     EXPECT_TRUE(music.loaded());
@@ -261,6 +272,7 @@ TEST(QtMusicPlayer, PlaysStopsRewindsAndClosesTheShippedTrack) {
     music.close();
     EXPECT_FALSE(music.loaded());
     EXPECT_FALSE(music.playing());
+    EXPECT_TRUE(runUntil([] { return !holdsOpen(shippedTrack()); }, 5000));
     music.open(shippedTrack());  // open again after a close, as the loop does
     music.play();
     EXPECT_TRUE(music.playing());
@@ -287,6 +299,8 @@ TEST(QtMusicPlayer, AMissingOrUnplayableFileIsSilenceAndTheNextOpenPlays) {
     music.play();
     EXPECT_TRUE(runUntil([&] { return !music.loaded(); }, 10000));
     EXPECT_FALSE(music.playing());
+    // The failed player is let go soon after, and the file with it.
+    EXPECT_TRUE(runUntil([&] { return !holdsOpen(garbage); }, 5000));
     music.stop();  // a failed track takes no command
     music.play();
     EXPECT_FALSE(music.playing());
