@@ -33,10 +33,9 @@ constexpr int kSecond = 64;  // quanta
 
 // The game's battle window over a program folder without "#res" and a given music player.
 struct MusicBattle {
-    explicit MusicBattle(MusicPlayer* player, const QString& res = {}) : player(player), res(res) {
-        ensureApplication();
-    }
+    explicit MusicBattle(MusicPlayer* player, const QString& res = {}) : player(player), res(res) {}
 
+    const bool application = (ensureApplication(), true);  // before the window is made
     MusicPlayer* player;
     QString res;
     QTemporaryDir folder;
