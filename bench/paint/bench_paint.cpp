@@ -41,7 +41,6 @@ struct QuietHost final : BattleHost {
 
 QString resFolder = QStringLiteral(ZORVAN_RES_DIR);
 
-QString file(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
 
 // One battle window with a match open, as the view sees it.
 struct Scene {
@@ -88,12 +87,12 @@ struct Scene {
     void cargaCompleta() {
         ordinaria();
         Field& f = battle.field();
-        auto add = [this](const pictures::PictureSpec& spec, double x, double y) {
+        auto add = [this](const pictures::PictureSpec& entry, double x, double y) {
             Picture& p = powers.emplace_back();
-            p.picture = file(spec);
+            p.picture = entry.fileName();
             p.move(x, y);
-            p.width = spec.widthTwips;
-            p.height = spec.heightTwips;
+            p.width = entry.widthTwips;
+            p.height = entry.heightTwips;
         };
         for (int i = 0; i < 15; ++i) add(pictures::kRayo, 600 + i * 700, 2400 + (i % 5) * 900);
         for (int i = 0; i < 15; ++i) add(pictures::kRayoRemote, 900 + i * 700, 2800 + (i % 5) * 900);

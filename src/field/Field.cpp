@@ -6,7 +6,6 @@ namespace zorvan {
 
 namespace {
 
-QString file(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
 
 void place(Control& c, double left, double top, double width, double height, bool visible = true) {
     c.left = left;
@@ -16,9 +15,9 @@ void place(Control& c, double left, double top, double width, double height, boo
     c.visible = visible;
 }
 
-void hiddenHolder(Picture& p, const pictures::PictureSpec& spec) {
-    place(p, 0, 0, spec.widthTwips, spec.heightTwips, false);
-    p.picture = file(spec);
+void hiddenHolder(Picture& p, const pictures::PictureSpec& entry) {
+    place(p, 0, 0, entry.widthTwips, entry.heightTwips, false);
+    p.picture = entry.fileName();
 }
 
 void label(Label& l, double left, double top, double width, double height, const QString& caption,
@@ -36,7 +35,7 @@ void label(Label& l, double left, double top, double width, double height, const
 // The window as it is designed; Cargar lays the top strip and the bottom lines out again for the
 // real client area.
 Field::Field() {
-    frmGame.Picture = file(pictures::kBack1);
+    frmGame.Picture = pictures::kBack1.fileName();
 
     hiddenHolder(imgBack1, pictures::kBack1);
     hiddenHolder(imgBack2, pictures::kBack2);
@@ -53,12 +52,12 @@ Field::Field() {
     place(lblRemote, 7042.5, 60, 4807.5, 375);
 
     place(imgIzqDer, 5062.5, 120, 660, 855);
-    imgIzqDer.picture = file(pictures::kSlotAtaque1);
+    imgIzqDer.picture = pictures::kSlotAtaque1.fileName();
     place(imgPoderExtra, 5722.5, 120, 525, 525);
     imgPoderExtra.picture = imgInvisibilidad.picture;
     imgPoderExtra.Tag = PoderExtra::Invisibilidad;
     place(imgMedio, 6247.5, 120, 660, 855);
-    imgMedio.picture = file(pictures::kSlotAtaque2);
+    imgMedio.picture = pictures::kSlotAtaque2.fileName();
 
     label(lblIzqDer, 4897.5, 1080, 1020, 255, QStringLiteral("Ataque 1"), colour::kWhite,
           FontRole::SlotName, true, true);
@@ -85,14 +84,14 @@ Field::Field() {
     place(cmdTeclado, 120, 9120, 255, 255, false);
 
     place(imgCueva, 0, 0, pictures::kCuevaOpen.widthTwips, pictures::kCuevaOpen.heightTwips, false);
-    imgCueva.picture = file(pictures::kCuevaOpen);
+    imgCueva.picture = pictures::kCuevaOpen.fileName();
     place(imgCuevaSensor, 0, 0, 615, 615, false);
     hiddenHolder(imgCueva1, pictures::kCuevaOpen);
     for (Picture* p : {static_cast<Picture*>(&imgPortal1), &imgPortal2,
                        static_cast<Picture*>(&imgPortalRemote1), &imgPortalRemote2})
         place(*p, 0, 0, 615, 900, false);
-    imgPortal1.picture = imgPortalRemote1.picture = file(pictures::kPortalBlue);
-    imgPortal2.picture = imgPortalRemote2.picture = file(pictures::kPortalOrange);
+    imgPortal1.picture = imgPortalRemote1.picture = pictures::kPortalBlue.fileName();
+    imgPortal2.picture = imgPortalRemote2.picture = pictures::kPortalOrange.fileName();
 }
 
 }  // namespace zorvan

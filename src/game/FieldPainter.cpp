@@ -36,7 +36,6 @@ QFont font(const char* family, double points, bool bold) {
 
 QColor colourOf(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
-QString fileOf(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
 
 int px(double twips, float perPixel) { return static_cast<int>(std::lround(twips / perPixel)); }
 
@@ -44,8 +43,8 @@ struct BarFiles {
     QString back, fill, leftOn, leftOff, rightOn, rightOff;
 };
 BarFiles barFiles(const pictures::BarPictures& b) {
-    return {fileOf(b.back), fileOf(b.fill), fileOf(b.leftOn), fileOf(b.leftOff), fileOf(b.rightOn),
-            fileOf(b.rightOff)};
+    return {b.back.fileName(), b.fill.fileName(), b.leftOn.fileName(), b.leftOff.fileName(), b.rightOn.fileName(),
+            b.rightOff.fileName()};
 }
 const BarFiles& filesOf(HealthBar::Variant v) {
     static const BarFiles green = barFiles(pictures::kBarGreen);

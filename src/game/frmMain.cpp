@@ -83,10 +83,10 @@ const QColor kFondo(0x8C, 0x8C, 0x8C);     // behind the background picture
 
 // A picture of "#res"; a missing one is empty and paints nothing. Shaped pictures hide the colour
 // of their top-left pixel.
-QPixmap imagen(const Juego& juego, const pictures::PictureSpec& spec) {
+QPixmap imagen(const Juego& juego, const pictures::PictureSpec& entry) {
     QPixmap pixmap(QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
-                                                QString::fromLatin1(spec.file)));
-    if (pixmap.isNull() || spec.transparency != pictures::Transparency::ColourKey) return pixmap;
+                                                entry.fileName()));
+    if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;
     const QImage image = pixmap.toImage();
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
     return pixmap;

@@ -47,8 +47,8 @@ int digitRun(QStringView text, qsizetype& at) {
     return n >= 1 && n <= kMaxDigits ? int(n) : 0;
 }
 
-bool fieldPasses(const FieldSpec& spec, const QString& text) {
-    switch (spec.kind) {
+bool fieldPasses(const FieldSpec& entry, const QString& text) {
+    switch (entry.kind) {
     case K::Text:
         return true;
     case K::Number:
@@ -56,8 +56,8 @@ bool fieldPasses(const FieldSpec& spec, const QString& text) {
     case K::Whole: {
         const auto v = readWhole(text);
         if (!v) return false;
-        if (spec.min != FieldSpec::kOpen && *v < spec.min) return false;
-        if (spec.max != FieldSpec::kOpen && *v > spec.max) return false;
+        if (entry.min != FieldSpec::kOpen && *v < entry.min) return false;
+        if (entry.max != FieldSpec::kOpen && *v > entry.max) return false;
         return true;
     }
     }
@@ -65,9 +65,9 @@ bool fieldPasses(const FieldSpec& spec, const QString& text) {
 }
 
 // The payload's fields when they match the row: count and every field's check.
-std::optional<QStringList> checkedFields(const MessageSpec& spec, std::span<const FieldSpec> fields,
+std::optional<QStringList> checkedFields(const MessageSpec& entry, std::span<const FieldSpec> fields,
                                          const QString& payload) {
-    QStringList parts = spec.split ? payload.split(kFieldSeparator) : QStringList{payload};
+    QStringList parts = entry.split ? payload.split(kFieldSeparator) : QStringList{payload};
     if (parts.size() != qsizetype(fields.size())) return std::nullopt;
     for (qsizetype i = 0; i < parts.size(); ++i)
         if (!fieldPasses(fields[std::size_t(i)], parts[i])) return std::nullopt;
@@ -90,8 +90,8 @@ std::span<const FieldSpec> bichitoAttackFields() { return kBichitoFields; }
 std::span<const MessageSpec> catalogue() { return kCatalogue; }
 
 const MessageSpec* findSpec(QChar code) {
-    for (const MessageSpec& spec : kCatalogue)
-        if (QChar(char16_t(spec.code)) == code) return &spec;
+    for (const MessageSpec& entry : kCatalogue)
+        if (QChar(char16_t(entry.code)) == code) return &entry;
     return nullptr;
 }
 
@@ -152,7 +152,7 @@ std::optional<HealthMessage> readHealth(const QString& payload) {
 }
 
 std::optional<AttackMessage> readAttack(const QString& payload) {
-    const MessageSpec& spec = specOf(Code::Attack);
+    const MessageSpec& entry = specOf(Code::Attack);
     // The shape depends on fields 3 and 4: read them first.
     const QStringList peek = payload.split(kFieldSeparator);
     if (peek.size() < 5) return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<AttackMessage> readAttack(const QString& payload) {
     const auto button = readWhole(peek[3]);
     if (!grupo || !button) return std::nullopt;
     const bool path = AttackMessage::carriesPath(*grupo, *button);
-    const auto f = checkedFields(spec, path ? bichitoAttackFields() : std::span<const FieldSpec>(kAttackFields), payload);
+    const auto f = checkedFields(entry, path ? bichitoAttackFields() : std::span<const FieldSpec>(kAttackFields), payload);
     if (!f) return std::nullopt;
     AttackMessage m;
     m.x = *readNumber((*f)[0]);

@@ -11,12 +11,12 @@ using namespace fiiium;
 namespace {
 
 // The template of each volley: hidden, with its picture and size.
-Picture plantilla(const pictures::PictureSpec& spec) {
+Picture plantilla(const pictures::PictureSpec& entry) {
     Picture p;
-    p.width = spec.widthTwips;
-    p.height = spec.heightTwips;
+    p.width = entry.widthTwips;
+    p.height = entry.heightTwips;
     p.visible = false;
-    p.picture = QString::fromLatin1(spec.file);
+    p.picture = entry.fileName();
     return p;
 }
 

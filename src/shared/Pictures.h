@@ -41,6 +41,8 @@ struct PictureSpec {
 
     constexpr int widthPixels() const { return widthTwips / kTwipsPerPixel; }
     constexpr int heightPixels() const { return heightTwips / kTwipsPerPixel; }
+    // The file name as the field model and the view name a picture.
+    QString fileName() const { return QString::fromLatin1(file); }
 };
 
 // ---- The battle field ---------------------------------------------------------------------

@@ -18,26 +18,26 @@ QString resPath(const QString& file)
 
 TEST(Pictures, EveryNamedPictureExistsWithItsPixelSize)
 {
-    for (const PictureSpec& spec : allPictures()) {
-        SCOPED_TRACE(spec.file);
+    for (const PictureSpec& entry : allPictures()) {
+        SCOPED_TRACE(entry.file);
         // The twips sizes are whole pixels at 15 twips per pixel.
-        EXPECT_EQ(spec.widthTwips % kTwipsPerPixel, 0);
-        EXPECT_EQ(spec.heightTwips % kTwipsPerPixel, 0);
-        QImageReader reader(resPath(spec.file));
+        EXPECT_EQ(entry.widthTwips % kTwipsPerPixel, 0);
+        EXPECT_EQ(entry.heightTwips % kTwipsPerPixel, 0);
+        QImageReader reader(resPath(entry.file));
         ASSERT_TRUE(reader.canRead()) << qPrintable(reader.errorString());
-        EXPECT_EQ(reader.size(), QSize(spec.widthPixels(), spec.heightPixels()));
-        const QByteArray format = QString::fromLatin1(spec.file).endsWith(".jpg") ? "jpeg" : "png";
+        EXPECT_EQ(reader.size(), QSize(entry.widthPixels(), entry.heightPixels()));
+        const QByteArray format = QString::fromLatin1(entry.file).endsWith(".jpg") ? "jpeg" : "png";
         EXPECT_EQ(reader.format(), format);
     }
 }
 
 TEST(Pictures, TransparencyIsWhatTheListSays)
 {
-    for (const PictureSpec& spec : allPictures()) {
-        SCOPED_TRACE(spec.file);
-        const QImage image(resPath(spec.file));
+    for (const PictureSpec& entry : allPictures()) {
+        SCOPED_TRACE(entry.file);
+        const QImage image(resPath(entry.file));
         ASSERT_FALSE(image.isNull());
-        switch (spec.transparency) {
+        switch (entry.transparency) {
         case Transparency::Opaque:
             EXPECT_FALSE(image.hasAlphaChannel());
             break;
@@ -77,9 +77,9 @@ TEST(Pictures, TransparencyIsWhatTheListSays)
 TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
 {
     QSet<QString> named;
-    for (const PictureSpec& spec : allPictures()) {
-        EXPECT_FALSE(named.contains(spec.file)) << spec.file;
-        named.insert(spec.file);
+    for (const PictureSpec& entry : allPictures()) {
+        EXPECT_FALSE(named.contains(entry.file)) << entry.file;
+        named.insert(entry.file);
     }
     for (int n = 1; n <= kWaveFrameCount; ++n)
         named.insert(waveFrameFile(n));
@@ -92,8 +92,8 @@ TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
 TEST(Pictures, GroupedPicturesAreInTheList)
 {
     QSet<QString> listed;
-    for (const PictureSpec& spec : allPictures())
-        listed.insert(spec.file);
+    for (const PictureSpec& entry : allPictures())
+        listed.insert(entry.file);
     std::vector<PictureSpec> grouped;
     for (const auto* frames : {&kBichitoFrames, &kBichitoRemoteFrames})
         grouped.insert(grouped.end(), frames->begin(), frames->end());
@@ -104,8 +104,8 @@ TEST(Pictures, GroupedPicturesAreInTheList)
     grouped.insert(grouped.end(), kSlot2Icons.begin(), kSlot2Icons.end());
     for (const BarPictures& bar : {kBarGreen, kBarRed})
         grouped.insert(grouped.end(), {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn, bar.rightOff});
-    for (const PictureSpec& spec : grouped)
-        EXPECT_TRUE(listed.contains(spec.file)) << spec.file;
+    for (const PictureSpec& entry : grouped)
+        EXPECT_TRUE(listed.contains(entry.file)) << entry.file;
 }
 
 TEST(WaveFrames, SixtyFiveJpegFramesOfTheWholeWindow)

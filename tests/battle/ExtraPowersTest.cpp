@@ -10,7 +10,6 @@ constexpr int kIzq = 1;
 constexpr int kDer = 2;
 constexpr int kMedio = 4;
 
-QString archivo(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
 
 // ---- Invisibility -------------------------------------------------------------------------------
 
@@ -136,7 +135,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     // The controlled side: no pointer of its own, imgLocal where its cursor was, no Remote.
     Field& b = h.fieldB();
     EXPECT_TRUE(PoderesB().telequinesis().Remota());
-    EXPECT_EQ(b.frmGame.MouseIcon, archivo(pictures::kTransparentPointer));
+    EXPECT_EQ(b.frmGame.MouseIcon, pictures::kTransparentPointer.fileName());
     EXPECT_TRUE(b.imgLocal.visible);
     EXPECT_EQ(b.imgLocal.left, 6000);
     EXPECT_EQ(b.imgLocal.top, 6000);
@@ -337,14 +336,14 @@ TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
     const std::vector<int> cuadros{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
     for (int cuadro : cuadros) {
         h.step(1);
-        ASSERT_EQ(a.imgPortal1.picture, archivo(pictures::kPortal1Frames[cuadro]));
-        ASSERT_EQ(a.imgPortal2.picture, archivo(pictures::kPortal2Frames[cuadro]));
+        ASSERT_EQ(a.imgPortal1.picture, pictures::kPortal1Frames[cuadro].fileName());
+        ASSERT_EQ(a.imgPortal2.picture, pictures::kPortal2Frames[cuadro].fileName());
     }
     h.step(1);
-    EXPECT_EQ(a.imgPortal1.picture, archivo(pictures::kPortalBlue));
-    EXPECT_EQ(a.imgPortal2.picture, archivo(pictures::kPortalOrange));
+    EXPECT_EQ(a.imgPortal1.picture, pictures::kPortalBlue.fileName());
+    EXPECT_EQ(a.imgPortal2.picture, pictures::kPortalOrange.fileName());
     EXPECT_FALSE(PoderesA().portal().tmrPortal().enabled());
-    EXPECT_EQ(h.fieldB().imgPortalRemote1.picture, archivo(pictures::kPortalBlue));  // not on B
+    EXPECT_EQ(h.fieldB().imgPortalRemote1.picture, pictures::kPortalBlue.fileName());  // not on B
 }
 
 TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
@@ -355,7 +354,7 @@ TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
     EXPECT_EQ(h.hostA().pointerMoves.back(), kEnDos);
     h.step(1);
     EXPECT_FALSE(PoderesA().portal().tmrPortal().enabled());
-    EXPECT_EQ(h.fieldA().imgPortal1.picture, archivo(pictures::kPortalBlue));
+    EXPECT_EQ(h.fieldA().imgPortal1.picture, pictures::kPortalBlue.fileName());
 }
 
 // A Pum Pum ray flying left into portal 1 of a pair comes out left of portal 2, shifted by the

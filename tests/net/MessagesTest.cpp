@@ -197,8 +197,8 @@ TEST(Messages, BuildersDoNotFilter) {
 
 TEST(Messages, CatalogueTableNamesEveryCode) {
     ASSERT_EQ(catalogue().size(), 7u);
-    for (const MessageSpec& spec : catalogue()) {
-        EXPECT_EQ(findSpec(QChar(char16_t(spec.code))), &spec) << spec.name;
+    for (const MessageSpec& entry : catalogue()) {
+        EXPECT_EQ(findSpec(QChar(char16_t(entry.code))), &entry) << entry.name;
     }
     EXPECT_EQ(findSpec(u'x'), nullptr);
     EXPECT_EQ(bichitoAttackFields().size(), 6u);

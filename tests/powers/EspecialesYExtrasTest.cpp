@@ -6,7 +6,6 @@
 namespace zorvan::testing {
 namespace {
 
-QString archivo(const pictures::PictureSpec& spec) { return QString::fromLatin1(spec.file); }
 
 // A record of the queue started on the attacker's side, as Atacar2 does once accepted.
 void Iniciar(PowersOverFake& p, float x, float y, int grupo, int button) {
@@ -69,11 +68,11 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
     EXPECT_TRUE(p.ctx.tmrBackEffect().enabled());
     p.f.Remote.move(p.f.imgCuevaSensor.left + 100, p.f.imgCuevaSensor.top + 100);
     p.clock.advance(1);
-    EXPECT_EQ(p.f.imgCueva.picture, archivo(pictures::kCuevaClosed));
+    EXPECT_EQ(p.f.imgCueva.picture, pictures::kCuevaClosed.fileName());
     EXPECT_EQ(p.f.imgCueva.width, pictures::kCuevaClosed.widthTwips);
     p.f.Remote.move(9000, 7000);
     p.clock.advance(1);
-    EXPECT_EQ(p.f.imgCueva.picture, archivo(pictures::kCuevaOpen));
+    EXPECT_EQ(p.f.imgCueva.picture, pictures::kCuevaOpen.fileName());
     // The attacker is never hurt by its own wave.
     p.clock.advance(192 + 66);
     EXPECT_TRUE(p.ctx.danios.empty());
