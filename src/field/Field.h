@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "field/SharedState.h"
+#include "shared/HitTest.h"
 
 namespace zorvan {
 
@@ -19,14 +20,9 @@ inline constexpr std::uint32_t kRed = 0xFF0000;        // the enemy's chat lines
 }  // namespace colour
 
 // The place of anything on the field, in twips of the battle window's client area (origin top
-// left, y downwards). Choca and TocaCursor work on every holder built on it.
-struct Control {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    bool visible = true;
-
+// left, y downwards): the hit tests' box with the moves the field makes. Choca and TocaCursor
+// work on every holder built on it.
+struct Control : Box {
     double right() const { return left + width; }
     double bottom() const { return top + height; }
     void move(double newLeft, double newTop) {
