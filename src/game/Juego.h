@@ -1,6 +1,6 @@
 #pragma once
 #include "field/SharedState.h"
-#include "game/Platform.h"
+#include "shared/Platform.h"
 #include "shared/Random.h"
 #include "shared/Settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/BattleWindow.h"
 #include "game/ListaDeJugadores.h"
-#include "game/Platform.h"
+#include "shared/Platform.h"
 #include "net/MatchConditions.h"
 #include "shared/Clock.h"
 

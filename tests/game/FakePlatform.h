@@ -1,5 +1,5 @@
 #pragma once
-#include "game/Platform.h"
+#include "shared/Platform.h"
 
 #include <QList>
 #include <QSize>
@@ -45,7 +45,7 @@ public:
         return Platform{this, this, this, this, this, this, this, this, this, this, this};
     }
 
-    bool isInFront(const QWidget*) const override { return front; }
+    bool isInFront(const QObject*) const override { return front; }
     void moveTo(int, int) override {}
     QSize sizeInPixels() const override { return screen; }
     double twipsPerPixelX() const override { return 15; }

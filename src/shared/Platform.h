@@ -3,18 +3,20 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+class QObject;
 
 namespace zorvan {
 
-// What the game asks of the desktop, one small interface each. The program plugs in the Qt
-// implementations (QtPlatform.h); tests plug in doubles that record and answer.
+// What the programs ask of the desktop, one small interface each, over QtCore types only so that
+// every program can link them. The QtCore implementations that need no display are in
+// CoreServices.h; the game plugs in its widget ones (game/QtPlatform.h); tests plug in doubles
+// that record and answer.
 
 class ForegroundWindow {
 public:
     virtual ~ForegroundWindow() = default;
-    // The given window is the one the user works in (focus moves only then).
-    virtual bool isInFront(const QWidget* window) const = 0;
+    // The given window (a widget) is the one the user works in (focus moves only then).
+    virtual bool isInFront(const QObject* window) const = 0;
 };
 
 class PointerMover {
