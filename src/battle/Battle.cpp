@@ -173,12 +173,8 @@ void Battle::Cargar() {
 }
 
 void Battle::Cerrar() {
-    if (cerrando_) return;
-    cerrando_ = true;
     host_.closeMusic();
-    host_.battleClosed();
     ReiniciarControles();
-    cerrando_ = false;
 }
 
 // The score line in the window's caption.

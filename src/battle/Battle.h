@@ -55,8 +55,9 @@ public:
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick);
     // Lays the field out for the client area and resets the cursors; draws the first powers.
     void Cargar();
-    // The window is unloaded (close box or the lobby's reset): the music closes, the lobby takes
-    // over (host.battleClosed) and every control goes back to its design value. Never refused.
+    // The window is unloaded (the lobby ends the match): the music closes and every control goes
+    // back to its design value. The lobby calls it; a player's close of the window reaches the
+    // lobby first (host.battleClosed), which then ends the match through here.
     void Cerrar();
 
     // ---- Cursors -----------------------------------------------------------------------------
@@ -173,7 +174,6 @@ private:
     PowerHooks hooks_;
     ContadoresDePoderes contadores_;
     Field field_;
-    bool cerrando_ = false;
 
     std::unique_ptr<HealthBar> barPlayer_;
     std::unique_ptr<HealthBar> barRemote_;

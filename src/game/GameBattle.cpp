@@ -4,7 +4,7 @@
 
 #include "battle/Battle.h"
 #include "battle/DespachoDeBatalla.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
@@ -32,12 +32,12 @@ CualPortal portalDe(Destino d) {
 }
 }  // namespace
 
-GameBattle::GameBattle(Juego& juego, EnlaceDeBatalla enlace, const QString& resFolder)
+GameBattle::GameBattle(Game& game, EnlaceDeBatalla enlace, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
-          resFolder.isEmpty() ? QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
+          resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
-      host_(std::make_unique<GameBattleHost>(juego, std::move(enlace), *pictures_)),
-      battle_(std::make_unique<Battle>(juego.clock, juego.estado, *host_)),
+      host_(std::make_unique<GameBattleHost>(game, std::move(enlace), *pictures_)),
+      battle_(std::make_unique<Battle>(game.clock, game.state, *host_)),
       view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
     host_->setWindow(view_.get());
     host_->mostrarVentana = [this] { view_->mostrar(); };

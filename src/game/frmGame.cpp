@@ -93,22 +93,14 @@ void frmGame::mostrar() {
 }
 
 void frmGame::Descargar() {
-    if (!cerrando_ && battle_.shown()) {
-        cerrando_ = true;
-        battle_.Cerrar();
-        cerrando_ = false;
-    }
+    if (battle_.shown()) battle_.Cerrar();
     hide();
 }
 
 void frmGame::closeEvent(QCloseEvent* event) {
-    // The close is never refused; the model tells the lobby, which takes over.
+    // The close is never refused; the lobby ends the match, which unloads this window.
     event->accept();
-    if (!cerrando_ && battle_.shown()) {
-        cerrando_ = true;
-        battle_.Cerrar();
-        cerrando_ = false;
-    }
+    if (battle_.shown()) battle_.host().battleClosed();
 }
 
 void frmGame::paintEvent(QPaintEvent*) {

@@ -31,7 +31,7 @@ public:
     void afterQuantum();
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
     void mostrar();
-    // The program unloads the window (the lobby's reset): the same close as the close box.
+    // The lobby unloads the window (the match ends).
     void Descargar();
 
     // The portals' own pointer handling (the jump). Unset, a move over a portal is reported as
@@ -59,7 +59,6 @@ private:
     FieldPainter painter_;
     bool musicaApretada_ = false;  // a left press began on the music check box
     bool altGr_ = false;           // the AltGr key is down (X11 gives it no modifier of its own)
-    bool cerrando_ = false;
     QString mouseIcon_;
 };
 

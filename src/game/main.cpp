@@ -1,8 +1,10 @@
-#include "game/Juego.h"
 #include "game/QtPlatform.h"
 #include "game/frmMain.h"
+#include "lobby/Game.h"
+#include "lobby/Lobby.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
+#include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
 
@@ -25,14 +27,15 @@ int main(int argc, char* argv[]) {
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
     zorvan::QtPlatform platform;
-    zorvan::Juego juego(QCoreApplication::applicationDirPath(), zorvan::Settings::fromEnvironment(),
-                        clock, platform.services());
-    zorvan::frmMain lobby(juego);
+    zorvan::Game game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
+                      platform.services());
+    zorvan::Lobby lobby(game);
+    zorvan::frmMain window(lobby);
     // The battle window the load step makes, painted after every quantum.
-    lobby.UsarBatallaDelJuego();
+    window.useGameBattle();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
-    lobby.show();
+    window.show();
     driver.start();
     return app.exec();
 }

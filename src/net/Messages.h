@@ -52,6 +52,8 @@ enum class Code : char16_t {
     Accept = u'\u00CA',     // "Ê"
 };
 
+// Ends every message on the wire (byte 0xF0 in Windows-1252); a message never holds it.
+inline constexpr QChar kFrameMarker = u'\u00F0';  // "ð"
 inline constexpr QChar kSeparator = u'#';
 inline constexpr QChar kFieldSeparator = u'|';
 // The reply to an accepted chat, position or health message: one blank, no "#".

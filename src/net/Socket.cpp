@@ -95,7 +95,9 @@ bool Socket::lowDelayActive() const {
 void Socket::listen(const QHostAddress& address, quint16 port) {
     close();
     server_ = new Listener(this);
-    setState(server_->listen(address, port) ? Listening : Error);
+    const bool listening = server_->listen(address, port);
+    error_ = listening ? QString() : server_->errorString();
+    setState(listening ? Listening : Error);
 }
 
 void Socket::onIncoming(qintptr descriptor) {
@@ -166,6 +168,11 @@ void Socket::finishConnecting(QTcpSocket* socket, quint64 link) {
     if (!current) return;
     readable_->setEnabled(true);
     if (!early.isEmpty()) deliver(early);
+}
+
+void Socket::refuse() {
+    closeDescriptor(pending_);
+    pending_ = -1;
 }
 
 void Socket::accept() {

@@ -1,21 +1,8 @@
 // The invitation handshake against raw peers: what an invited lobby shows or refuses, the Bot's
 // invitation, the acceptance on the inviting side, and inviting by a nick of the player list.
 #include "LobbyFixture.h"
-#include "battle/Battle.h"
-#include "game/GameBattle.h"
-#include "game/frmGame.h"
 #include "net/Socket.h"
 #include "shared/Cp1252.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +16,14 @@ const QString kEsperando = QStringLiteral("Esperando respuesta...");
 
 QByteArray wire(const QString& text) { return cp1252::encode(text + QChar(0xF0)); }
 
-GameBattle& batallaDe(TestLobby& l) { return *dynamic_cast<GameBattle*>(l.main->batalla()); }
-
-// A lobby with the whole game, opened, its wsS listening.
-struct Abierto : TestLobby {
-    explicit Abierto(Enlace enlace = {}) : TestLobby({}, {}, enlace) {
-        usarJuego();
+// A lobby with its dispatcher, opened, its wsS listening.
+struct Opened : TestLobby {
+    explicit Opened(Enlace enlace = {}) : TestLobby({}, {}, enlace) {
+        useDispatcher();
         abrir();
         step();
     }
+    bool matchOpen() const { return stub()->isShown(); }
 };
 
 // A raw peer attached to the lobby's wsS, with a flag for the lobby closing it.
@@ -46,10 +32,13 @@ struct Peer {
     bool dropped = false;
     QByteArray got;
 
-    explicit Peer(TestLobby& lobby) : socket(rawPeer(lobby.port)) {
+    explicit Peer(TestLobby& lobby, const QString& from = QStringLiteral("127.0.0.1"))
+        : socket(std::make_unique<QTcpSocket>()) {
         QObject::connect(socket.get(), &QTcpSocket::disconnected, [this] { dropped = true; });
         QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { got += socket->readAll(); });
-        EXPECT_TRUE(waitFor([&] { return lobby.main->wsS->state() == net::Connected; }, {&lobby}));
+        socket->bind(QHostAddress(from));
+        socket->connectToHost(QHostAddress(lobby.address), lobby.port);
+        EXPECT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
         lobby.step();
     }
     void send(const QString& text) {
@@ -73,8 +62,8 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         std::function<void(TestLobby&)> setUp;  // the invited lobby's state
         QString shows;                          // the inviter shown, or empty: refused
     };
-    const auto esperaBot = [](TestLobby& l) { l.main->tmrEsperarBot.setEnabled(true); };
-    const auto bajoConsumo = [](TestLobby& l) { l.juego.estado.BajoConsumo = true; };
+    const auto esperaBot = [](TestLobby& l) { l.lobby->tmrEsperarBot.setEnabled(true); };
+    const auto bajoConsumo = [](TestLobby& l) { l.game.state.BajoConsumo = true; };
     const Case cases[] = {
         {"version 8", QStringLiteral("Ð#Juan|8|1|1|1"), {}, QStringLiteral("Juan")},
         {"version 7", QStringLiteral("Ð#Juan|7|1|1|1"), {}, {}},
@@ -92,59 +81,54 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         {"the Bot after the wait, low-consumption", QStringLiteral("Ð#&BOT&|8|1|1|1"), bajoConsumo, {}},
     };
     for (const Case& c : cases) {
-        Abierto b;
-        QTest::mouseClick(b.main->chkSingle, Qt::LeftButton);  // an invitation leaves this tab
+        Opened b;
+        b.lobby->chkSingle_Click(true);  // an invitation leaves this tab
         if (c.setUp) c.setUp(b);
         Peer peer(b);
         peer.send(c.piece);
         settle(b);
         if (c.shows.isEmpty()) {
             EXPECT_TRUE(peer.dropped) << c.name;
-            EXPECT_EQ(b.main->wsS->state(), net::Listening) << c.name;
-            EXPECT_TRUE(b.main->lblInvitador->text().isEmpty()) << c.name;
-            EXPECT_FALSE(b.main->cmdAceptar->isVisible()) << c.name;
-            EXPECT_TRUE(b.main->chkSingle->isChecked()) << c.name;
+            EXPECT_EQ(b.wsS()->state(), net::Listening) << c.name;
+            EXPECT_TRUE(!b.lobby->invitation()) << c.name;
+                        EXPECT_TRUE(b.lobby->singlePlayer()) << c.name;
         } else {
             EXPECT_FALSE(peer.dropped) << c.name;
-            EXPECT_EQ(b.main->wsS->state(), net::Connected) << c.name;
-            EXPECT_EQ(b.main->lblInvitador->text(), c.shows) << c.name;
-            EXPECT_TRUE(b.main->cmdAceptar->isVisible()) << c.name;
-            EXPECT_FALSE(b.main->chkSingle->isChecked()) << c.name;
-            EXPECT_TRUE(b.main->chkManual->isChecked()) << c.name;
-            EXPECT_EQ(b.main->lblCondicionesDadas->text(), QStringLiteral("Vida: 100 | Cambio: 30segs (Poderes extra activados)"))
+            EXPECT_EQ(b.wsS()->state(), net::Connected) << c.name;
+            EXPECT_EQ(b.lobby->invitation()->nick, c.shows) << c.name;
+                        EXPECT_FALSE(b.lobby->singlePlayer()) << c.name;
+            EXPECT_EQ(b.lobby->tab(), Lobby::Tab::Invitations) << c.name;
+            EXPECT_EQ(b.lobby->invitation()->conditions, QStringLiteral("Vida: 100 | Cambio: 30segs (Poderes extra activados)"))
                 << c.name;
         }
-        EXPECT_FALSE(batallaDe(b).isShown()) << c.name;
+        EXPECT_FALSE(b.matchOpen()) << c.name;
     }
 }
 
 // The Bot's invitation, while the lobby waits for it, is accepted without asking.
 TEST(Invitation, TheBotsInvitationIsAcceptedAtOnceAndMarksTheMatch) {
-    Abierto b;
-    b.main->txtNick->insert(QStringLiteral("Ana"));
-    QTest::mouseClick(b.main->chkSingle, Qt::LeftButton);
-    b.main->tmrEsperarBot.setEnabled(true);
-    b.main->lblProgreso->setText(QStringLiteral(".."));
-    QTest::mousePress(b.main->lblPrefBot, Qt::LeftButton);
-    EXPECT_FALSE(b.main->mnOpciones->isVisible());  // shut while the Bot is awaited
+    Opened b;
+    b.lobby->setNick(QStringLiteral("Ana"));
+    b.lobby->chkSingle_Click(true);
+    b.lobby->tmrEsperarBot.setEnabled(true);
+    EXPECT_FALSE(b.lobby->singlePlayerPreferencesOpen());  // shut while the Bot is awaited
 
     Peer bot(b);
     bot.send(QStringLiteral("Ð#&BOT&|8|2|2|1"));
-    ASSERT_TRUE(waitFor([&] { return batallaDe(b).isShown(); }, {&b}));
-    EXPECT_FALSE(b.main->tmrEsperarBot.enabled());
-    EXPECT_TRUE(b.main->lblProgreso->text().isEmpty());
-    EXPECT_FALSE(b.main->cmdAceptar->isVisible());
-    EXPECT_TRUE(batallaDe(b).battle().Bot);
-    EXPECT_EQ(b.juego.estado.Condiciones, (std::array<QString, 3>{"200", "20", "1"}));
-    b.step();
-    EXPECT_EQ(batallaDe(b).view().windowTitle(), QStringLiteral("Zorvan: Ana [0] Vs Bot [0]"));
+    ASSERT_TRUE(waitFor([&] { return b.matchOpen(); }, {&b}));
+    EXPECT_FALSE(b.lobby->tmrEsperarBot.enabled());
+    EXPECT_FALSE(b.lobby->invitation());
+    EXPECT_TRUE(b.stub()->bot);
+    EXPECT_EQ(b.game.state.Condiciones, (std::array<QString, 3>{"200", "20", "1"}));
+    EXPECT_EQ(b.stub()->own, QStringLiteral("Ana"));
+    EXPECT_EQ(b.stub()->enemy, QStringLiteral("Bot"));
+    EXPECT_FALSE(b.lobby->lobbyShown());
     ASSERT_TRUE(waitFor([&] { return bot.got.contains(wire(QStringLiteral("Ê#Ana"))); }, {&b}));
 
     // The Bot leaves: the lobby comes back with the single-player tab still on.
     bot.socket->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return !batallaDe(b).isShown() && b.main->isVisible(); }, {&b}));
-    EXPECT_TRUE(b.main->chkSingle->isChecked());
-    EXPECT_TRUE(b.main->imgPlay->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !b.matchOpen() && b.lobby->lobbyShown(); }, {&b}));
+    EXPECT_TRUE(b.lobby->singlePlayer());
 }
 
 // The inviting side: what an answer does while it waits, and what it does when it does not wait.
@@ -162,16 +146,16 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
     };
     for (const Case& c : cases) {
         const auto [enlaceA, enlaceB] = twoMachines();
-        Abierto a(enlaceA);
+        Opened a(enlaceA);
         QTcpServer b;
         ASSERT_TRUE(b.listen(QHostAddress(enlaceB.address), enlaceB.port));
-        a.main->txtNick->insert(QStringLiteral("Ana"));
-        for (QAction* act : a.main->mnOpciones->findChildren<QAction*>())
-            if (act->text() == QStringLiteral("300 HP") || act->text() == QStringLiteral("cada 10 segundos")) act->trigger();
-        QTest::mouseClick(a.main->chkManual, Qt::LeftButton);
-        QTest::keyClicks(a.main->txtIpConnect, enlaceB.address);
-        QTest::mouseClick(a.main->cmdEnviar, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections() && a.main->cmdEnviar->text() == kEsperando; }, {&a}))
+        a.lobby->setNick(QStringLiteral("Ana"));
+        a.lobby->choosePreference(net::ConditionGroup::VidaMaxima, 3);
+        a.lobby->choosePreference(net::ConditionGroup::CambioDeAtaques, 3);
+        a.lobby->chooseTab(Lobby::Tab::Invitations);
+        a.lobby->setInviteTarget(enlaceB.address);
+        a.lobby->cmdEnviar_Click();
+        ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections() && a.lobby->inviteButtonCaption() == kEsperando; }, {&a}))
             << c.name;
         std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
         ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
@@ -182,16 +166,17 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         settle(a);
         if (c.opens.isEmpty()) {
             EXPECT_TRUE(dropped) << c.name;
-            EXPECT_FALSE(batallaDe(a).isShown()) << c.name;
-            EXPECT_EQ(a.main->cmdEnviar->text(), kEnviar) << c.name;
-            EXPECT_TRUE(a.main->cmdEnviar->isEnabled()) << c.name;
+            EXPECT_FALSE(a.matchOpen()) << c.name;
+            EXPECT_EQ(a.lobby->inviteButtonCaption(), kEnviar) << c.name;
+            EXPECT_EQ(a.lobby->outgoing(), Lobby::Outgoing::None) << c.name;
         } else {
             EXPECT_FALSE(dropped) << c.name;
-            ASSERT_TRUE(batallaDe(a).isShown()) << c.name;
-            EXPECT_EQ(batallaDe(a).view().windowTitle(), QStringLiteral("Zorvan: Ana [0] Vs ") + c.opens + " [0]");
-            EXPECT_EQ(a.juego.estado.Condiciones, (std::array<QString, 3>{"300", "10", "1"})) << c.name;
-            EXPECT_FALSE(a.main->isVisible()) << c.name;
-            EXPECT_FALSE(batallaDe(a).battle().Bot) << c.name;
+            ASSERT_TRUE(a.matchOpen()) << c.name;
+            EXPECT_EQ(a.stub()->own, QStringLiteral("Ana")) << c.name;
+            EXPECT_EQ(a.stub()->enemy, c.opens) << c.name;
+            EXPECT_EQ(a.game.state.Condiciones, (std::array<QString, 3>{"300", "10", "1"})) << c.name;
+            EXPECT_FALSE(a.lobby->lobbyShown()) << c.name;
+            EXPECT_FALSE(a.stub()->bot) << c.name;
         }
     }
 }
@@ -199,18 +184,18 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
 // An acceptance nobody waits for, from a peer attached to the listening socket, ends that
 // connection: the lobby listens again.
 TEST(Invitation, AnAcceptanceNobodyWaitsForClosesItsConnection) {
-    Abierto a;
+    Opened a;
     Peer peer(a);
     peer.send(QStringLiteral("Ê#Zed"));
     ASSERT_TRUE(waitFor([&] { return peer.dropped; }, {&a}));
     settle(a, 4);
-    EXPECT_EQ(a.main->wsS->state(), net::Listening);
-    EXPECT_FALSE(batallaDe(a).isShown());
+    EXPECT_EQ(a.wsS()->state(), net::Listening);
+    EXPECT_FALSE(a.matchOpen());
 }
 
 // Battle messages while the lobby is shown are ignored, and the link stays.
 TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
-    Abierto a;
+    Opened a;
     Peer peer(a);
     peer.send(QStringLiteral("Þ#10|20"));
     peer.send(QStringLiteral("¶#0"));
@@ -219,7 +204,7 @@ TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
     settle(a);
     EXPECT_FALSE(peer.dropped);
     EXPECT_TRUE(peer.got.isEmpty());  // no SpaceReply either
-    EXPECT_TRUE(a.main->lblInvitador->text().isEmpty());
+    EXPECT_TRUE(!a.lobby->invitation());
     EXPECT_EQ(a.received.size(), 4);
 }
 
@@ -246,34 +231,34 @@ TEST(Invitation, ByNickThroughThePlayerList) {
         {"no nick of one's own", QStringLiteral("{Beto}"), QString(), true, false},
     };
     for (const Case& c : cases) {
-        Abierto a(enlaceA);
+        Opened a(enlaceA);
         QTcpServer b;
         ASSERT_TRUE(b.listen(QHostAddress(enlaceB.address), enlaceB.port)) << c.name;
-        frmMain& w = *a.main;
-        w.txtNick->setText(c.nick);
-        w.txtIP->setText(QStringLiteral("200.1.2.3"));
-        w.cmdConectar->setText(c.loggedIn ? QStringLiteral("Desconectar") : QStringLiteral("Conectar"));
-        w.jugadores.agregar({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
-        w.jugadores.agregar({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
-        w.jugadores.agregar({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
-        w.jugadores.agregar({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), enlaceB.address + "|10.255.255.1"});
-        w.jugadores.agregar({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + enlaceB.address});
-        w.jugadores.agregar({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
-        QTest::mouseClick(w.chkManual, Qt::LeftButton);
-        w.txtIpConnect->setText(c.target);
-        QTest::mouseClick(w.cmdEnviar, Qt::LeftButton);
+        Lobby& w = *a.lobby;
+        w.setNick(c.nick);
+        w.setPublicAddress(QStringLiteral("200.1.2.3"));
+        w.setMaster(c.loggedIn ? Lobby::Master::LoggedIn : Lobby::Master::Offline);
+        w.players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
+        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
+        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
+        w.players.add({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), enlaceB.address + "|10.255.255.1"});
+        w.players.add({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + enlaceB.address});
+        w.players.add({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
+        w.chooseTab(Lobby::Tab::Invitations);
+        w.setInviteTarget(c.target);
+        w.cmdEnviar_Click();
         if (c.invites) {
             ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections(); }, {&a})) << c.name;
             std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
             ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
             EXPECT_EQ(peer->readAll(), wire(QStringLiteral("Ð#Ana|8|1|1|1"))) << c.name;
-            EXPECT_EQ(w.cmdEnviar->text(), kEsperando) << c.name;
+            EXPECT_EQ(w.inviteButtonCaption(), kEsperando) << c.name;
         } else {
             settle(a, 10);
             EXPECT_FALSE(b.hasPendingConnections()) << c.name;
-            EXPECT_EQ(w.wsC->state(), net::Closed) << c.name;
-            EXPECT_EQ(w.cmdEnviar->text(), kEnviar) << c.name;
-            EXPECT_TRUE(w.txtIpConnect->isEnabled()) << c.name;
+            EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
+            EXPECT_EQ(w.inviteButtonCaption(), kEnviar) << c.name;
+            EXPECT_TRUE(w.inviteTargetEditable()) << c.name;
             EXPECT_EQ(w.tmrNickRojo.enabled(), c.nick.isEmpty()) << c.name;
         }
     }
@@ -293,38 +278,38 @@ TEST(Invitation, ByAddressNeedsANickAndATarget) {
         {"no target", QStringLiteral("Ana"), QString(), false},
     };
     for (const Case& c : cases) {
-        Abierto a;
-        a.main->txtNick->setText(c.nick);
-        QTest::mouseClick(a.main->chkManual, Qt::LeftButton);
-        a.main->txtIpConnect->setText(c.target);
-        QTest::mouseClick(a.main->cmdEnviar, Qt::LeftButton);
-        EXPECT_EQ(a.main->cmdEnviar->text(), kEnviar) << c.name;
-        EXPECT_EQ(a.main->wsC->state(), net::Closed) << c.name;
-        EXPECT_EQ(a.main->tmrNickRojo.enabled(), c.redFlash) << c.name;
+        Opened a;
+        a.lobby->setNick(c.nick);
+        a.lobby->chooseTab(Lobby::Tab::Invitations);
+        a.lobby->setInviteTarget(c.target);
+        a.lobby->cmdEnviar_Click();
+        EXPECT_EQ(a.lobby->inviteButtonCaption(), kEnviar) << c.name;
+        EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
+        EXPECT_EQ(a.lobby->tmrNickRojo.enabled(), c.redFlash) << c.name;
     }
     // Low-consumption mode refuses invitations, not inviting.
-    Abierto a;
-    a.juego.estado.BajoConsumo = true;
-    a.main->txtNick->setText(QStringLiteral("Ana"));
-    QTest::mouseClick(a.main->chkManual, Qt::LeftButton);
-    QTest::keyClicks(a.main->txtIpConnect, QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(a.main->cmdEnviar, Qt::LeftButton);
-    EXPECT_EQ(a.main->cmdEnviar->text(), QStringLiteral("Conectando..."));
+    Opened a;
+    a.game.state.BajoConsumo = true;
+    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->chooseTab(Lobby::Tab::Invitations);
+    a.lobby->setInviteTarget(QStringLiteral("127.0.0.1"));
+    a.lobby->cmdEnviar_Click();
+    EXPECT_EQ(a.lobby->inviteButtonCaption(), QStringLiteral("Conectando..."));
 }
 
 // A peer that leaves while its invitation is on display takes the box down with it.
 TEST(Invitation, TheBoxGoesWhenTheInviterLeaves) {
-    Abierto b;
-    b.main->txtNick->setText(QStringLiteral("Beto"));
+    Opened b;
+    b.lobby->setNick(QStringLiteral("Beto"));
     Peer peer(b);
     peer.send(QStringLiteral("Ð#Juan|8|3|2|2"));
-    ASSERT_TRUE(waitFor([&] { return b.main->cmdAceptar->isVisible(); }, {&b}));
-    EXPECT_EQ(b.main->lblCondicionesDadas->text(), QStringLiteral("Vida: 300 | Cambio: 20segs (Poderes extra desactivados)"));
+    ASSERT_TRUE(waitFor([&] { return b.lobby->invitation().has_value(); }, {&b}));
+    EXPECT_EQ(b.lobby->invitation()->conditions, QStringLiteral("Vida: 300 | Cambio: 20segs (Poderes extra desactivados)"));
     peer.socket->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return !b.main->cmdAceptar->isVisible(); }, {&b}));
-    EXPECT_TRUE(b.main->lblInvitador->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !b.lobby->invitation(); }, {&b}));
+    EXPECT_TRUE(!b.lobby->invitation());
     settle(b, 4);
-    EXPECT_EQ(b.main->wsS->state(), net::Listening);
+    EXPECT_EQ(b.wsS()->state(), net::Listening);
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 
 namespace zorvan {
 
-// What the lobby asks of the battle window (frmGame): the lobby sends through Send and resets
-// through Restart; the battle window answers these few questions.
+// What the lobby asks of the battle window (frmGame). The lobby opens and ends every match; the
+// battle sends through the lobby's Send and reports a player's close of its window to the lobby,
+// which then ends the match through closeWindow.
 class BattleWindow {
 public:
     virtual ~BattleWindow() = default;
     virtual bool isShown() const = 0;
     // tmrRestart is on: a match has just ended and only chat crosses the link.
     virtual bool restartCountdownRunning() const = 0;
-    // Closes the window by its own closing path, which shows the lobby again.
+    // Unloads the window: the match is over (the lobby has ended it).
     virtual void closeWindow() = 0;
     // Opens a match with Condiciones already filled and the lobby already hidden.
     virtual void AbrirBatalla(const QString& ownNick, const QString& enemyNick) = 0;

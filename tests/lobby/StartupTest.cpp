@@ -1,13 +1,11 @@
 // Start-up of the lobby: refusals, the load step, the nick file, the red flash, the end.
 #include "LobbyFixture.h"
-#include "game/QtPlatform.h"
 #include "net/Socket.h"
+#include "shared/Cp1252.h"
+#include "shared/CoreServices.h"
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,13 +20,13 @@ using Icon = MessageBoxes::Icon;
 // message, a copy in another folder starts, and the folder is free again once the first ends.
 TEST(Startup, OneCopyPerProgramFolder) {
     QTemporaryDir shared, other;
-    auto lockOf = [](QtPlatform& qt) {
+    auto lockOf = [](LockFileInstance& lock) {
         Platform p;
-        p.instance = qt.services().instance;
+        p.instance = &lock;
         return p;
     };
-    auto qt1 = std::make_unique<QtPlatform>();
-    QtPlatform qt2, qt3, qt4;
+    auto qt1 = std::make_unique<LockFileInstance>(QStringLiteral("Zorvan"));
+    LockFileInstance qt2(QStringLiteral("Zorvan")), qt3(QStringLiteral("Zorvan")), qt4(QStringLiteral("Zorvan"));
     TestLobby first(shared.path(), lockOf(*qt1));
     ASSERT_TRUE(first.inicializar());
     TestLobby second(shared.path(), lockOf(qt2));
@@ -72,7 +70,7 @@ TEST(Startup, LowConsumptionOnlyForExactlyLow) {
         TestLobby lobby;
         ASSERT_TRUE(lobby.inicializar(QString::fromLatin1(line)));
         const bool low = QByteArray(line) == "low";
-        EXPECT_EQ(lobby.juego.BajoConsumo(), low) << '"' << line << '"';
+        EXPECT_EQ(lobby.game.BajoConsumo(), low) << '"' << line << '"';
         ASSERT_EQ(lobby.fake.boxes.size(), low ? 1 : 0) << '"' << line << '"';
         if (low) {
             EXPECT_EQ(lobby.fake.boxes[0].icon, Icon::Information);
@@ -102,8 +100,7 @@ TEST(Startup, TheNickComesBackFilteredAndIsWrittenBack) {
         TestLobby lobby;
         if (!c.file.isEmpty()) lobby.writeFile(QStringLiteral("nick.dat"), c.file);
         lobby.abrir();
-        EXPECT_EQ(lobby.main->txtNick->text(), c.nick) << c.name;
-        EXPECT_EQ(lobby.main->txtNick->selectedText(), c.nick) << c.name;
+        EXPECT_EQ(lobby.lobby->nick(), c.nick) << c.name;
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), c.after) << c.name;
     }
 }
@@ -113,16 +110,18 @@ TEST(Startup, EveryChangeOfTheNickBoxReplacesTheFile) {
     {
         TestLobby lobby(folder.path());
         lobby.abrir();
-        for (const QChar c : QStringLiteral("Ñoño#1"))  // typed key by key
-            QTest::sendKeyEvent(QTest::Click, lobby.main->txtNick, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), QByteArray("\xD1o\xF1o#1\r\n"));  // unfiltered
-        lobby.main->txtNick->selectAll();
-        QTest::keyClick(lobby.main->txtNick, Qt::Key_Backspace);
+        QString typed;
+        for (const QChar c : QStringLiteral("Ñoño#1")) {  // typed key by key
+            typed += c;
+            lobby.lobby->setNick(typed);
+            EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), cp1252::encode(typed) + "\r\n");  // unfiltered
+        }
+        lobby.lobby->setNick({});
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), QByteArray("\r\n"));
     }
     TestLobby next(folder.path());
     next.abrir();
-    EXPECT_EQ(next.main->txtNick->text(), QString());
+    EXPECT_EQ(next.lobby->nick(), QString());
 }
 
 TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
@@ -143,27 +142,28 @@ TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
     EXPECT_FALSE(lobby.fake.launches[1].minimised);
 
     // The load step ran once; the watchdog took over and wsS listens.
-    EXPECT_FALSE(lobby.main->tmrLoad.enabled());
-    EXPECT_TRUE(lobby.main->tmrState.enabled());
-    EXPECT_EQ(lobby.main->wsS->state(), net::Listening);
+    EXPECT_FALSE(lobby.lobby->tmrLoad.enabled());
+    EXPECT_TRUE(lobby.lobby->link().tmrState.enabled());
+    EXPECT_EQ(lobby.wsS()->state(), net::Listening);
     EXPECT_EQ(lobby.state(), QStringLiteral("|0|0|0|"));
     lobby.step();
     EXPECT_EQ(lobby.state(), QStringLiteral("|2|0|0| - Versión: 8"));
     lobby.step(64);
     EXPECT_EQ(lobby.fake.launches.size(), 2);
-    EXPECT_TRUE(lobby.main->lblIPRed->text().startsWith(QStringLiteral("(Red: ")));
+    // The address the game listens on.
+    EXPECT_EQ(lobby.lobby->networkAddressLine(), QStringLiteral("(Red: 127.0.0.1)"));
 }
 
 // The real launcher: programs that are missing are skipped; present ones start from the
 // program folder with their arguments, also in the low-consumption mode.
 TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
-    QtPlatform qt;
+    CoreLauncher launcher;
     Platform real;
-    real.launcher = qt.services().launcher;
+    real.launcher = &launcher;
     {
         TestLobby lobby({}, real);
         lobby.abrir();
-        EXPECT_TRUE(lobby.main->tmrState.enabled());
+        EXPECT_TRUE(lobby.lobby->link().tmrState.enabled());
     }
     TestLobby lobby({}, real);
     for (const char* name : {"Dirvela", "Updater"}) {
@@ -185,25 +185,15 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
 TEST(Startup, MarcarNickFlashesRedFor300Milliseconds) {
     TestLobby lobby;
     lobby.abrir();
-    auto base = [&] { return lobby.main->txtNick->palette().color(QPalette::Base); };
-    lobby.main->MarcarNick();
-    EXPECT_EQ(base(), QColor(255, 0, 0));
+    lobby.lobby->MarcarNick();
+    EXPECT_TRUE(lobby.lobby->nickFlashing());
     lobby.step(10);
-    lobby.main->MarcarNick();  // starts the 300 ms again
+    lobby.lobby->MarcarNick();  // starts the 300 ms again
     lobby.step(19);
-    EXPECT_EQ(base(), QColor(255, 0, 0));
+    EXPECT_TRUE(lobby.lobby->nickFlashing());
     lobby.step(1);  // 300 ms are 20 quanta
-    EXPECT_EQ(base(), QColor(0x80, 0x80, 0x80));
-    EXPECT_TRUE(lobby.main->tmrNickRojo.enabled());
-}
-
-TEST(Startup, ClosingTheLobbyEndsTheProgram) {
-    TestLobby lobby;
-    lobby.abrir();
-    lobby.fake.musicLoaded = true;
-    lobby.main->close();
-    EXPECT_EQ(lobby.fake.music, QStringList{QStringLiteral("close")});
-    EXPECT_EQ(lobby.fake.ends, 1);
+    EXPECT_FALSE(lobby.lobby->nickFlashing());
+    EXPECT_TRUE(lobby.lobby->tmrNickRojo.enabled());
 }
 
 }  // namespace

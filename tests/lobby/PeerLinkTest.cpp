@@ -4,8 +4,6 @@
 #include "net/Socket.h"
 #include "shared/Cp1252.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -30,7 +28,7 @@ struct Opened : TestLobby {
 // A raw peer attached to the lobby's wsS.
 std::unique_ptr<QTcpSocket> attach(Opened& lobby) {
     auto peer = rawPeer(lobby.port);
-    EXPECT_TRUE(waitFor([&] { return lobby.main->wsS->state() == net::Connected; }, {&lobby}));
+    EXPECT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
     lobby.step();
     return peer;
 }
@@ -38,16 +36,16 @@ std::unique_ptr<QTcpSocket> attach(Opened& lobby) {
 TEST(PeerLink, StateLineShowsThePeerAttachedInAndTheConnectionOut) {
     Opened a, b;
     EXPECT_EQ(a.state(), kListening);
-    b.main->wsC->connectToHost(QStringLiteral("127.0.0.1"), a.port);
-    ASSERT_TRUE(waitFor([&] { return b.main->wsC->state() == net::Connected &&
-                                     a.main->wsS->state() == net::Connected; }, {&a, &b}));
+    b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
+    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected &&
+                                     a.wsS()->state() == net::Connected; }, {&a, &b}));
     a.step();
     b.step();
     EXPECT_EQ(a.state(), QStringLiteral("|7|0|0| - Versión: 8"));
     EXPECT_EQ(b.state(), QStringLiteral("|2|7|0| - Versión: 8"));
     // Both sides send without delay.
-    EXPECT_TRUE(a.main->wsS->lowDelayActive());
-    EXPECT_TRUE(b.main->wsC->lowDelayActive());
+    EXPECT_TRUE(a.wsS()->lowDelayActive());
+    EXPECT_TRUE(b.wsC()->lowDelayActive());
 }
 
 // A peer that closes the link, on either socket, resets the lobby once; wsS listens again.
@@ -65,9 +63,9 @@ TEST(PeerLink, APeerThatClosesResetsTheLobbyExactlyOnce) {
         Opened a;
         QTcpServer server;
         server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-        a.main->wsC->connectToHost(QStringLiteral("127.0.0.1"), server.serverPort());
+        a.wsC()->connectToHost(QStringLiteral("127.0.0.1"), server.serverPort());
         ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections() &&
-                                         a.main->wsC->state() == net::Connected; }, {&a}));
+                                         a.wsC()->state() == net::Connected; }, {&a}));
         a.step();
         EXPECT_EQ(a.state(), QStringLiteral("|2|7|0| - Versión: 8"));
         std::unique_ptr<QTcpSocket> other(server.nextPendingConnection());
@@ -95,9 +93,9 @@ TEST(PeerLink, ARequestWhileConnectingOutIsNeverAccepted) {
     QTcpServer elsewhere;
     elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
     bool accepted = false;
-    QObject::connect(a.main->wsS, &net::Socket::stateChanged, [&](int s) { accepted |= s == net::Connected; });
-    a.main->wsC->connectToHost(QStringLiteral("127.0.0.1"), elsewhere.serverPort());
-    ASSERT_NE(a.main->wsC->state(), net::Closed);
+    QObject::connect(a.wsS(), &net::Socket::stateChanged, [&](int s) { accepted |= s == net::Connected; });
+    a.wsC()->connectToHost(QStringLiteral("127.0.0.1"), elsewhere.serverPort());
+    ASSERT_NE(a.wsC()->state(), net::Closed);
 
     auto intruder = rawPeer(a.port);
     bool dropped = false;
@@ -105,8 +103,10 @@ TEST(PeerLink, ARequestWhileConnectingOutIsNeverAccepted) {
     ASSERT_TRUE(waitFor([&] { return dropped; }, {&a}));
     a.step(8);
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(a.main->wsS->state(), net::Listening);
-    EXPECT_GE(a.peerResets, 1);
+    EXPECT_EQ(a.wsS()->state(), net::Listening);
+    // Only the newcomer's connection closed: our own goes on.
+    EXPECT_EQ(a.peerResets, 0);
+    EXPECT_NE(a.wsC()->state(), net::Closed);
 }
 
 TEST(PeerLink, MessagesReachTheDispatcherWholeAndInOrder) {
@@ -157,10 +157,10 @@ TEST(PeerLink, AFrameWithoutEndIsCutOffAtTheBoundAndTheLinkReset) {
 // A piece that comes after a refusal in the same chunk belongs to a closed connection.
 TEST(PeerLink, PiecesAfterTheConnectionWasDroppedAreNotDispatched) {
     Opened a;
-    a.main->ProcesarMensaje = [&](const QString& piece) {
+    a.lobby->onPeerMessage = [&](const QString& piece) {
         if (piece.isEmpty()) return;
         a.received.append(piece);
-        a.main->wsS->close();  // what a refusal does
+        a.wsS()->close();  // what a refusal does
     };
     auto peer = attach(a);
     peer->write(wire(QStringLiteral("Ð#bad|7|1|1|1ðÐ#good|8|1|1|1ð")));
@@ -181,19 +181,19 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
         {QStringLiteral("±#漢字 ok"), QStringLiteral("±#?? ok")},  // not in the code page
     };
     Opened a, b;
-    b.main->wsC->connectToHost(QStringLiteral("127.0.0.1"), a.port);
-    ASSERT_TRUE(waitFor([&] { return b.main->wsC->state() == net::Connected &&
-                                     a.main->wsS->state() == net::Connected; }, {&a, &b}));
+    b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
+    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected &&
+                                     a.wsS()->state() == net::Connected; }, {&a, &b}));
     for (const Case& c : cases) {
         b.received.clear();
-        a.main->Send(c.given, false);
+        a.lobby->Send(c.given, false);
         ASSERT_TRUE(waitFor([&] { return !b.received.isEmpty(); }, {&a, &b})) << c.given.toStdString();
         QTest::qWait(5);
         EXPECT_EQ(b.received, QStringList{c.arrives}) << c.given.toStdString();
     }
     // And the other way round, over wsC.
     a.received.clear();
-    b.main->Send(QStringLiteral("Þ#1|2ð"), false);
+    b.lobby->Send(QStringLiteral("Þ#1|2ð"), false);
     ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a, &b}));
     EXPECT_EQ(a.received, QStringList{QStringLiteral("Þ#1|2")});
 }
@@ -202,14 +202,14 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
 TEST(PeerLink, OnlyChatIsSentDuringTheRestartCountdown) {
     Opened a;
     auto peer = attach(a);
-    auto* battle = dynamic_cast<BattleWindowStub*>(a.main->batalla());
+    BattleWindowStub* battle = a.stub();
     ASSERT_NE(battle, nullptr);
     battle->shown = true;
     battle->restartRunning = true;
-    a.main->Send(QStringLiteral("Þ#1|1"), false);
-    a.main->Send(QStringLiteral("±#gg"), false);
+    a.lobby->Send(QStringLiteral("Þ#1|1"), false);
+    a.lobby->Send(QStringLiteral("±#gg"), false);
     battle->restartRunning = false;
-    a.main->Send(QStringLiteral("¶#99"), false);
+    a.lobby->Send(QStringLiteral("¶#99"), false);
     const QByteArray expected = wire(QStringLiteral("±#ggð¶#99ð"));
     QByteArray got;
     ASSERT_TRUE(waitFor([&] {
@@ -225,20 +225,20 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
     struct Case {
         const char* name;
         bool serverUp;
-        QString button;
+        Lobby::Master master;
         int boxes;
     };
     const Case cases[] = {
-        {"server down while connecting", false, QStringLiteral("Conectando..."), 1},
-        {"server lost after log-in", true, QStringLiteral("Desconectar"), 0},
+        {"server down while connecting", false, Lobby::Master::Connecting, 1},
+        {"server lost after log-in", true, Lobby::Master::LoggedIn, 0},
     };
     for (const Case& c : cases) {
         Opened a;
         QTcpServer server;
         const quint16 port = freePort();
         if (c.serverUp) server.listen(QHostAddress(QStringLiteral("127.0.0.1")), port);
-        a.main->cmdConectar->setText(c.button);
-        a.main->wsM->connectToHost(QStringLiteral("127.0.0.1"), port);
+        a.lobby->setMaster(c.master);
+        a.wsM()->connectToHost(QStringLiteral("127.0.0.1"), port);
         if (c.serverUp) {
             ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }, {&a})) << c.name;
             a.step(2);
@@ -246,6 +246,7 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
         }
         ASSERT_TRUE(waitFor([&] { return a.peerResets > 0; }, {&a})) << c.name;
         a.step(64);
+        QTest::qWait(5);  // the warning opens from the event loop, outside the clock's quantum
         ASSERT_EQ(a.fake.boxes.size(), c.boxes) << c.name;
         if (c.boxes) {
             EXPECT_EQ(a.fake.boxes[0].icon, MessageBoxes::Icon::Warning);
@@ -256,7 +257,7 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
         }
         EXPECT_EQ(a.peerResets, 1) << c.name;
         EXPECT_EQ(a.state(), kListening) << c.name;
-        EXPECT_EQ(a.main->cmdConectar->text(), QStringLiteral("Conectar")) << c.name;
+        EXPECT_EQ(a.lobby->connectButtonCaption(), QStringLiteral("Conectar")) << c.name;
     }
 }
 
@@ -264,13 +265,13 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
 TEST(PeerLink, AnOutgoingConnectionLosesToAnAttachedPeer) {
     Opened a, b;
     auto peer = attach(a);
-    int invitations = 0;
-    a.main->wsC_Connect = [&] { ++invitations; };
-    a.main->wsC->connectToHost(QStringLiteral("127.0.0.1"), b.port);
+    a.wsC()->connectToHost(QStringLiteral("127.0.0.1"), b.port);
     ASSERT_TRUE(waitFor([&] { return a.peerResets > 0; }, {&a, &b}));
-    EXPECT_EQ(invitations, 0);
-    EXPECT_EQ(a.main->wsC->state(), net::Closed);
-    EXPECT_EQ(a.main->wsS->state(), net::Connected);
+    QTest::qWait(20);
+    b.step();
+    EXPECT_TRUE(b.received.isEmpty());  // no invitation went out
+    EXPECT_EQ(a.wsC()->state(), net::Closed);
+    EXPECT_EQ(a.wsS()->state(), net::Connected);
 }
 
 }  // namespace
