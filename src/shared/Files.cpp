@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace zorvan {
 
 bool ExisteArchivo(const QString& path) {
@@ -18,8 +20,15 @@ QString LeerArchivo(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     // A device, a pipe or a runaway file could hand us without end: read at most one byte more
-    // than allowed and refuse the lot if it is there.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // than allowed and refuse the lot if it is there. Read in pieces, so a file of a few bytes
+    // does not cost a buffer of the whole allowance.
+    QByteArray bytes;
+    constexpr qint64 kPiece = 64 * 1024;
+    while (bytes.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(std::min(kPiece, kMaxFileBytes + 1 - bytes.size()));
+        if (piece.isEmpty()) break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError) return {};
 
     QByteArray out;
@@ -43,7 +52,9 @@ void EscribirArchivo(const QString& text, const QString& path) {
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) return;
     const QByteArray bytes = cp1252::encode(text + QStringLiteral("\r\n"));
-    if (file.write(bytes) != bytes.size()) {
+    // The buffer is flushed here and checked: a write that the system cuts short (a full disk, a
+    // file size limit) leaves no error behind, and the commit would swap the cut file in.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return;
     }

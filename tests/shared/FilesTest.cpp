@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 using namespace zorvan;
@@ -100,4 +103,21 @@ TEST_F(FilesTest, AnOversizedFileReadsAsEmpty) {
     }
     EXPECT_TRUE(ExisteArchivo(file));
     EXPECT_EQ(LeerArchivo(file), QString());
+}
+
+// The system cuts the write short (the process's file size limit, which binds root too): the
+// old content stays whole.
+TEST_F(FilesTest, AWriteCutShortLeavesTheOldFile) {
+    const QString file = path("stats.dat");
+    EscribirArchivo(u"old content"_s, file);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EscribirArchivo(u"a longer new content"_s, file);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(readBytes(file), "old content\r\n");
 }
