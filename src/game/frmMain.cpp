@@ -1,6 +1,7 @@
 #include "game/frmMain.h"
 
 #include "game/GameBattle.h"
+#include "game/frmHelp.h"
 #include "lobby/Game.h"
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
@@ -77,6 +78,7 @@ constexpr QRect kIP{48, 444, 110, 20};
 constexpr QRect kIPRed{164, 447, 160, 18};
 constexpr QRect kNickLabel{404, 447, 34, 18};
 constexpr QRect kNickBox{440, 444, 180, 20};
+constexpr QRect kScore{440, 426, 180, 16};
 
 constexpr int kMaxNick = 20;
 const QColor kBoxGrey(0x80, 0x80, 0x80);  // &H808080&
@@ -184,6 +186,10 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
 
     createControls();
     createMenus();
+    MostrarAyuda = [this] {
+        frmHelp help(game_.folder, this);
+        help.exec();
+    };
     connect(&lobby_, &Lobby::changed, this, &frmMain::refresh);
     // A screen reader hears the invitation as it appears.
     connect(&lobby_, &Lobby::invitationArrived, this, [this] {
@@ -208,9 +214,7 @@ void frmMain::useGameBattle() {
         return std::make_unique<GameBattle>(
             l.game(), EnlaceDeBatalla{[&l](const QString& text) { l.Send(text, false); },
                                       [&l] { l.BatallaCerrada(); },
-                                      [&l](int delta) {
-                                          if (l.CambiarPuntaje) l.CambiarPuntaje(delta);
-                                      }});
+                                      [&l](int delta) { l.CambiarPuntaje(delta); }});
     });
     game_.clock.setAfterQuantum([this] {
         if (auto* b = dynamic_cast<GameBattle*>(lobby_.battle())) b->afterQuantum();
@@ -331,6 +335,7 @@ void frmMain::createControls() {
     txtNick = textBox(this, "txtNick", kNickBox, texts::kNick);
     txtNick->setMaxLength(kMaxNick);
     connect(txtNick, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.setNick(t); });
+    lblPuntaje = label(this, "lblPuntaje", {}, kScore, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void frmMain::createMenus() {
@@ -416,6 +421,7 @@ void frmMain::refresh() {
     }
     txtNick->setEnabled(lobby_.nickEditable());
     paintBox(txtNick, lobby_.nickFlashing() ? QColor(Qt::red) : kBoxGrey);
+    setText(lblPuntaje, QStringLiteral("Puntaje: %1").arg(lobby_.score().value()));
 
     if (txtIP->text() != lobby_.publicAddress()) txtIP->setText(lobby_.publicAddress());
     setText(lblIPRed, lobby_.networkAddressLine());

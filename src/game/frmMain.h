@@ -39,7 +39,7 @@ public:
     // Draws the model as it is now.
     void refresh();
 
-    // A click on the help picture.
+    // A click on the help picture: the help window, modal, unless replaced.
     std::function<void()> MostrarAyuda;
 
     // ---- Controls ------------------------------------------------------------------------
@@ -60,6 +60,7 @@ public:
     QLabel* lblIPRed = nullptr;
     QLabel* lblNick = nullptr;  // "Nick:"
     QLineEdit* txtNick = nullptr;
+    QLabel* lblPuntaje = nullptr;  // the player's own score, beside the nick
     QLabel* imgError = nullptr;
     QLabel* lblCruz = nullptr;
 

@@ -25,7 +25,6 @@ struct Game {
           platform(platform) {}
 
     std::int16_t VersionJuego = kVersionJuego;
-    std::int16_t Puntaje = 0;  // the stored score
     ModuleState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
 
     const QString folder;  // the program folder: local files and side programs live there

@@ -39,6 +39,8 @@ Lobby::Lobby(Game& game, QObject* parent)
       tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
       game_(game),
       link_(game, *this, this),
+      score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
+             game.platform.names ? game.platform.names->userName() : QString()),
       tmrIPCheck(game.clock, 1000, {}, true),
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
       tmrEsperarBot(game.clock, 1000, {}, false) {
@@ -88,6 +90,7 @@ void Lobby::tmrLoad_Timer() {
         setNick(FiltrarTexto(LeerArchivo(nickFile)));  // writes the filtered nick back
         focus(Focus::Nick);
     }
+    score_.LeerPuntaje();
     link_.Escuchar();
     // A port that cannot even be listened on is a port nobody reaches: the cross says so.
     if (link_.listenFailed()) crossShown_ = true;
@@ -184,6 +187,12 @@ QString Lobby::connectButtonCaption() const {
     case Master::LoggedIn: return texts::kDisconnect.toString();
     default: return texts::kConnect.toString();
     }
+}
+
+void Lobby::CambiarPuntaje(int delta) {
+    if (delta > 0) score_.recordWin();
+    if (delta < 0) score_.recordLoss();
+    notify();
 }
 
 void Lobby::setPublicAddress(const QString& address) {

@@ -2,6 +2,7 @@
 #include "lobby/BattleWindow.h"
 #include "lobby/PeerLink.h"
 #include "lobby/PlayerList.h"
+#include "lobby/Score.h"
 #include "net/MatchConditions.h"
 #include "shared/Clock.h"
 #include "shared/Platform.h"
@@ -65,8 +66,9 @@ public:
     std::function<void(const QString&)> onPeerMessage;
     // Every received master-server message.
     std::function<void(const QString&)> onMasterMessage;
-    // A match against a person ended: +1 won, -1 lost (the stored score).
-    std::function<void(int)> CambiarPuntaje;
+    // A match against a person ended: +1 won, -1 lost. The stored score follows at once.
+    void CambiarPuntaje(int delta);
+    const Score& score() const { return score_; }
     // The game's dispatcher: a piece to the battle while its window is shown, otherwise
     // invitations and acceptances to the handshake.
     void Dispatch(const QString& piece);
@@ -175,6 +177,7 @@ private:
     Game& game_;
     PeerLink link_;
     BattleFactory battleFactory_;
+    Score score_;
     std::unique_ptr<BattleWindow> battle_;
     bool loaded_ = false;
 

@@ -1,7 +1,7 @@
 // The help window: its page turning, every text it shows, and its pictures.
 #include "game/frmHelp.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 #include <QDir>
 #include <QFile>
