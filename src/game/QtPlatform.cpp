@@ -85,7 +85,9 @@ public:
         lock_ = std::make_unique<QLockFile>(
             QDir(QDir::tempPath()).filePath(QStringLiteral("zorvan-%1.lock").arg(QString::fromLatin1(key))));
         lock_->setStaleLockTime(0);  // held for the whole run: only a dead owner frees it
-        return lock_->tryLock(0);
+        // Only a copy that holds the lock keeps this one from running; a lock that cannot be
+        // written (a full disk) says nothing about other copies.
+        return lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "game/Juego.h"
 #include "game/QtPlatform.h"
+#include "game/TestHooks.h"
 #include "game/frmMain.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     lobby.UsarBatallaDelJuego();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
+    zorvan::InstallTestHooks(clock, driver, lobby);
     lobby.show();
     driver.start();
     return app.exec();

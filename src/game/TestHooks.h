@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zorvan {
+
+class Clock;
+class RealTimeDriver;
+class frmMain;
+
+// Hooks for the whole-program tests, switched on by environment variables and absent otherwise
+// (the game writes nothing of its own accord):
+//   ZORVAN_TEST_CLOCK_REPORT=<file>  once a second the clock's counters are written over the
+//       file as one line: quanta run, nanoseconds since the clock started, nanoseconds forgiven
+//       after stalls (decimal, fixed width);
+//   ZORVAN_TEST_ACCEPT_INVITATIONS=1  an invitation on display is accepted as by its button.
+// The hooks live as long as the program; call after the lobby is initialised.
+void InstallTestHooks(Clock& clock, RealTimeDriver& driver, frmMain& lobby);
+
+}  // namespace zorvan
