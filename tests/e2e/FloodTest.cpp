@@ -81,7 +81,7 @@ TEST(Flood, APositionFloodKeepsTheClockAt64QuantaASecond) {
     reader.join();
 
     ASSERT_TRUE(running);
-    ASSERT_TRUE(first && last) << "no clock report";
+    ASSERT_TRUE(first && last) << "no clock report: " << game.readFile(QStringLiteral("clock.txt")).toStdString();
     const double seconds = double(last->elapsedNs - first->elapsedNs) / 1e9;
     ASSERT_GT(seconds, 2.5);
     const double rate = double(last->quanta - first->quanta) / seconds;
