@@ -17,8 +17,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
-    // music cannot be played; the music is then silent, and nothing more.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
+    // music cannot be played; the music is then silent, and nothing more. Qt's image readers warn
+    // about a picture refused for its size; it is then not shown, and nothing more.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.gui.imageio*=false"));
     // The program ends only when the lobby is closed, never because the battle window was the
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);

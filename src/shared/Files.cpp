@@ -51,18 +51,24 @@ bool ExisteArchivo(const QString& path) {
     return true;
 }
 
-QString LeerArchivo(const QString& path) {
+std::unique_ptr<QFile> openRegularFile(const QString& path) {
     const int fd = openRegular(path);
-    if (fd < 0) return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd < 0) return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {};
+        return nullptr;
     }
+    return file;
+}
+
+QString LeerArchivo(const QString& path) {
+    const std::unique_ptr<QFile> file = openRegularFile(path);
+    if (!file) return {};
     // A file that grows while it is read could still hand us more than expected: read at most
     // one byte more than allowed and refuse the lot if it is there.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError) return {};
+    const QByteArray bytes = file->read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes || file->error() != QFileDevice::NoError) return {};
 
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 8 + 2);

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+
+class QFile;
+
 namespace zorvan {
 
 // Whole-file access for the small files of the program folder. The text on disk is Windows-1252
@@ -22,6 +26,10 @@ QString LeerArchivo(const QString& path);
 // folder without room for the new file) never leaves a half-written or empty file behind. Only a
 // missing path or a regular file is replaced. True when the new content is in place.
 bool EscribirArchivo(const QString& text, const QString& path);
+
+// The file opened for reading when it is a regular file (see above); null for anything else.
+// For readers of other files of the program folder (pictures), which must not block either.
+std::unique_ptr<QFile> openRegularFile(const QString& path);
 
 inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
