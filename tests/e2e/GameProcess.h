@@ -115,19 +115,6 @@ private:
     QProcess process_;
 };
 
-// Waits until the socket has received at least `bytes` bytes in all, or the time is up; answers
-// everything received.
-inline QByteArray receiveAtLeast(QTcpSocket& s, qsizetype bytes, int limitMs = 5000) {
-    QByteArray got;
-    QElapsedTimer t;
-    t.start();
-    while (got.size() < bytes && t.elapsed() < limitMs) {
-        if (s.bytesAvailable() == 0) s.waitForReadyRead(50);
-        got.append(s.readAll());
-    }
-    return got;
-}
-
 // A peer over a plain blocking descriptor, usable from any thread (QTcpSocket is not).
 class RawPeer {
 public:
@@ -207,11 +194,18 @@ private:
 
 // Invites the game from the peer ("Peer", version 8, the usual conditions) and waits for its
 // acceptance; the game must run with ZORVAN_TEST_ACCEPT_INVITATIONS=1 and a nick. True when the
-// match is open on the game's side.
+// match is open on the game's side. A connection the kernel took while the game was still busy
+// with an earlier peer is closed by the game unread: then the invitation is sent again.
 inline bool openMatch(const GameProcess& game, RawPeer& peer) {
-    if (!peer.connectWhenListening(game)) return false;
-    if (!peer.send("\xD0#Peer|8|2|4|2\xF0")) return false;
-    return peer.receive(5000, "\xF0").startsWith("\xCA#");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        if (!peer.connectWhenListening(game)) return false;
+        if (!peer.send("\xD0#Peer|8|2|4|2\xF0")) continue;
+        const QByteArray answer = peer.receive(5000, "\xF0");
+        if (!answer.isEmpty()) return answer.startsWith("\xCA#");
+    }
+    return false;
 }
 
 }  // namespace e2e
