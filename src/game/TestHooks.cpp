@@ -36,9 +36,10 @@ void InstallTestHooks(Clock& clock, RealTimeDriver& driver, frmMain& lobby) {
         const int fd = ::open(report.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
             hooks().push_back(std::make_unique<Timer>(clock, kReportIntervalMs, [fd, &driver] {
-                char line[80];
-                const int n = std::snprintf(line, sizeof line, "%020" PRId64 " %020" PRId64 " %020" PRId64 "\n",
-                                            driver.quantaRun(), driver.elapsedNs(), driver.forgivenNs());
+                char line[100];
+                const int n = std::snprintf(line, sizeof line, "%020" PRId64 " %020" PRId64 " %020" PRId64 " %020" PRId64 "\n",
+                                            driver.quantaRun(), driver.elapsedNs(), driver.forgivenNs(),
+                                            driver.lastLatenessNs());
                 if (n > 0) static_cast<void>(!::pwrite(fd, line, std::size_t(n), 0));
             }, true));
         }

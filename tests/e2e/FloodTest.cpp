@@ -18,17 +18,22 @@ struct ClockReport {
     qint64 quanta = 0;
     qint64 elapsedNs = 0;
     qint64 forgivenNs = 0;
+    qint64 latenessNs = 0;
+    // Real time at the boundary the reporting quantum was due at: the report is written inside
+    // that quantum, which may run some milliseconds behind it.
+    qint64 boundaryNs() const { return elapsedNs - latenessNs; }
 };
 
 std::optional<ClockReport> readReport(const GameProcess& game) {
     const QList<QByteArray> f = game.readFile(QStringLiteral("clock.txt")).trimmed().split(' ');
-    if (f.size() != 3) return std::nullopt;
+    if (f.size() != 4) return std::nullopt;
     ClockReport r;
-    bool ok[3] = {};
+    bool ok[4] = {};
     r.quanta = f[0].toLongLong(&ok[0]);
     r.elapsedNs = f[1].toLongLong(&ok[1]);
     r.forgivenNs = f[2].toLongLong(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2]) return std::nullopt;
+    r.latenessNs = f[3].toLongLong(&ok[3]);
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3]) return std::nullopt;
     return r;
 }
 
@@ -81,8 +86,10 @@ TEST(Flood, APositionFloodKeepsTheClockAt64QuantaASecond) {
     reader.join();
 
     ASSERT_TRUE(running);
-    ASSERT_TRUE(first && last) << "no clock report: " << game.readFile(QStringLiteral("clock.txt")).toStdString();
-    const double seconds = double(last->elapsedNs - first->elapsedNs) / 1e9;
+    ASSERT_TRUE(first && last) << "no clock report (a clock kept from its quanta writes none): " << game.readFile(QStringLiteral("clock.txt")).toStdString();
+    // Quanta run against the real time between the two reports' boundaries: a clock kept from
+    // its quanta skips the time it could not catch up with, and runs fewer than 64 a second.
+    const double seconds = double(last->boundaryNs() - first->boundaryNs()) / 1e9;
     ASSERT_GT(seconds, 2.5);
     const double rate = double(last->quanta - first->quanta) / seconds;
     std::printf("clock under the flood: %lld quanta in %.3f s = %.2f a second; %lld positions sent, "
