@@ -330,6 +330,7 @@ void frmMain::createControls() {
     txtIP = textBox(this, "txtIP", kIP, texts::kIP);
     txtIP->setReadOnly(true);
     txtIP->setAlignment(Qt::AlignCenter);
+    txtIP->installEventFilter(this);  // a click selects the whole address, to copy it
     lblIPRed = label(this, "lblIPRed", {}, kIPRed);
     lblNick = label(this, "lblNick", texts::kNick, kNickLabel);
     txtNick = textBox(this, "txtNick", kNickBox, texts::kNick);
@@ -507,6 +508,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         const bool opens = watched == lblCondiciones ? lobby_.invitationPreferencesOpen()
                                                      : lobby_.singlePlayerPreferencesOpen();
         if (opens) mnOpciones->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == txtIP && event->type() == QEvent::MouseButtonRelease) {
+        txtIP->setSelection(0, txtIP->text().size());
         return true;
     }
     if (watched == imgError && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {

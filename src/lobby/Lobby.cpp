@@ -1,6 +1,7 @@
 // The lobby's start-up, its one-time load step, the reset of the lobby, the tabs and the nick.
 #include "lobby/Lobby.h"
 
+#include "lobby/AddressCheck.h"
 #include "lobby/Game.h"
 #include "lobby/Texts.h"
 #include "net/Socket.h"
@@ -41,7 +42,7 @@ Lobby::Lobby(Game& game, QObject* parent)
       link_(game, *this, this),
       score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()),
-      tmrIPCheck(game.clock, 1000, {}, true),
+      tmrIPCheck(game.clock, 1000, [this] { tmrIPCheck_Timer(); }, true),
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
       tmrEsperarBot(game.clock, 1000, {}, false) {
     onPeerMessage = [this](const QString& piece) { Dispatch(piece); };
@@ -106,6 +107,35 @@ void Lobby::tmrLoad_Timer() {
         l->start(game_.folder, QStringLiteral("Updater"), {QString::number(game_.VersionJuego)}, false);
     }
     link_.tmrState.setEnabled(true);
+    notify();
+}
+
+// ---- The address check -----------------------------------------------------------------------
+
+// Once a second until a report was read. Dirvela is started at start-up and again every ten
+// ticks while no report came; the count goes on after a report, so after every match the address
+// is checked afresh.
+void Lobby::tmrIPCheck_Timer() {
+    if (ExisteArchivo(game_.file(QStringLiteral("ip.dat")))) {
+        readAddressReport();
+        tmrIPCheck.setEnabled(false);
+    }
+    if (++tmrIPCheckTag < 10) return;
+    QFile::remove(game_.file(QStringLiteral("ip.dat")));
+    tmrIPCheckTag = 0;
+    tmrIPCheck.setEnabled(false);
+    if (ProcessKiller* k = game_.platform.killer) k->kill(game_.folder, QStringLiteral("Dirvela"));
+    if (ProgramLauncher* l = game_.platform.launcher) l->start(game_.folder, QStringLiteral("Dirvela"), {}, true);
+    tmrIPCheck.setEnabled(true);
+}
+
+// The report is read once and deleted. The cross, once shown, stays for the rest of the run.
+void Lobby::readAddressReport() {
+    const QString file = game_.file(QStringLiteral("ip.dat"));
+    const AddressReport report = LeerIP(LeerArchivo(file));
+    QFile::remove(file);
+    if (report.portClosed) crossShown_ = true;
+    publicAddress_ = report.address;
     notify();
 }
 

@@ -160,6 +160,8 @@ private:
 
     void tmrLoad_Timer();
     void tmrNickRojo_Timer();
+    void tmrIPCheck_Timer();
+    void readAddressReport();
     void ReceiveInvitation(const QString& payload);
     void ReceiveAcceptance(const QString& payload);
     void Refuse();
