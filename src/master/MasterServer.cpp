@@ -1,0 +1,221 @@
+#include "master/MasterServer.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zorvan::master {
+namespace {
+
+// Bytes read from one client per turn of the event loop: a client that floods cannot keep the
+// others waiting; the rest is read at the next turn.
+constexpr qsizetype kReadChunk = 16 * 1024;
+constexpr int kReadsPerTurn = 4;
+// A newcomer's player list is handed to its connection in pieces of this size, each one only
+// once the kernel took the previous one.
+constexpr qsizetype kListChunk = 32 * 1024;
+// Connections the kernel may hold waiting for accept: a crowd logging in at once.
+constexpr int kListenBacklog = 1024;
+// After running out of file descriptors, accepting is tried again this much later.
+constexpr int kAcceptRetryMs = 200;
+
+QHostAddress peerAddress(int fd) {
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
+    QHostAddress a(reinterpret_cast<const sockaddr*>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = a.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : a;
+}
+
+}  // namespace
+
+struct MasterServer::Link {
+    Link(int descriptor, std::size_t at) : fd(descriptor), slot(at), readable(descriptor, QSocketNotifier::Read) {}
+    ~Link() {
+        readable.setEnabled(false);
+        if (writable) writable->setEnabled(false);
+        ::close(fd);
+    }
+    qsizetype backlog() const { return unsent.size() - sent; }
+
+    int fd;
+    std::size_t slot;
+    QSocketNotifier readable;
+    std::unique_ptr<QSocketNotifier> writable;  // only while the kernel cannot take more
+    QByteArray unsent;
+    qsizetype sent = 0;  // bytes at the front of `unsent` that the kernel has taken
+};
+
+MasterServer::Link* MasterServer::linkOf(Hall::Client* c) { return static_cast<Link*>(c->link); }
+
+MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QObject* parent)
+    : QTcpServer(parent), hall_(limits, version, log), log_(std::move(log)) {
+    clock_.start();
+    sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
+    connect(&sweeper_, &QTimer::timeout, this, [this] {
+        hall_.sweep(now());
+        pump();
+    });
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        log_(QStringLiteral("cannot accept: %1").arg(errorString()));
+        QTimer::singleShot(kAcceptRetryMs, this, [this] {
+            if (isListening()) resumeAccepting();
+        });
+    });
+}
+
+MasterServer::~MasterServer() { stop(); }
+
+bool MasterServer::start(const QHostAddress& address, quint16 port) {
+    setListenBacklogSize(kListenBacklog);
+    if (!listen(address, port)) return false;
+    sweeper_.start();
+    return true;
+}
+
+void MasterServer::stop() {
+    close();
+    sweeper_.stop();
+    // Every connection closes at once; nobody is told of anybody leaving.
+    for (Hall::Client*& c : linked_) {
+        if (!c) continue;
+        delete linkOf(c);
+        c->link = nullptr;
+        c = nullptr;
+    }
+    linked_.clear();
+    freeSlots_.clear();
+}
+
+void MasterServer::incomingConnection(qintptr descriptor) {
+    const int fd = int(descriptor);
+    const QHostAddress address = peerAddress(fd);
+    Hall::Client* c = address.isNull() ? nullptr : hall_.open(address, now());
+    if (!c) {
+        ::close(fd);
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+
+    std::size_t slot = linked_.size();
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        linked_[slot] = c;
+    } else {
+        linked_.push_back(c);
+    }
+    auto* link = new Link(fd, slot);
+    c->link = link;
+    connect(&link->readable, &QSocketNotifier::activated, this, [this, c] { onReadable(c); });
+    pump();
+}
+
+void MasterServer::onReadable(Hall::Client* c) {
+    char buffer[kReadChunk];
+    for (int turn = 0; turn < kReadsPerTurn && c->ending == Hall::Ending::None; ++turn) {
+        const ssize_t n = ::recv(linkOf(c)->fd, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            hall_.leave(c, n == 0 ? QStringLiteral("closed") : QString::fromLocal8Bit(strerror(errno)));
+            break;
+        }
+        if (n < 0) break;
+        hall_.receive(c, buffer, n, now());
+        if (n < kReadChunk) break;
+    }
+    pump();
+}
+
+bool MasterServer::write(Link* link, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return true;
+    if (link->backlog() > 0) {
+        link->unsent.append(bytes);
+        return true;
+    }
+    const ssize_t n = ::send(link->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    const qsizetype taken = std::max<qsizetype>(n, 0);
+    if (taken == bytes.size()) return true;
+    link->unsent = bytes.sliced(taken);
+    link->sent = 0;
+    if (!link->writable) {
+        link->writable = std::make_unique<QSocketNotifier>(link->fd, QSocketNotifier::Write);
+        Hall::Client* c = linked_[link->slot];
+        connect(link->writable.get(), &QSocketNotifier::activated, this, [this, c] { onWritable(c); });
+    }
+    link->writable->setEnabled(true);
+    return true;
+}
+
+void MasterServer::onWritable(Hall::Client* c) {
+    Link* link = linkOf(c);
+    const ssize_t n = ::send(link->fd, link->unsent.constData() + link->sent, size_t(link->backlog()), MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        hall_.leave(c, QString::fromLocal8Bit(strerror(errno)));
+    } else if (n > 0) {
+        link->sent += n;
+        if (link->backlog() == 0) {
+            link->unsent.clear();
+            link->sent = 0;
+            link->writable->setEnabled(false);
+            flush(c);  // the next piece of a newcomer's list
+        }
+    }
+    pump();
+}
+
+void MasterServer::flush(Hall::Client* c) {
+    if (c->ending == Hall::Ending::Now) return;
+    Link* link = linkOf(c);
+    bool ok = write(link, c->outbox);
+    c->outbox.clear();
+    while (ok && c->listCursor != 0 && c->ending == Hall::Ending::None && link->backlog() == 0) {
+        hall_.fillList(c, kListChunk);
+        ok = write(link, c->outbox);
+        c->outbox.clear();
+    }
+    if (!ok) hall_.leave(c, QString::fromLocal8Bit(strerror(errno)));
+    else if (c->ending == Hall::Ending::None && link->backlog() > hall_.limits().maxBacklog)
+        hall_.leave(c, QStringLiteral("stopped reading"));
+}
+
+void MasterServer::closeLink(Hall::Client* c) {
+    Link* link = linkOf(c);
+    if (!link) return;
+    // A refusal's last frame is in the kernel (the client's own frames were all read), so a
+    // plain close delivers it before the end of the stream.
+    linked_[link->slot] = nullptr;
+    freeSlots_.push_back(link->slot);
+    delete link;
+    c->link = nullptr;
+}
+
+void MasterServer::pump() {
+    if (pumping_) return;
+    pumping_ = true;
+    for (;;) {
+        const std::vector<Hall::Client*> queued = hall_.takeQueued();
+        for (Hall::Client* c : queued) flush(c);
+        if (!queued.empty()) continue;
+        const std::vector<Hall::Client*> ended = hall_.takeEnded();
+        if (ended.empty()) break;
+        for (Hall::Client* c : ended) {
+            closeLink(c);
+            hall_.release(c);
+        }
+    }
+    pumping_ = false;
+}
+
+}  // namespace zorvan::master
