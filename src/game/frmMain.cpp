@@ -79,6 +79,7 @@ constexpr QRect kIPRed{164, 447, 160, 18};
 constexpr QRect kNickLabel{404, 447, 34, 18};
 constexpr QRect kNickBox{440, 444, 180, 20};
 constexpr QRect kScore{440, 426, 180, 16};
+constexpr int kConnectSmallHeight = 225 / 15;
 
 constexpr int kMaxNick = 20;
 const QColor kBoxGrey(0x80, 0x80, 0x80);  // &H808080&
@@ -266,12 +267,24 @@ void frmMain::createControls() {
     QFont ten = font();
     ten.setPointSize(10);
     cmdConectar->setFont(ten);
+    connect(cmdConectar, &QPushButton::clicked, this, [this] { lobby_.cmdConectar_Click(); });
     lsvUsers = place(new QTreeWidget(this), kUsers, u"Jugadores");
     lsvUsers->setObjectName(QStringLiteral("lsvUsers"));
     lsvUsers->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
     lsvUsers->setRootIsDecorated(false);
     lsvUsers->setColumnWidth(0, 220);
     lsvUsers->setColumnWidth(1, 80);
+    lsvUsers->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto row = [this](QTreeWidgetItem* item) { return item ? lsvUsers->indexOfTopLevelItem(item) : -1; };
+    connect(lsvUsers, &QTreeWidget::itemClicked, this, [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
+    connect(lsvUsers, &QTreeWidget::itemDoubleClicked, this,
+            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_DblClick(row(i)); });
+    connect(lsvUsers, &QTreeWidget::customContextMenuRequested, this, [this, row](const QPoint& at) {
+        if (lobby_.lsvUsers_MenuOpens(row(lsvUsers->itemAt(at)))) mnMenu->popup(lsvUsers->viewport()->mapToGlobal(at));
+    });
+    // Keys move the selection too: the menu entries follow it as they follow a click.
+    connect(lsvUsers, &QTreeWidget::currentItemChanged, this,
+            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
     lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
                               Qt::AlignRight | Qt::AlignVCenter);
 
@@ -370,8 +383,27 @@ void frmMain::createMenus() {
     mnPedir = mnMenu->addAction(QStringLiteral("Pedir invitación"));
     mnPedir->setObjectName(QStringLiteral("mnPedir"));
     mnPedir->setEnabled(false);
+    connect(mnInvitar, &QAction::triggered, this, [this] { lobby_.mnInvitar_Click(); });
+    connect(mnPedir, &QAction::triggered, this, [this] { lobby_.mnPedir_Click(); });
     copy(mnMenu->addMenu(QStringLiteral("Preferencias")), QStringLiteral("_2"));
     refreshPreferences();
+}
+
+// The list is drawn again only when the model's list changed.
+void frmMain::refreshPlayers() {
+    mnInvitar->setEnabled(lobby_.mnInvitarEnabled());
+    mnPedir->setEnabled(lobby_.mnPedirEnabled());
+    if (playersDrawn_ == lobby_.playersVersion()) return;
+    playersDrawn_ = lobby_.playersVersion();
+    const QSignalBlocker quiet(lsvUsers);
+    lsvUsers->clear();
+    const QIcon icon(picture(game_, pictures::kPlayerIcon));
+    for (const ListedPlayer& p : lobby_.players.entries()) {
+        auto* item = new QTreeWidgetItem(lsvUsers, {p.nick, p.score, p.connectivity});
+        item->setIcon(0, icon);
+        if (p.refused) item->setDisabled(true);
+    }
+    lblUsersConnected->setText(QString::number(lobby_.players.size()) + texts::kUsersConnected.toString());
 }
 
 void frmMain::refreshPreferences() {
@@ -415,6 +447,16 @@ void frmMain::refresh() {
         setText(lblCondicionesDadas, {});
     }
     setText(cmdConectar, lobby_.connectButtonCaption());
+    cmdConectar->setEnabled(lobby_.connectButtonEnabled());
+    // Logged in, the button shrinks to a small "Desconectar" above the list.
+    const bool small = lobby_.master() == Lobby::Master::LoggedIn;
+    cmdConectar->resize(cmdConectar->width(), small ? kConnectSmallHeight : kConectar.height());
+    if (cmdConectar->font().pointSize() != (small ? 8 : 10)) {
+        QFont f = cmdConectar->font();
+        f.setPointSize(small ? 8 : 10);
+        cmdConectar->setFont(f);
+    }
+    refreshPlayers();
 
     if (txtNick->text() != lobby_.nick()) {
         txtNick->setText(lobby_.nick());

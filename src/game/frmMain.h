@@ -116,6 +116,7 @@ private:
     void createMenus();
     void refreshTabs();
     void refreshPreferences();
+    void refreshPlayers();
     void applyFocus();
     bool inFront() const;
 
@@ -128,6 +129,7 @@ private:
     };
     QList<PreferenceEntry> preferenceEntries_;
     QPixmap background_;
+    int playersDrawn_ = -1;  // the version of the model's list the view shows
     // The program has shown the window once: from then on the model decides when it shows.
     bool shownOnce_ = false;
     // useGameBattle put the battle view on the clock: taken off again when the window goes.

@@ -4,6 +4,7 @@
 #include "lobby/AddressCheck.h"
 #include "lobby/Game.h"
 #include "lobby/Texts.h"
+#include "net/LocalAddress.h"
 #include "net/Socket.h"
 #include "shared/Files.h"
 #include "shared/Processes.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QNetworkInterface>
 #include <QTimer>
 
 namespace zorvan {
@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kMinWidth = 800;  // the field needs a larger screen, in pixels
 constexpr int kMinHeight = 600;
-
-// The machine's address on its main network interface, as a peer on the network would see it.
-QString localAddress() {
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-        const auto flags = i.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& e : i.addressEntries())
-            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) return e.ip().toString();
-    }
-    return QStringLiteral("127.0.0.1");
-}
 
 }  // namespace
 
@@ -46,6 +33,7 @@ Lobby::Lobby(Game& game, QObject* parent)
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
       tmrEsperarBot(game.clock, 1000, {}, false) {
     onPeerMessage = [this](const QString& piece) { Dispatch(piece); };
+    onMasterMessage = [this](const QString& piece) { DispatchServer(piece); };
     publicAddress_ = texts::kLoadingIP.toString();
 }
 
@@ -147,7 +135,7 @@ QString Lobby::stateLine() const {
 
 QString Lobby::networkAddressLine() const {
     const QString& bind = game_.settings.bindAddress;
-    return QStringLiteral("(Red: ") + (bind.isEmpty() ? localAddress() : bind) + u')';
+    return QStringLiteral("(Red: ") + (bind.isEmpty() ? net::localNetworkAddress() : bind) + u')';
 }
 
 QString Lobby::crossText() const {
@@ -213,6 +201,7 @@ Lobby::Focus Lobby::takeFocusRequest() { return std::exchange(focus_, Focus::Non
 
 QString Lobby::connectButtonCaption() const {
     switch (master_) {
+    case Master::Refused: return texts::kConnect.toString();
     case Master::Connecting: return texts::kConnecting.toString();
     case Master::LoggedIn: return texts::kDisconnect.toString();
     default: return texts::kConnect.toString();
@@ -227,11 +216,6 @@ void Lobby::CambiarPuntaje(int delta) {
 
 void Lobby::setPublicAddress(const QString& address) {
     publicAddress_ = address;
-    notify();
-}
-
-void Lobby::setMaster(Master state) {
-    master_ = state;
     notify();
 }
 
@@ -264,7 +248,7 @@ void Lobby::Restart(bool wsMain) {
         return;
     }
     master_ = Master::Offline;
-    players.clear();
+    playersChanged();
     focus(tab_ == Tab::Players && !singlePlayer_ ? Focus::Nick : Focus::InviteTarget);
     notify();
     emit restarted(wsMain);

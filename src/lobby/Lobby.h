@@ -31,8 +31,9 @@ public:
     // This side's own invitation: the invite button reads "Enviar invitación", "Conectando..."
     // or "Esperando respuesta...".
     enum class Outgoing { None, Connecting, WaitingAnswer };
-    // The master-server link, as the connect button shows it.
-    enum class Master { Offline, Connecting, LoggedIn };
+    // The master-server link, as the connect button shows it. Refused: the server turned the
+    // log-in down and is closing the connection (the button reads "Conectar", disabled).
+    enum class Master { Offline, Connecting, LoggedIn, Refused };
     // Where the lobby wants the keyboard focus (moved only while the window is in front).
     enum class Focus { None, Nick, InviteTarget, PlayerList };
     // The button that Enter presses when no button has the focus.
@@ -96,7 +97,28 @@ public:
     bool singlePlayerPreferencesOpen() const;
     // The address check reports the public address.
     void setPublicAddress(const QString& address);
-    // The master-server session reports where it stands (the connect button follows).
+    // ---- The master server and the player list ------------------------------------------------
+    // "Conectar" logs in (or, while logged in, "Desconectar" leaves).
+    void cmdConectar_Click();
+    bool connectButtonEnabled() const;
+    // The master server's dispatcher: every server message while the battle is hidden.
+    void DispatchServer(const QString& piece);
+    // The log-in this lobby sends: nick, version, both addresses, score and connectivity.
+    QString logInMessage() const;
+    // A click on an entry of the list (-1: none); the menu entries follow it.
+    void lsvUsers_Click(int entry);
+    int selectedPlayer() const { return selected_; }
+    bool mnInvitarEnabled() const { return inviteEnabled_; }
+    bool mnPedirEnabled() const { return askEnabled_; }
+    // A double click: "Invitar" when it is enabled, else "Pedir invitación" when that is.
+    void lsvUsers_DblClick(int entry);
+    // The right button over the list selects; the menu then opens unless an invitation is under way.
+    bool lsvUsers_MenuOpens(int entry);
+    void mnInvitar_Click();
+    void mnPedir_Click();
+    // Every change of the list counts up, so the view knows when to draw it again.
+    int playersVersion() const { return playersVersion_; }
+    // Sets the link's state directly (tests of what the button and the watchdog do).
     void setMaster(Master state);
     // The player closed the battle window: the match ends, the lobby comes back.
     void BatallaCerrada();
@@ -157,6 +179,9 @@ private:
     void masterNeverReached() override;
     bool incomingIsIdle() const override;
     void statesSeen() override { notify(); }
+    void askToBeInvited(const QString& nick);
+    void playersChanged();
+    void inviteListed(const QString& nick);
 
     void tmrLoad_Timer();
     void tmrNickRojo_Timer();
@@ -195,6 +220,10 @@ private:
     bool crossShown_ = false;
     bool lobbyShown_ = true;
     Focus focus_ = Focus::None;
+    int selected_ = -1;
+    bool inviteEnabled_ = false;
+    bool askEnabled_ = false;
+    int playersVersion_ = 0;
     net::MatchPreferences preferences_;
 
 public:

@@ -44,6 +44,10 @@ inline constexpr QStringView kConnect = u"Conectar";
 inline constexpr QStringView kConnecting = u"Conectando...";
 inline constexpr QStringView kDisconnect = u"Desconectar";
 inline constexpr QStringView kUsersConnected = u" usuarios conectados...";
+inline constexpr QStringView kNoAddress = u"No se puede conectar porque no se pudo determinar la IP de la computadora";
+inline constexpr QStringView kOtherVersion = u"No se puede conectar porque el servidor usa una versión distinta del juego";
+inline constexpr QStringView kSameNick = u"No se puede conectar porque ya hay un usuario conectado con el mismo nombre";
+inline constexpr QStringView kAsksToBeInvited = u" te está pidiendo que lo invites a jugar. ¿Aceptás?";
 
 inline constexpr QStringView kConnectTo = u"Conectar a...";
 inline constexpr QStringView kPreferences = u"[Preferencias]";

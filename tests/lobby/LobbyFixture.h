@@ -45,6 +45,7 @@ inline quint16 freePort() {
 struct Enlace {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 0;  // 0: a port free right now
+    quint16 masterPort = 524;  // where the master server listens, on 127.0.0.1
 };
 
 // Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
@@ -65,11 +66,12 @@ inline std::pair<Enlace, Enlace> twoMachines() {
 
 namespace detail {
 
-inline Settings settingsFor(const QString& address, quint16 port) {
+inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort) {
     Settings s;
     s.peerPort = port;
     s.bindAddress = address;
     s.masterHost = QStringLiteral("127.0.0.1");
+    s.masterPort = masterPort;
     return s;
 }
 
@@ -100,7 +102,7 @@ struct TestLobby {
         : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
           address(enlace.address),
           port(enlace.port ? enlace.port : freePort()),
-          game(folder, detail::settingsFor(address, port), clock, detail::merged(fake.services(), overrides)),
+          game(folder, detail::settingsFor(address, port, enlace.masterPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
         lobby->onPeerMessage = [this](const QString& piece) {
             if (!piece.isEmpty()) received.append(piece);
