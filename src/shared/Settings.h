@@ -11,6 +11,7 @@ struct Settings {
     QString masterHost;           // ZORVAN_MASTER_HOST
     int masterPort = 524;         // ZORVAN_MASTER_PORT
     QString updateUrl;            // ZORVAN_UPDATE_URL
+    QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 
     // The build's values, overridden by whatever the environment sets.
     static Settings fromEnvironment();
