@@ -58,7 +58,7 @@ void Transfer::onMetaData() {
 }
 
 void Transfer::onReadyRead() {
-    if (!reply_) return;
+    if (!reply_ || !reply_->isOpen()) return;
     const QByteArray piece = reply_->readAll();
     if (piece.isEmpty()) return;
     received_ += piece.size();

@@ -18,7 +18,7 @@ Updater::Updater(UpdaterServices services, UpdaterOptions options, QObject* pare
     : QObject(parent), services_(services), options_(std::move(options)),
       transfer_(new Transfer(network_, this)), lblUpdate_(texts::kBuscando.toString()) {
     connect(transfer_, &Transfer::progress, this, [this] {
-        if (stage_ != Stage::Downloading) return;
+        if (!fetchingFile_) return;
         progressValue_ = transfer_->received();
         if (transfer_->announced() >= 0) progressMaximum_ = transfer_->announced();
         emit changed();
@@ -91,11 +91,13 @@ void Updater::downloadNext() {
     progressValue_ = 0;
     progressMaximum_ = downloads_[current_].size;  // until the server says the length
     emit changed();
+    fetchingFile_ = true;
     connect(transfer_, &Transfer::finished, this, &Updater::fileArrived, Qt::SingleShotConnection);
     transfer_->toFile(downloads_[current_].url, downloadPath(current_), downloads_[current_].size, options_.stallMs);
 }
 
 void Updater::fileArrived(Transfer::Outcome outcome) {
+    fetchingFile_ = false;
     if (outcome != Transfer::Outcome::Done || transfer_->received() != downloads_[current_].size || !QFile::exists(downloadPath(current_))) return fail();
     // Each executable's signature is served beside it.
     const QUrl signatureUrl(lista_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
@@ -124,6 +126,7 @@ void Updater::swapIn() {
 }
 
 void Updater::fail() {
+    fetchingFile_ = false;
     transfer_->cancel();
     stage_ = Stage::Swapping;  // the window hides before the message
     emit changed();
@@ -134,6 +137,7 @@ void Updater::fail() {
 
 void Updater::cancel() {
     if (stage_ == Stage::Ended) return;
+    fetchingFile_ = false;
     transfer_->cancel();
     disconnect(transfer_, &Transfer::finished, this, nullptr);
     removeDownloads();

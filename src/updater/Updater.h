@@ -82,6 +82,7 @@ private:
     QStringList lista_;
     std::array<Download, kReleaseFiles> downloads_{};
     int current_ = 0;
+    bool fetchingFile_ = false;  // the transfer carries an executable (not the list or a signature)
     QString lblUpdate_;
     qint64 progressValue_ = 0;
     qint64 progressMaximum_ = 0;
