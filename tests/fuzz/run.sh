@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the peer-link fuzz target with clang in its own build folder and runs it on the seed
-# corpus for a while (default 30 seconds). Exits non-zero on any finding; the input that caused
-# it is left in the build folder as fuzz-crash-*, fuzz-leak-*, fuzz-timeout-* or fuzz-oom-*.
+# Builds the fuzz targets with clang in their own build folder and runs each on its seed corpus
+# for a while (default 30 seconds each): the peer link, then the update list. Exits non-zero on
+# any finding; the input that caused it is left in the build folder as fuzz-crash-*, fuzz-leak-*,
+# fuzz-timeout-* or fuzz-oom-*.
 #   tests/fuzz/run.sh [seconds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +12,7 @@ seconds=${1:-30}
 
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZORVAN_FUZZ=ON -DZORVAN_BUILD_TESTS=OFF -DZORVAN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_peer_link -j2 >/dev/null
+cmake --build "$build" --target fuzz_peer_link fuzz_update_list -j2 >/dev/null
 
 # The fuzzer adds what it finds to its first corpus folder: give it a copy, keep the seeds as they are.
 work=$(mktemp -d)
@@ -27,3 +28,9 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 # To find the input that leaks, run the target on the corpus with -detect_leaks=1.
 "$build/tests/fuzz/fuzz_peer_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -detect_leaks=0 \
   -print_final_stats=1 -artifact_prefix="$build/fuzz-" "$work"
+
+# The update list: a short text through a pure parser, so leaks are checked after each input.
+rm -rf "$work"/*
+cp "$here"/corpus-update-list/* "$work"/
+"$build/tests/fuzz/fuzz_update_list" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+  -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz-update-list-" "$work"
