@@ -26,7 +26,6 @@ frmMain::frmMain(Updater& updater, QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     prgBar->setObjectName(QStringLiteral("prgBar"));
-    prgBar->setAccessibleName(QStringLiteral("prgBar"));
     prgBar->setGeometry(0, 0, kWidth, 13);
     prgBar->setTextVisible(false);
 
