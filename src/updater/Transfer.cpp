@@ -22,8 +22,10 @@ void Transfer::toFile(const QUrl& url, const QString& path, qint64 maxBytes, int
     file_ = std::make_unique<QSaveFile>(path);
     if (!file_->open(QIODevice::WriteOnly)) {
         file_.reset();
-        // Reported from the event loop, as every other end is.
-        QMetaObject::invokeMethod(this, [this] { emit finished(Outcome::Failed); }, Qt::QueuedConnection);
+        // Reported from the event loop, as every other end is, unless cancelled meanwhile.
+        QMetaObject::invokeMethod(
+            this, [this, generation = generation_] { if (generation == generation_) end(Outcome::Failed); },
+            Qt::QueuedConnection);
         return;
     }
     start(url, maxBytes, stallMs);
@@ -79,8 +81,9 @@ void Transfer::onReadyRead() {
 
 void Transfer::onFinished() {
     if (!reply_) return;
+    const quint64 generation = generation_;
     onReadyRead();
-    if (!reply_) return;  // ended by the last piece
+    if (generation != generation_) return;  // ended by the last piece
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply_->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         end(Outcome::Failed);
@@ -113,6 +116,7 @@ void Transfer::end(Outcome outcome) {
 }
 
 void Transfer::drop() {
+    ++generation_;
     if (QNetworkReply* reply = reply_) {
         reply_ = nullptr;
         reply->disconnect(this);

@@ -56,6 +56,9 @@ private:
     qint64 maxBytes_ = 0;
     qint64 received_ = 0;
     qint64 announced_ = -1;
+    // Counts transfers started and dropped, so that work queued for one transfer, or a handler
+    // that started the next one, is told apart from the current one.
+    quint64 generation_ = 0;
 };
 
 }  // namespace zorvan::updater

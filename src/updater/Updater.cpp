@@ -128,7 +128,7 @@ void Updater::swapIn() {
 void Updater::fail() {
     fetchingFile_ = false;
     transfer_->cancel();
-    stage_ = Stage::Swapping;  // the window hides before the message
+    stage_ = Stage::Reporting;
     emit changed();
     removeDownloads();
     message(MessageBoxes::Icon::Critical, texts::kError.toString());

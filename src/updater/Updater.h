@@ -34,7 +34,8 @@ struct UpdaterOptions {
 class Updater : public QObject {
     Q_OBJECT
 public:
-    enum class Stage { Checking, Downloading, Swapping, Ended };
+    // Reporting: a download failed; the window is hidden and the error is on its way.
+    enum class Stage { Checking, Downloading, Swapping, Reporting, Ended };
 
     Updater(UpdaterServices services, UpdaterOptions options, QObject* parent = nullptr);
     ~Updater() override;
