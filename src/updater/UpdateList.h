@@ -50,7 +50,7 @@ struct Download {
     QUrl url;
     qint64 size = 0;
 };
-inline constexpr qint64 kMaxDownloadBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 kMaxDownloadBytes = 256LL * 1024 * 1024;
 std::optional<std::array<Download, kReleaseFiles>> downloadsOf(const QStringList& fields);
 
 }  // namespace zorvan::updater
