@@ -27,6 +27,7 @@ Settings Settings::fromEnvironment() {
     s.masterPort = portSetting("ZORVAN_MASTER_PORT", build::kMasterPort);
     s.discoveryPort = portSetting("ZORVAN_DISCOVERY_PORT", build::kDiscoveryPort);
     s.updateUrl = textSetting("ZORVAN_UPDATE_URL", build::kUpdateUrl);
+    s.updatePublicKey = textSetting("ZORVAN_UPDATE_PUBKEY", build::kUpdatePublicKey);
     return s;
 }
 

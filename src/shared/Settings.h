@@ -12,6 +12,7 @@ struct Settings {
     int masterPort = 524;         // ZORVAN_MASTER_PORT
     int discoveryPort = 525;      // ZORVAN_DISCOVERY_PORT: the master server's address service
     QString updateUrl;            // ZORVAN_UPDATE_URL
+    QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 
     // The build's values, overridden by whatever the environment sets.
     static Settings fromEnvironment();

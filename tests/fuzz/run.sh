@@ -16,6 +16,7 @@ cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelW
 targets=(
   "fuzz_peer_link corpus"
   "fuzz_score corpus-score"
+  "fuzz_update_list corpus-update-list"
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -36,12 +36,14 @@ TEST(Settings, TheEnvironmentOverridesTheBuild) {
     ScopedEnv host("ZORVAN_MASTER_HOST", "127.0.0.1");
     ScopedEnv mport("ZORVAN_MASTER_PORT", "40524");
     ScopedEnv url("ZORVAN_UPDATE_URL", "http://127.0.0.1:8080/-Zorvan/Zorvan.txt");
+    ScopedEnv key("ZORVAN_UPDATE_PUBKEY", QByteArray(64, 'a'));
     const Settings s = Settings::fromEnvironment();
     EXPECT_EQ(s.peerPort, 40523);
     EXPECT_EQ(s.bindAddress, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(s.masterHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s.masterPort, 40524);
     EXPECT_EQ(s.updateUrl, QStringLiteral("http://127.0.0.1:8080/-Zorvan/Zorvan.txt"));
+    EXPECT_EQ(s.updatePublicKey, QString(64, u'a'));
 }
 
 TEST(Settings, UnsetOrUnusableValuesFallBackToTheBuild) {
