@@ -79,7 +79,8 @@ constexpr QRect kIPRed{164, 447, 160, 18};
 constexpr QRect kNickLabel{404, 447, 34, 18};
 constexpr QRect kNickBox{440, 444, 180, 20};
 constexpr QRect kScore{440, 426, 180, 16};
-constexpr int kConnectSmallHeight = 225 / 15;
+// Logged in, the button is a small "Desconectar" under the list, left of the count.
+constexpr QRect kDisconnect{110, 404, 121, 225 / 15};
 
 constexpr int kMaxNick = 20;
 const QColor kBoxGrey(0x80, 0x80, 0x80);  // &H808080&
@@ -450,7 +451,7 @@ void frmMain::refresh() {
     cmdConectar->setEnabled(lobby_.connectButtonEnabled());
     // Logged in, the button shrinks to a small "Desconectar" above the list.
     const bool small = lobby_.master() == Lobby::Master::LoggedIn;
-    cmdConectar->resize(cmdConectar->width(), small ? kConnectSmallHeight : kConectar.height());
+    cmdConectar->setGeometry(small ? kDisconnect : kConectar);
     if (cmdConectar->font().pointSize() != (small ? 8 : 10)) {
         QFont f = cmdConectar->font();
         f.setPointSize(small ? 8 : 10);
