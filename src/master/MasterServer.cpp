@@ -107,6 +107,8 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const int sendBuffer = hall_.limits().kernelSendBuffer;
+    if (sendBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 
     std::size_t slot = linked_.size();
     if (!freeSlots_.empty()) {
