@@ -63,7 +63,7 @@ MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QOb
     sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
     connect(&sweeper_, &QTimer::timeout, this, [this] {
         hall_.sweep(now());
-        pump();
+        schedulePump();
     });
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         log_(QStringLiteral("cannot accept: %1").arg(errorString()));
@@ -83,6 +83,7 @@ bool MasterServer::start(const QHostAddress& address, quint16 port) {
 }
 
 void MasterServer::stop() {
+    stopped_ = true;
     close();
     sweeper_.stop();
     // Every connection closes at once; nobody is told of anybody leaving.
@@ -121,7 +122,7 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     auto* link = new Link(fd, slot);
     c->link = link;
     connect(&link->readable, &QSocketNotifier::activated, this, [this, c] { onReadable(c); });
-    pump();
+    schedulePump();
 }
 
 void MasterServer::onReadable(Hall::Client* c) {
@@ -136,7 +137,7 @@ void MasterServer::onReadable(Hall::Client* c) {
         hall_.receive(c, buffer, n, now());
         if (n < kReadChunk) break;
     }
-    pump();
+    schedulePump();
 }
 
 bool MasterServer::write(Link* link, const QByteArray& bytes) {
@@ -174,7 +175,7 @@ void MasterServer::onWritable(Hall::Client* c) {
             flush(c);  // the next piece of a newcomer's list
         }
     }
-    pump();
+    schedulePump();
 }
 
 void MasterServer::flush(Hall::Client* c) {
@@ -203,8 +204,20 @@ void MasterServer::closeLink(Hall::Client* c) {
     c->link = nullptr;
 }
 
+void MasterServer::schedulePump() {
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pumpScheduled_ = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
 void MasterServer::pump() {
-    if (pumping_) return;
+    if (pumping_ || stopped_) return;
     pumping_ = true;
     for (;;) {
         const std::vector<Hall::Client*> queued = hall_.takeQueued();

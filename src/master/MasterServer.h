@@ -43,7 +43,10 @@ private:
     bool write(Link* link, const QByteArray& bytes);
     void flush(Hall::Client* c);
     void closeLink(Hall::Client* c);
-    // Writes everything the hall has queued and closes what it ended; after every event.
+    // Writes everything the hall has queued and closes what it ended. It runs once after all
+    // the events of one turn of the event loop, so a crowd logging in at once costs each
+    // listener one write for all the announcements of that turn, not one write each.
+    void schedulePump();
     void pump();
 
     Hall hall_;
@@ -53,6 +56,8 @@ private:
     std::vector<Hall::Client*> linked_;  // unused slots are null; see Link::slot
     std::vector<std::size_t> freeSlots_;
     bool pumping_ = false;
+    bool pumpScheduled_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace zorvan::master
