@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -64,6 +67,7 @@ MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QOb
     connect(&sweeper_, &QTimer::timeout, this, [this] {
         hall_.sweep(now());
         schedulePump();
+        releaseFreedMemory();
     });
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         log_(QStringLiteral("cannot accept: %1").arg(errorString()));
@@ -202,6 +206,19 @@ void MasterServer::closeLink(Hall::Client* c) {
     freeSlots_.push_back(link->slot);
     delete link;
     c->link = nullptr;
+}
+
+void MasterServer::releaseFreedMemory() {
+#ifdef __GLIBC__
+    // A crowd logging in leaves the heap full of small freed blocks (the announcements that
+    // waited in outboxes); give the free pages back once things are calm again.
+    if (hall_.connections() != lastConnections_) {
+        lastConnections_ = hall_.connections();
+        calm_ = 0;
+    } else if (++calm_ == 2) {
+        malloc_trim(0);
+    }
+#endif
 }
 
 void MasterServer::schedulePump() {

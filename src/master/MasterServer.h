@@ -47,6 +47,7 @@ private:
     // the events of one turn of the event loop, so a crowd logging in at once costs each
     // listener one write for all the announcements of that turn, not one write each.
     void schedulePump();
+    void releaseFreedMemory();
     void pump();
 
     Hall hall_;
@@ -58,6 +59,8 @@ private:
     bool pumping_ = false;
     bool pumpScheduled_ = false;
     bool stopped_ = false;
+    int lastConnections_ = 0;
+    int calm_ = 0;  // sweeps since the number of connections last changed
 };
 
 }  // namespace zorvan::master

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "master/DiscoveryService.h"
 #include "master/MasterServer.h"
+#include "net/Socket.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ bool readNumber(const QString& text, qint64 min, qint64 max, qint64& out) {
 
 int main(int argc, char** argv) {
     raiseOpenFileLimit();
+    // Qt's own dispatcher: with thousands of sockets a turn of glib's loop costs twice as much.
+    zorvan::net::chooseEventDispatcher();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvan-master"));
 
