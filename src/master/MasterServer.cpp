@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -24,6 +25,10 @@ constexpr int kReadsPerTurn = 4;
 // A newcomer's player list is handed to its connection in pieces of this size, each one only
 // once the kernel took the previous one.
 constexpr qsizetype kListChunk = 32 * 1024;
+// An announcement to many players is sent by this many threads at once, each on its own share
+// of the connections: one send per player is most of the cost of a log-in.
+constexpr std::size_t kSendThreads = 4;
+constexpr std::size_t kParallelFrom = 1024;
 // Connections the kernel may hold waiting for accept: a crowd logging in at once.
 constexpr int kListenBacklog = 1024;
 // After running out of file descriptors, accepting is tried again this much later.
@@ -151,7 +156,14 @@ bool MasterServer::write(Link* link, const QByteArray& bytes) {
         return true;
     }
     const ssize_t n = ::send(link->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    return keepRest(link, bytes, n, errno);
+}
+
+bool MasterServer::keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error) {
+    if (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+        errno = error;
+        return false;
+    }
     const qsizetype taken = std::max<qsizetype>(n, 0);
     if (taken == bytes.size()) return true;
     link->unsent = bytes.sliced(taken);
@@ -233,11 +245,42 @@ void MasterServer::schedulePump() {
         Qt::QueuedConnection);
 }
 
+void MasterServer::sendInParallel(const std::vector<Hall::Client*>& queued) {
+    struct Job {
+        Hall::Client* c;
+        ssize_t sent;
+        int error;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(queued.size());
+    for (Hall::Client* c : queued)
+        if (c->ending != Hall::Ending::Now && !c->outbox.isEmpty() && linkOf(c)->backlog() == 0) jobs.push_back({c, 0, 0});
+    const std::size_t workers = std::min<std::size_t>(kSendThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs.size() < kParallelFrom || workers < 2) return;
+    // Each thread sends on its own share of the connections; nothing else is touched there.
+    auto work = [&jobs, workers](std::size_t part) {
+        for (std::size_t i = part; i < jobs.size(); i += workers) {
+            Job& j = jobs[i];
+            j.sent = ::send(linkOf(j.c)->fd, j.c->outbox.constData(), size_t(j.c->outbox.size()), MSG_NOSIGNAL);
+            j.error = j.sent < 0 ? errno : 0;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < workers; ++part) helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread& t : helpers) t.join();
+    for (Job& j : jobs) {
+        if (!keepRest(linkOf(j.c), j.c->outbox, j.sent, j.error)) hall_.leave(j.c, QString::fromLocal8Bit(strerror(j.error)));
+        j.c->outbox.clear();
+    }
+}
+
 void MasterServer::pump() {
     if (pumping_ || stopped_) return;
     pumping_ = true;
     for (;;) {
         const std::vector<Hall::Client*> queued = hall_.takeQueued();
+        sendInParallel(queued);
         for (Hall::Client* c : queued) flush(c);
         if (!queued.empty()) continue;
         const std::vector<Hall::Client*> ended = hall_.takeEnded();
