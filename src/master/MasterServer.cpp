@@ -31,6 +31,10 @@ constexpr std::size_t kSendThreads = 4;
 constexpr std::size_t kParallelFrom = 1024;
 // Connections the kernel may hold waiting for accept: a crowd logging in at once.
 constexpr int kListenBacklog = 1024;
+// Keep-alive: first probe after a minute of silence, then every 10 s, given up after 6.
+constexpr int kKeepAliveIdleS = 60;
+constexpr int kKeepAliveIntervalS = 10;
+constexpr int kKeepAliveProbes = 6;
 // After running out of file descriptors, accepting is tried again this much later.
 constexpr int kAcceptRetryMs = 200;
 
@@ -117,6 +121,12 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A player whose computer vanished without closing (power cut, cable pulled) is found by the
+    // kernel's keep-alive probes and leaves like any other ("Connection timed out").
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
     const int sendBuffer = hall_.limits().kernelSendBuffer;
     if (sendBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 
