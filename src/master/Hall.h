@@ -17,6 +17,9 @@ struct Limits {
     int maxPerAddress = 16;         // connections at once from one source address
     qsizetype maxFrame = 1024;      // bytes of one frame, marker excluded
     qsizetype maxBacklog = 256 * 1024;  // bytes a client may leave unread before it is dropped
+    // The kernel's send buffer per client, fixed: a client that stops reading holds at most this
+    // in the kernel besides its backlog here (left to itself the kernel grows it to megabytes).
+    int kernelSendBuffer = 64 * 1024;
     qint64 logInTimeoutMs = 10000;  // a connection must log in within this time
     int pedirPerSecond = 4;         // invitation requests relayed per client and second
 };

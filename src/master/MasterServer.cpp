@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
+#include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -21,8 +25,16 @@ constexpr int kReadsPerTurn = 4;
 // A newcomer's player list is handed to its connection in pieces of this size, each one only
 // once the kernel took the previous one.
 constexpr qsizetype kListChunk = 32 * 1024;
+// An announcement to many players is sent by this many threads at once, each on its own share
+// of the connections: one send per player is most of the cost of a log-in.
+constexpr std::size_t kSendThreads = 4;
+constexpr std::size_t kParallelFrom = 1024;
 // Connections the kernel may hold waiting for accept: a crowd logging in at once.
 constexpr int kListenBacklog = 1024;
+// Keep-alive: first probe after a minute of silence, then every 10 s, given up after 6.
+constexpr int kKeepAliveIdleS = 60;
+constexpr int kKeepAliveIntervalS = 10;
+constexpr int kKeepAliveProbes = 6;
 // After running out of file descriptors, accepting is tried again this much later.
 constexpr int kAcceptRetryMs = 200;
 
@@ -63,7 +75,8 @@ MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QOb
     sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
     connect(&sweeper_, &QTimer::timeout, this, [this] {
         hall_.sweep(now());
-        pump();
+        schedulePump();
+        releaseFreedMemory();
     });
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         log_(QStringLiteral("cannot accept: %1").arg(errorString()));
@@ -83,6 +96,7 @@ bool MasterServer::start(const QHostAddress& address, quint16 port) {
 }
 
 void MasterServer::stop() {
+    stopped_ = true;
     close();
     sweeper_.stop();
     // Every connection closes at once; nobody is told of anybody leaving.
@@ -107,6 +121,14 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A player whose computer vanished without closing (power cut, cable pulled) is found by the
+    // kernel's keep-alive probes and leaves like any other ("Connection timed out").
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+    const int sendBuffer = hall_.limits().kernelSendBuffer;
+    if (sendBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 
     std::size_t slot = linked_.size();
     if (!freeSlots_.empty()) {
@@ -119,7 +141,7 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     auto* link = new Link(fd, slot);
     c->link = link;
     connect(&link->readable, &QSocketNotifier::activated, this, [this, c] { onReadable(c); });
-    pump();
+    schedulePump();
 }
 
 void MasterServer::onReadable(Hall::Client* c) {
@@ -134,7 +156,7 @@ void MasterServer::onReadable(Hall::Client* c) {
         hall_.receive(c, buffer, n, now());
         if (n < kReadChunk) break;
     }
-    pump();
+    schedulePump();
 }
 
 bool MasterServer::write(Link* link, const QByteArray& bytes) {
@@ -144,7 +166,14 @@ bool MasterServer::write(Link* link, const QByteArray& bytes) {
         return true;
     }
     const ssize_t n = ::send(link->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    return keepRest(link, bytes, n, errno);
+}
+
+bool MasterServer::keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error) {
+    if (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+        errno = error;
+        return false;
+    }
     const qsizetype taken = std::max<qsizetype>(n, 0);
     if (taken == bytes.size()) return true;
     link->unsent = bytes.sliced(taken);
@@ -172,7 +201,7 @@ void MasterServer::onWritable(Hall::Client* c) {
             flush(c);  // the next piece of a newcomer's list
         }
     }
-    pump();
+    schedulePump();
 }
 
 void MasterServer::flush(Hall::Client* c) {
@@ -201,11 +230,67 @@ void MasterServer::closeLink(Hall::Client* c) {
     c->link = nullptr;
 }
 
+void MasterServer::releaseFreedMemory() {
+#ifdef __GLIBC__
+    // A crowd logging in leaves the heap full of small freed blocks (the announcements that
+    // waited in outboxes); give the free pages back once things are calm again.
+    if (hall_.connections() != lastConnections_) {
+        lastConnections_ = hall_.connections();
+        calm_ = 0;
+    } else if (++calm_ == 2) {
+        malloc_trim(0);
+    }
+#endif
+}
+
+void MasterServer::schedulePump() {
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pumpScheduled_ = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void MasterServer::sendInParallel(const std::vector<Hall::Client*>& queued) {
+    struct Job {
+        Hall::Client* c;
+        ssize_t sent;
+        int error;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(queued.size());
+    for (Hall::Client* c : queued)
+        if (c->ending != Hall::Ending::Now && !c->outbox.isEmpty() && linkOf(c)->backlog() == 0) jobs.push_back({c, 0, 0});
+    const std::size_t workers = std::min<std::size_t>(kSendThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs.size() < kParallelFrom || workers < 2) return;
+    // Each thread sends on its own share of the connections; nothing else is touched there.
+    auto work = [&jobs, workers](std::size_t part) {
+        for (std::size_t i = part; i < jobs.size(); i += workers) {
+            Job& j = jobs[i];
+            j.sent = ::send(linkOf(j.c)->fd, j.c->outbox.constData(), size_t(j.c->outbox.size()), MSG_NOSIGNAL);
+            j.error = j.sent < 0 ? errno : 0;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < workers; ++part) helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread& t : helpers) t.join();
+    for (Job& j : jobs) {
+        if (!keepRest(linkOf(j.c), j.c->outbox, j.sent, j.error)) hall_.leave(j.c, QString::fromLocal8Bit(strerror(j.error)));
+        j.c->outbox.clear();
+    }
+}
+
 void MasterServer::pump() {
-    if (pumping_) return;
+    if (pumping_ || stopped_) return;
     pumping_ = true;
     for (;;) {
         const std::vector<Hall::Client*> queued = hall_.takeQueued();
+        sendInParallel(queued);
         for (Hall::Client* c : queued) flush(c);
         if (!queued.empty()) continue;
         const std::vector<Hall::Client*> ended = hall_.takeEnded();

@@ -6,6 +6,9 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <sys/types.h>
+#include <vector>
+
 namespace zorvan::master {
 
 // The master server's sockets around the Hall: accepts connections, hands arrived bytes to the
@@ -41,9 +44,19 @@ private:
     void onWritable(Hall::Client* c);
     // Hands bytes to the kernel; what it cannot take waits in the link. False on a broken link.
     bool write(Link* link, const QByteArray& bytes);
+    // After a send that took `n` bytes (or failed with `error`): keeps what the kernel did not
+    // take. False on a broken link.
+    bool keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error);
+    // Sends the outboxes of many clients from several threads (plain sends only: clients with a
+    // backlog or a list under way are left to flush).
+    void sendInParallel(const std::vector<Hall::Client*>& queued);
     void flush(Hall::Client* c);
     void closeLink(Hall::Client* c);
-    // Writes everything the hall has queued and closes what it ended; after every event.
+    // Writes everything the hall has queued and closes what it ended. It runs once after all
+    // the events of one turn of the event loop, so a crowd logging in at once costs each
+    // listener one write for all the announcements of that turn, not one write each.
+    void schedulePump();
+    void releaseFreedMemory();
     void pump();
 
     Hall hall_;
@@ -53,6 +66,10 @@ private:
     std::vector<Hall::Client*> linked_;  // unused slots are null; see Link::slot
     std::vector<std::size_t> freeSlots_;
     bool pumping_ = false;
+    bool pumpScheduled_ = false;
+    bool stopped_ = false;
+    int lastConnections_ = 0;
+    int calm_ = 0;  // sweeps since the number of connections last changed
 };
 
 }  // namespace zorvan::master

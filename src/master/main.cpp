@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "master/DiscoveryService.h"
 #include "master/MasterServer.h"
+#include "net/Socket.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ bool readNumber(const QString& text, qint64 min, qint64 max, qint64& out) {
 
 int main(int argc, char** argv) {
     raiseOpenFileLimit();
+    // Qt's own dispatcher: with thousands of sockets a turn of glib's loop costs twice as much.
+    zorvan::net::chooseEventDispatcher();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvan-master"));
 
@@ -89,12 +92,13 @@ int main(int argc, char** argv) {
     // Limits in milliseconds and bytes, for tests; hidden from --help.
     QCommandLineOption logInTimeout(QStringLiteral("login-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("10000"));
     QCommandLineOption maxBacklog(QStringLiteral("max-backlog"), {}, QStringLiteral("bytes"), QString::number(256 * 1024));
+    QCommandLineOption sendBuffer(QStringLiteral("kernel-send-buffer"), {}, QStringLiteral("bytes"), QString::number(64 * 1024));
     QCommandLineOption requestTimeout(QStringLiteral("discovery-request-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("5000"));
     QCommandLineOption checkTimeout(QStringLiteral("discovery-check-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("3000"));
     QCommandLineOption interval(QStringLiteral("discovery-interval-ms"), {}, QStringLiteral("ms"), QStringLiteral("5000"));
-    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &requestTimeout, &checkTimeout, &interval})
+    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, logInTimeout, maxBacklog, requestTimeout,
+    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
                        checkTimeout, interval});
     parser.process(app);
 
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
     };
     QHostAddress address = QHostAddress::Any;
     if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) return fail(QStringLiteral("--bind needs an IP address"));
-    qint64 masterPort = 0, servicePort = -1, clients = 0, perAddress = 0, loginMs = 0, backlog = 0, requestMs = 0,
+    qint64 masterPort = 0, servicePort = -1, clients = 0, perAddress = 0, loginMs = 0, backlog = 0, kernelBuffer = 0, requestMs = 0,
            checkMs = 0, intervalMs = 0;
     if (!readNumber(parser.value(port), 0, 65535, masterPort)) return fail(QStringLiteral("--port needs 0..65535"));
     if (parser.value(discoveryPort) != u"off" && !readNumber(parser.value(discoveryPort), 0, 65535, servicePort))
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     if (!readNumber(parser.value(maxPerAddress), 1, 1000000, perAddress))
         return fail(QStringLiteral("--max-per-address needs 1..1000000"));
     if (!readNumber(parser.value(logInTimeout), 1, 3600000, loginMs) || !readNumber(parser.value(maxBacklog), 0, 1 << 30, backlog) ||
+        !readNumber(parser.value(sendBuffer), 0, 1 << 30, kernelBuffer) ||
         !readNumber(parser.value(requestTimeout), 1, 3600000, requestMs) ||
         !readNumber(parser.value(checkTimeout), 1, 3600000, checkMs) || !readNumber(parser.value(interval), 0, 3600000, intervalMs))
         return fail(QStringLiteral("a limit is out of range"));
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
     limits.maxPerAddress = int(perAddress);
     limits.logInTimeoutMs = loginMs;
     limits.maxBacklog = backlog;
+    limits.kernelSendBuffer = int(kernelBuffer);
     MasterServer master(limits, zorvan::build::kGameVersion, logLine);
     if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
     logLine(QStringLiteral("master server on %1 port %2").arg(master.serverAddress().toString()).arg(master.serverPort()));

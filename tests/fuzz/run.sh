@@ -17,6 +17,7 @@ targets=(
   "fuzz_peer_link corpus"
   "fuzz_score corpus-score"
   "fuzz_update_list corpus-update-list"
+  "fuzz_master corpus_master"
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1
