@@ -26,9 +26,10 @@ QString reportText(const std::optional<CheckAnswer>& answer, const QString& loca
     return text;
 }
 
-AddressCheck::AddressCheck(QString serviceHost, quint16 servicePort, quint16 gamePort, int deadlineMs, QObject* parent)
+AddressCheck::AddressCheck(QString serviceHost, quint16 servicePort, quint16 gamePort, int deadlineMs,
+                           QString bindAddress, QObject* parent)
     : QObject(parent), host_(std::move(serviceHost)), servicePort_(servicePort), gamePort_(gamePort),
-      socket_(new QTcpSocket(this)) {
+      bind_(std::move(bindAddress)), socket_(new QTcpSocket(this)) {
     deadline_.setSingleShot(true);
     deadline_.setInterval(deadlineMs);
     connect(&deadline_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
@@ -45,6 +46,7 @@ AddressCheck::AddressCheck(QString serviceHost, quint16 servicePort, quint16 gam
 
 void AddressCheck::start() {
     deadline_.start();
+    if (!bind_.isEmpty()) socket_->bind(QHostAddress(bind_));
     socket_->connectToHost(host_, servicePort_);
 }
 

@@ -22,8 +22,11 @@ QString reportText(const std::optional<net::discovery::CheckAnswer>& answer, con
 class AddressCheck : public QObject {
     Q_OBJECT
 public:
+    // bindAddress: the address the game listens on when it is not every interface; the question
+    // leaves from it, so the service checks the game's port there (two copies of the game on two
+    // addresses of one machine each learn their own).
     AddressCheck(QString serviceHost, quint16 servicePort, quint16 gamePort, int deadlineMs,
-                 QObject* parent = nullptr);
+                 QString bindAddress = {}, QObject* parent = nullptr);
     void start();
 
 signals:
@@ -37,6 +40,7 @@ private:
     QString host_;
     quint16 servicePort_;
     quint16 gamePort_;
+    QString bind_;
     QTcpSocket* socket_;
     QTimer deadline_;
     bool done_ = false;

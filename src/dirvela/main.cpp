@@ -22,11 +22,14 @@ int main(int argc, char** argv) {
     const QString report = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ip.dat"));
 
     zorvan::dirvela::AddressCheck check(settings.masterHost, quint16(settings.discoveryPort),
-                                        quint16(settings.peerPort), kDeadlineMs);
+                                        quint16(settings.peerPort), kDeadlineMs, settings.bindAddress);
     QObject::connect(&check, &zorvan::dirvela::AddressCheck::finished, &app,
                      [&](const std::optional<zorvan::net::discovery::CheckAnswer>& answer) {
                          zorvan::EscribirArchivo(
-                             zorvan::dirvela::reportText(answer, zorvan::net::localNetworkAddress(), settings.peerPort,
+                             zorvan::dirvela::reportText(answer,
+                                                         settings.bindAddress.isEmpty() ? zorvan::net::localNetworkAddress()
+                                                                                        : settings.bindAddress,
+                                                         settings.peerPort,
                                                          settings.masterHost, settings.discoveryPort),
                              report);
                          QCoreApplication::quit();

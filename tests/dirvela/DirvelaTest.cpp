@@ -3,6 +3,7 @@
 #include "master/MasterProcess.h"
 #include "net/LocalAddress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -13,7 +14,7 @@ using namespace zorvan::testing;
 namespace {
 
 // Runs Dirvela from `folder`; returns its report, read the way the lobby reads files.
-QString runDirvela(const QTemporaryDir& folder, quint16 servicePort, quint16 gamePort) {
+QString runDirvela(const QTemporaryDir& folder, quint16 servicePort, quint16 gamePort, const QString& bind = {}) {
     const QString program = folder.filePath(QStringLiteral("Dirvela"));
     if (!QFile::exists(program)) QFile::copy(QStringLiteral(ZORVAN_DIRVELA_BINARY), program);
     QFile::remove(folder.filePath(QStringLiteral("ip.dat")));
@@ -22,6 +23,7 @@ QString runDirvela(const QTemporaryDir& folder, quint16 servicePort, quint16 gam
     env.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
     env.insert(QStringLiteral("ZORVAN_DISCOVERY_PORT"), QString::number(servicePort));
     env.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(gamePort));
+    if (!bind.isEmpty()) env.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), bind);
     dirvela.setProcessEnvironment(env);
     dirvela.setWorkingDirectory(QDir::tempPath());  // the report goes beside the program, not here
     dirvela.start(program, {});
@@ -80,4 +82,18 @@ TEST(Dirvela, ReportsTheAddressAndWhetherTheGamePortCanBeReached) {
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   (QStringList{QStringLiteral("Dirvela"), QStringLiteral("ip.dat")}));
     }
+}
+
+// A game bound to one address of the machine (two copies on one machine): the question leaves
+// from that address, so the service checks the port there and reports that address.
+TEST(Dirvela, AGameBoundToOneAddressIsCheckedThere) {
+    MasterProcess server({QStringLiteral("--discovery-interval-ms"), QStringLiteral("0"),
+                          QStringLiteral("--discovery-check-timeout-ms"), QStringLiteral("1000")});
+    ASSERT_NE(server.discoveryPort(), 0);
+    QTemporaryDir folder;
+    const QString bound = QStringLiteral("127.0.0.%1").arg(2 + QCoreApplication::applicationPid() % 200);
+    QTcpServer game;
+    ASSERT_TRUE(game.listen(QHostAddress(bound)));
+    EXPECT_EQ(runDirvela(folder, server.discoveryPort(), game.serverPort(), bound).toStdString(),
+              QStringLiteral("your service on <b>%1</b>\r\n").arg(bound).toStdString());
 }
