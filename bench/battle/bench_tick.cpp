@@ -15,7 +15,7 @@
 #include "battle/BattleHost.h"
 #include "net/Messages.h"
 #include "powers/Bichito.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct Scene {
     }
 
     bool fullLoad() const {
-        const Poderes& p = battle.poderes();
+        const Powers& p = battle.powers();
         return p.pumPum().imgRayo().size() == 15 && p.pumPum().imgRayoRemote().size() == 15 &&
                p.bichito().imgBichito().size() == 10 && p.bichito().imgBichitoRemote().size() == 10 &&
                p.golpeLoco().imgGolpeLoco().size() == 6;

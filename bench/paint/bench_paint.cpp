@@ -101,7 +101,7 @@ struct Scene {
         for (int i = 0; i < 4; ++i) add(pictures::kGolpeLocoFrames[i * 4], 1000 + i * 2800, 4300);
         add(pictures::kRayito, 6000, 3000);
         view.painter().setPowerPictures([this](const PictureVisitor& visit) {
-            for (const Picture& p : powers) visit(p, MouseRoute::Campo);
+            for (const Picture& p : powers) visit(p, MouseRoute::AsField);
         });
         for (auto* portal : {static_cast<Picture*>(&f.imgPortal1), &f.imgPortal2,
                              static_cast<Picture*>(&f.imgPortalRemote1), &f.imgPortalRemote2})

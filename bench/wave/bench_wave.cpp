@@ -20,7 +20,7 @@
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Pictures.h"
 
@@ -244,11 +244,7 @@ struct Ventana {
         state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
         view.painter().setWaveFrames(&cuadros);
-        view.painter().setPowerPictures([this](const PictureVisitor& visitar) {
-            battle.poderes().VisitarImagenes([&visitar](const Picture& p, RutaDelMouse r) {
-                visitar(p, r == RutaDelMouse::Perdido ? MouseRoute::Perdido : MouseRoute::Campo);
-            });
-        });
+        view.painter().setPowerPictures([this](const PictureVisitor& visit) { battle.powers().visitPictures(visit); });
         battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("2"));
         clock.advance(64);
     }
@@ -297,7 +293,7 @@ int capturaPortales(const QString& ruta) {
     b.RecibirPosicion(600, 420);
     v.clock.advance(66);
     b.MandarPos(4000, 4000);
-    b.poderes().portal().MouseMove(CualPortal::Portal1, 2250, 2400);
+    b.powers().portal().MouseMove(WhichPortal::Portal1, 2250, 2400);
     b.MandarPos(9650, 2800, true);
     v.clock.advance(4);  // the jump's flash half open
     return v.Guardar(ruta);

@@ -117,7 +117,7 @@ void Battle::Cargar() {
     state_.PosLocalX = PosFuera;
     state_.PosLocalY = PosFuera;
     ElegirPoderes();
-    contadores_ = ContadoresDePoderes{};
+    counters_ = PowerCounters{};
     f.Remote.move(PosFuera, PosFuera);
 
     // The client area becomes exactly 800 x 600 pixels whatever the border and caption.

@@ -11,13 +11,13 @@
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
-#include "powers/ContadoresDePoderes.h"
+#include "powers/PowerCounters.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 
 namespace zorvan {
 
-class Poderes;
+class Powers;
 class PoderesDeBatalla;
 
 namespace batalla {
@@ -125,10 +125,10 @@ public:
     Clock& clock() { return clock_; }
     Random& random() { return random_; }
     PowerHooks& hooks() { return hooks_; }
-    ContadoresDePoderes& contadores() { return contadores_; }
+    PowerCounters& counters() { return counters_; }
     // Every power of this battle (the view paints their pictures; the Bot reads them).
-    Poderes& poderes();
-    const Poderes& poderes() const;
+    Powers& powers();
+    const Powers& powers() const;
 
     HealthBar& barPlayer() { return *barPlayer_; }
     HealthBar& barRemote() { return *barRemote_; }
@@ -171,7 +171,7 @@ private:
     BattleHost& host_;
     Random random_;
     PowerHooks hooks_;
-    ContadoresDePoderes contadores_;
+    PowerCounters counters_;
     Field field_;
     bool cerrando_ = false;
 
@@ -194,7 +194,7 @@ private:
         void operator()(PoderesDeBatalla* p) const;
     };
     static std::unique_ptr<PoderesDeBatalla, BorrarPoderes> CrearPoderes(Battle& battle);
-    std::unique_ptr<PoderesDeBatalla, BorrarPoderes> poderes_ = CrearPoderes(*this);
+    std::unique_ptr<PoderesDeBatalla, BorrarPoderes> powers_ = CrearPoderes(*this);
 };
 
 }  // namespace zorvan

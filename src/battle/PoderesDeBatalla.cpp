@@ -4,33 +4,33 @@
 
 namespace zorvan {
 
-PoderesDeBatalla::PoderesDeBatalla(Battle& battle) : battle_(battle), poderes_(*this) {
+PoderesDeBatalla::PoderesDeBatalla(Battle& battle) : battle_(battle), powers_(*this) {
     PowerHooks& h = battle.hooks();
-    MarcoDeAtaque& marco = poderes_.marco();
-    h.Atacar = [&marco](int button, float x, float y) { marco.Atacar(button, x, y); };
-    h.LanzarExtra = [&marco] { marco.LanzarExtra(); };
-    h.RecibirAtaque = [&marco](const net::AttackMessage& m) { marco.RecibirAtaque(m); };
-    h.Atacar2 = [&marco](int numId) { marco.Atacar2(numId); };
+    AttackFrame& frame = powers_.frame();
+    h.Atacar = [&frame](int button, float x, float y) { frame.Atacar(button, x, y); };
+    h.LanzarExtra = [&frame] { frame.LanzarExtra(); };
+    h.RecibirAtaque = [&frame](const net::AttackMessage& m) { frame.RecibirAtaque(m); };
+    h.Atacar2 = [&frame](int numId) { frame.Atacar2(numId); };
     // The signals are read when asked: a power sets them whenever it is composed in.
-    h.PasoDaleDale = [&marco] {
-        if (marco.senales.PasoDaleDale) marco.senales.PasoDaleDale();
+    h.PasoDaleDale = [&frame] {
+        if (frame.senales.PasoDaleDale) frame.senales.PasoDaleDale();
     };
-    h.TelequinesisPropia = [&marco] {
-        return marco.senales.TelequinesisPropia && marco.senales.TelequinesisPropia();
+    h.TelequinesisPropia = [&frame] {
+        return frame.senales.TelequinesisPropia && frame.senales.TelequinesisPropia();
     };
-    h.TelequinesisRemota = [&marco] {
-        return marco.senales.TelequinesisRemota && marco.senales.TelequinesisRemota();
+    h.TelequinesisRemota = [&frame] {
+        return frame.senales.TelequinesisRemota && frame.senales.TelequinesisRemota();
     };
-    h.InvisibilidadRemota = [&marco] { return marco.InvisibilidadRemota(); };
-    h.DetenerPunchi = [&marco] {
-        if (marco.senales.DetenerPunchi) marco.senales.DetenerPunchi();
+    h.InvisibilidadRemota = [&frame] { return frame.InvisibilidadRemota(); };
+    h.DetenerPunchi = [&frame] {
+        if (frame.senales.DetenerPunchi) frame.senales.DetenerPunchi();
     };
-    h.Descargar = [this] { poderes_.Descargar(); };
+    h.Descargar = [this] { powers_.Descargar(); };
 }
 
 Field& PoderesDeBatalla::field() { return battle_.field(); }
 ModuleState& PoderesDeBatalla::state() { return battle_.state(); }
-ContadoresDePoderes& PoderesDeBatalla::contadores() { return battle_.contadores(); }
+PowerCounters& PoderesDeBatalla::counters() { return battle_.counters(); }
 Clock& PoderesDeBatalla::clock() { return battle_.clock(); }
 Random& PoderesDeBatalla::random() { return battle_.random(); }
 bool PoderesDeBatalla::restartRunning() const { return battle_.restartRunning(); }
@@ -52,7 +52,7 @@ void Battle::BorrarPoderes::operator()(PoderesDeBatalla* p) const { delete p; }
 std::unique_ptr<PoderesDeBatalla, Battle::BorrarPoderes> Battle::CrearPoderes(Battle& battle) {
     return std::unique_ptr<PoderesDeBatalla, BorrarPoderes>(new PoderesDeBatalla(battle));
 }
-Poderes& Battle::poderes() { return poderes_->poderes(); }
-const Poderes& Battle::poderes() const { return poderes_->poderes(); }
+Powers& Battle::powers() { return powers_->powers(); }
+const Powers& Battle::powers() const { return powers_->powers(); }
 
 }  // namespace zorvan

@@ -1,6 +1,6 @@
 #pragma once
 #include "powers/PowerContext.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan {
 
@@ -15,12 +15,12 @@ public:
     PoderesDeBatalla(const PoderesDeBatalla&) = delete;
     PoderesDeBatalla& operator=(const PoderesDeBatalla&) = delete;
 
-    Poderes& poderes() { return poderes_; }
-    const Poderes& poderes() const { return poderes_; }
+    Powers& powers() { return powers_; }
+    const Powers& powers() const { return powers_; }
 
     Field& field() override;
     ModuleState& state() override;
-    ContadoresDePoderes& contadores() override;
+    PowerCounters& counters() override;
     Clock& clock() override;
     Random& random() override;
     bool restartRunning() const override;
@@ -37,7 +37,7 @@ public:
 
 private:
     Battle& battle_;
-    Poderes poderes_;
+    Powers powers_;
 };
 
 }  // namespace zorvan

@@ -19,7 +19,7 @@ struct Juego;
 class GameBattle final : public BattleWindow {
 public:
     // resFolder: the "#res" folder; empty means the one in the program folder.
-    GameBattle(Juego& juego, EnlaceDeBatalla enlace, const QString& resFolder = {});
+    GameBattle(Juego& juego, BattleLink enlace, const QString& resFolder = {});
     ~GameBattle() override;
     GameBattle(const GameBattle&) = delete;
     GameBattle& operator=(const GameBattle&) = delete;

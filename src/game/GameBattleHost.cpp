@@ -21,7 +21,7 @@ namespace {
 constexpr auto kArchivoMusica = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Juego& juego, EnlaceDeBatalla enlace, PictureCache& pictures)
+GameBattleHost::GameBattleHost(Juego& juego, BattleLink enlace, PictureCache& pictures)
     : juego_(juego), enlace_(std::move(enlace)), pictures_(pictures) {}
 
 void GameBattleHost::sendToPeer(const QString& message) {
@@ -117,12 +117,12 @@ void GameBattleHost::closeMusic() {
 }
 
 void GameBattleHost::changeScore(int delta) {
-    if (enlace_.CambiarPuntaje) enlace_.CambiarPuntaje(delta);
+    if (enlace_.changeScore) enlace_.changeScore(delta);
 }
 
 void GameBattleHost::showBattleWindow() {
-    if (mostrarVentana) {
-        mostrarVentana();
+    if (showWindow) {
+        showWindow();
         return;
     }
     if (!window_) return;
@@ -132,7 +132,7 @@ void GameBattleHost::showBattleWindow() {
 }
 
 void GameBattleHost::battleClosed() {
-    if (enlace_.BatallaCerrada) enlace_.BatallaCerrada();
+    if (enlace_.battleClosed) enlace_.battleClosed();
 }
 
 }  // namespace zorvan

@@ -26,9 +26,9 @@ int botonDe(Qt::MouseButton b) {
     }
 }
 
-bool esPortal(Destino d) {
-    return d == Destino::Portal1 || d == Destino::Portal2 || d == Destino::PortalRemote1 ||
-           d == Destino::PortalRemote2;
+bool esPortal(HitTarget d) {
+    return d == HitTarget::Portal1 || d == HitTarget::Portal2 || d == HitTarget::PortalRemote1 ||
+           d == HitTarget::PortalRemote2;
 }
 
 }  // namespace
@@ -81,9 +81,9 @@ void frmGame::mostrar() {
     seguirPuntero();
     if (!isVisible()) {
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(s->availableGeometry().center());
-            move(marco.topLeft());
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
         }
     }
     show();
@@ -125,24 +125,24 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
     const QPointF t = aTwips(event->position());
     const float x = static_cast<float>(t.x());
     const float y = static_cast<float>(t.y());
-    const Destino d = destinoEn(battle_, painter_.powerPictures(), t.x(), t.y());
+    const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     switch (d) {
-        case Destino::Ventana:
+        case HitTarget::Window:
             // The window's own move gives the keyboard back to the sink while it is in front.
             if (battle_.MouseMoveCampo(x, y) && !hasFocus()) setFocus(Qt::MouseFocusReason);
             break;
-        case Destino::Campo:
-        case Destino::SoloMovimiento:
-        case Destino::PoderExtra:
-        case Destino::Musica:
+        case HitTarget::AsField:
+        case HitTarget::MoveOnly:
+        case HitTarget::ExtraPower:
+        case HitTarget::Music:
             battle_.MandarPos(x, y, false);
             break;
-        case Destino::Perdido:
+        case HitTarget::Lost:
             break;
-        case Destino::Portal1:
-        case Destino::Portal2:
-        case Destino::PortalRemote1:
-        case Destino::PortalRemote2:
+        case HitTarget::Portal1:
+        case HitTarget::Portal2:
+        case HitTarget::PortalRemote1:
+        case HitTarget::PortalRemote2:
             if (PortalMouseMove)
                 PortalMouseMove(d, x, y);
             else
@@ -155,14 +155,14 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
     const int boton = botonDe(event->button());
     if (boton == 0) return;
     const QPointF t = aTwips(event->position());
-    const Destino d = destinoEn(battle_, painter_.powerPictures(), t.x(), t.y());
-    if (d == Destino::PoderExtra) {
+    const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
+    if (d == HitTarget::ExtraPower) {
         battle_.imgPoderExtraMouseDown();
         return;
     }
-    if (d == Destino::SoloMovimiento || d == Destino::Perdido) return;
-    if (d == Destino::Musica && boton == 1) musicaApretada_ = true;
-    if (d == Destino::Ventana || d == Destino::Campo || d == Destino::Musica || esPortal(d))
+    if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
+    if (d == HitTarget::Music && boton == 1) musicaApretada_ = true;
+    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || esPortal(d))
         battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
@@ -171,7 +171,7 @@ void frmGame::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !musicaApretada_) return;
     musicaApretada_ = false;
     const QPointF t = aTwips(event->position());
-    if (debajo(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
 }
 
 void frmGame::keyPressEvent(QKeyEvent* event) {

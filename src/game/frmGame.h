@@ -36,7 +36,7 @@ public:
 
     // The portals' own pointer handling (the jump). Unset, a move over a portal is reported as
     // moves over portals are: MandarPos with Portal true.
-    std::function<void(Destino portal, float x, float y)> PortalMouseMove;
+    std::function<void(HitTarget portal, float x, float y)> PortalMouseMove;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -205,7 +205,7 @@ frmMain::~frmMain() {
 void frmMain::UsarBatallaDelJuego() {
     CrearBatalla = [](frmMain& m) -> std::unique_ptr<BattleWindow> {
         return std::make_unique<GameBattle>(
-            m.juego(), EnlaceDeBatalla{[&m](const QString& text) { m.Send(text, false); },
+            m.juego(), BattleLink{[&m](const QString& text) { m.Send(text, false); },
                                        [&m] { m.BatallaCerrada(); },
                                        [&m](int delta) {
                                            if (m.CambiarPuntaje) m.CambiarPuntaje(delta);

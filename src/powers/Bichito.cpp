@@ -64,7 +64,7 @@ Bichito::Bichito(PowerContext& ctx) : ctx_(ctx) {
 
 int Bichito::Tope() const { return ctx_.state().BajoConsumo ? kTopeBajoConsumo : kTope; }
 
-InstanciaBichito& Bichito::Crear(Instancias<InstanciaBichito>& en, int n, double X, double Y, bool propio) {
+InstanciaBichito& Bichito::Crear(Instances<InstanciaBichito>& en, int n, double X, double Y, bool propio) {
     InstanciaBichito& b = en.Crear(n, ctx_.clock(), [this, n, propio] {
         if (propio) tmrBichitoTimer(n);
         else tmrBichitoRemoteTimer(n);
@@ -79,25 +79,25 @@ InstanciaBichito& Bichito::Crear(Instancias<InstanciaBichito>& en, int n, double
     return b;
 }
 
-Lanzamiento Bichito::Lanzar(int button, float X, float Y) {
-    ContadoresDePoderes& c = ctx_.contadores();
-    if (c.BichitosVivos >= Tope()) return Lanzamiento::Tope;
+LaunchResult Bichito::launch(int button, float X, float Y) {
+    PowerCounters& c = ctx_.counters();
+    if (c.BichitosVivos >= Tope()) return LaunchResult::Capped;
     const int sx = Aleatorio(ctx_.random(), 0, 1);
     const int sy = Aleatorio(ctx_.random(), 0, 1);
     const CaminoBichito camino = SortearCamino(ctx_.random(), sx, sy);
     c.IndiceBichito += 1;
     c.BichitosVivos += 1;
     Crear(propios_, c.IndiceBichito, X, Y, true).camino = camino;
-    EnviarAtaque(ctx_, X, Y, kGrupo, button, 0, EscribirCamino(camino));
-    return Lanzamiento::Lanzado;
+    sendAttack(ctx_, X, Y, kGrupo, button, 0, EscribirCamino(camino));
+    return LaunchResult::Launched;
 }
 
-bool Bichito::Aceptable(const net::AttackMessage& m) const { return LeerCamino(m.movimiento).has_value(); }
+bool Bichito::acceptable(const net::AttackMessage& m) const { return LeerCamino(m.movimiento).has_value(); }
 
-void Bichito::Recibir(const net::AttackMessage& m) {
+void Bichito::receive(const net::AttackMessage& m) {
     const std::optional<CaminoBichito> camino = LeerCamino(m.movimiento);
     if (!camino) return;
-    ContadoresDePoderes& c = ctx_.contadores();
+    PowerCounters& c = ctx_.counters();
     // The oldest of the enemy's recent bichitos gives way to the new one.
     const auto [vivos, menor] =
         remotos_.ContarEntre(c.IndiceBichitoRemoto - (kVentanaRemota - 1), c.IndiceBichitoRemoto);
@@ -128,7 +128,7 @@ int Bichito::Avanzar(InstanciaBichito& b, const std::array<QString, kUltimoCuadr
 }
 
 void Bichito::QuitarPropio(int n) {
-    if (propios_.Destruir(n)) ctx_.contadores().BichitosVivos -= 1;
+    if (propios_.Destruir(n)) ctx_.counters().BichitosVivos -= 1;
 }
 
 // The own copy goes on its 81st tick, after a last move with the first step again.
@@ -165,9 +165,9 @@ void Bichito::Descargar() {
     remotos_.Vaciar();
 }
 
-void Bichito::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    for (const auto& [n, b] : propios_) visitante(b.img, RutaDelMouse::Campo);
-    for (const auto& [n, b] : remotos_) visitante(b.img, RutaDelMouse::SoloMovimiento);
+void Bichito::visitPictures(const PictureVisitor& visitor) const {
+    for (const auto& [n, b] : propios_) visitor(b.img, MouseRoute::AsField);
+    for (const auto& [n, b] : remotos_) visitor(b.img, MouseRoute::MoveOnly);
 }
 
 }  // namespace zorvan

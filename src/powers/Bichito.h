@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "field/Field.h"
-#include "powers/Instancias.h"
-#include "powers/Poder.h"
+#include "powers/Instances.h"
+#include "powers/Power.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 
@@ -72,18 +72,18 @@ struct InstanciaBichito {
 // travels in the AttackMessage, so both screens show the bichito at the same place at every tick.
 // Own bichitos (imgBichito) vanish on the enemy cursor's image; enemy bichitos (imgBichitoRemote)
 // hit the own cursor for 9.
-class Bichito final : public Poder {
+class Bichito final : public Power {
 public:
     explicit Bichito(PowerContext& ctx);
 
-    Lanzamiento Lanzar(int button, float X, float Y) override;
-    bool Aceptable(const net::AttackMessage& m) const override;
-    void Recibir(const net::AttackMessage& m) override;
+    LaunchResult launch(int button, float X, float Y) override;
+    bool acceptable(const net::AttackMessage& m) const override;
+    void receive(const net::AttackMessage& m) override;
     void Descargar() override;
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const override;
+    void visitPictures(const PictureVisitor& visitor) const override;
 
-    const Instancias<InstanciaBichito>& imgBichito() const { return propios_; }
-    const Instancias<InstanciaBichito>& imgBichitoRemote() const { return remotos_; }
+    const Instances<InstanciaBichito>& imgBichito() const { return propios_; }
+    const Instances<InstanciaBichito>& imgBichitoRemote() const { return remotos_; }
 
 private:
     void tmrBichitoTimer(int n);
@@ -92,11 +92,11 @@ private:
     int Avanzar(InstanciaBichito& b, const std::array<QString, bichito::kUltimoCuadro + 1>& cuadros, bool vuelve);
     int Tope() const;
     void QuitarPropio(int n);
-    InstanciaBichito& Crear(Instancias<InstanciaBichito>& en, int n, double X, double Y, bool propio);
+    InstanciaBichito& Crear(Instances<InstanciaBichito>& en, int n, double X, double Y, bool propio);
 
     PowerContext& ctx_;
-    Instancias<InstanciaBichito> propios_;
-    Instancias<InstanciaBichito> remotos_;
+    Instances<InstanciaBichito> propios_;
+    Instances<InstanciaBichito> remotos_;
     std::array<QString, bichito::kUltimoCuadro + 1> cuadros_;
     std::array<QString, bichito::kUltimoCuadro + 1> cuadrosRemotos_;
 };

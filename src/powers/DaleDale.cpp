@@ -1,6 +1,6 @@
 #include "powers/DaleDale.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
 namespace zorvan {
@@ -11,17 +11,17 @@ QString daledale::Titulo(int restantes) {
     return QStringLiteral("Mové el mouse! (") + QString::number(restantes) + QStringLiteral(")");
 }
 
-DaleDale::DaleDale(PowerContext& ctx, MarcoDeAtaque& marco)
-    : ctx_(ctx), marco_(marco), tmrDaleDale_(ctx.clock(), kIntervalo, kReportes, [this] { tmrDaleDaleTimer(); }) {}
+DaleDale::DaleDale(PowerContext& ctx, AttackFrame& frame)
+    : ctx_(ctx), frame_(frame), tmrDaleDale_(ctx.clock(), kIntervalo, kReportes, [this] { tmrDaleDaleTimer(); }) {}
 
 void DaleDale::Descargar() {
     tmrDaleDale_.setEnabled(false);
     tmrDaleDale_.Tag = kReportes;
 }
 
-void DaleDale::Recibir(const net::AttackMessage&) {
+void DaleDale::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.Rayito(f.Remote.left, f.Remote.top);
     tmrDaleDale_.Tag = kReportes;
     f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
     ctx_.Efectito();
@@ -29,8 +29,8 @@ void DaleDale::Recibir(const net::AttackMessage&) {
 }
 
 // The attacker's side shows the use only; the enemy's health comes back in its reports.
-bool DaleDale::Iniciar(const AtaqueEnCola& registro) {
-    marco_.Rayito(registro.X, registro.Y);
+bool DaleDale::start(const AtaqueEnCola& registro) {
+    frame_.Rayito(registro.X, registro.Y);
     ctx_.Efectito();
     return true;
 }
@@ -49,7 +49,7 @@ void DaleDale::PasoDeMouse() {
 void DaleDale::tmrDaleDaleTimer() {
     if (ctx_.restartRunning()) {
         tmrDaleDale_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.PonerTituloDeCuenta();
         return;
     }
     ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);

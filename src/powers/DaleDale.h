@@ -2,11 +2,11 @@
 #include <QString>
 
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace daledale {
@@ -23,12 +23,12 @@ QString Titulo(int restantes);
 // Dale Dale: a curse on the enemy that needs no aim. The attacker sees only the rising flash and
 // the field's flash; the cursed player (tmrDaleDale, Tag: the reports still owed) loses 2 health
 // a second until it has moved the mouse enough, its health is gone or the match has ended.
-class DaleDale final : public Poder {
+class DaleDale final : public Power {
 public:
-    DaleDale(PowerContext& ctx, MarcoDeAtaque& marco);
+    DaleDale(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
     // One position report of the own cursor while cursed.
@@ -40,7 +40,7 @@ private:
     void tmrDaleDaleTimer();
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     TaggedTimer<int> tmrDaleDale_;
 };
 

@@ -53,13 +53,13 @@ void Fiiium::Destruir(Rafaga& rafaga) {
     rafaga.existe = false;
 }
 
-void Fiiium::Recibir(const net::AttackMessage&) {
+void Fiiium::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
     Crear(remotos_, remote.left, remote.top);
     tmrFiiiumRemote_.setEnabled(true);
 }
 
-bool Fiiium::Iniciar(const AtaqueEnCola& registro) {
+bool Fiiium::start(const AtaqueEnCola& registro) {
     Crear(propios_, registro.X, registro.Y);
     tmrFiiium_.setEnabled(true);
     return true;
@@ -112,12 +112,12 @@ void Fiiium::tmrFiiiumRemoteTimer() {
     tmrFiiiumRemote_.setEnabled(false);
 }
 
-void Fiiium::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
+void Fiiium::visitPictures(const PictureVisitor& visitor) const {
     if (propios_.existe)
-        for (int i = 1; i <= kRayos; ++i) visitante(propios_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Campo);
+        for (int i = 1; i <= kRayos; ++i) visitor(propios_.imagenes[static_cast<std::size_t>(i)], MouseRoute::AsField);
     if (remotos_.existe)
         for (int i = 1; i <= kRayos; ++i)
-            visitante(remotos_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Perdido);
+            visitor(remotos_.imagenes[static_cast<std::size_t>(i)], MouseRoute::Lost);
 }
 
 }  // namespace zorvan

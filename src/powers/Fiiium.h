@@ -3,7 +3,7 @@
 
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
@@ -30,19 +30,19 @@ constexpr double PasoY(int i) { return kPasoY[static_cast<std::size_t>((i - 1) %
 // tmrFiiiumRemote) costs 11 health for every ray that reaches the own cursor. One volley of each
 // kind at a time: a new one takes the same rays back to its own starting point. Rays leave by
 // the window's outer size and pass portals by.
-class Fiiium final : public Poder {
+class Fiiium final : public Power {
 public:
     using Rayos = std::array<Picture, fiiium::kRayos + 1>;
 
     explicit Fiiium(PowerContext& ctx);
 
     // The enemy's volley from Remote's place (the launch point).
-    void Recibir(const net::AttackMessage& m) override;
+    void receive(const net::AttackMessage& m) override;
     // The own volley from the record's point.
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
     // Own rays take the pointer as the field does; the enemy's lose it.
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const override;
+    void visitPictures(const PictureVisitor& visitor) const override;
 
     const Rayos& imgFiiium() const { return propios_.imagenes; }
     const Rayos& imgFiiiumRemote() const { return remotos_.imagenes; }

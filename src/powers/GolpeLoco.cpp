@@ -27,18 +27,18 @@ Golpe& GolpeLoco::Crear(double X, double Y) {
     return g;
 }
 
-Lanzamiento GolpeLoco::Lanzar(int button, float X, float Y) {
+LaunchResult GolpeLoco::launch(int button, float X, float Y) {
     // No new golpe while the newest one still covers the own cursor.
     const ModuleState& s = ctx_.state();
     if (const Golpe* ultimo = golpes_.Buscar(golpes_.Mayor());
         ultimo && TocaCursor(ultimo->img, s.PosLocalX, s.PosLocalY))
-        return Lanzamiento::Rechazado;
+        return LaunchResult::Refused;
     Crear(X, Y);
-    EnviarAtaque(ctx_, X, Y, kGrupo, button, 0);
-    return Lanzamiento::Lanzado;
+    sendAttack(ctx_, X, Y, kGrupo, button, 0);
+    return LaunchResult::Launched;
 }
 
-void GolpeLoco::Recibir(const net::AttackMessage&) {
+void GolpeLoco::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
     const Golpe& g = Crear(remote.left, remote.top);
     const ModuleState& s = ctx_.state();
@@ -62,8 +62,8 @@ void GolpeLoco::tmrGolpeLocoTimer(int n) {
 
 void GolpeLoco::Descargar() { golpes_.Vaciar(); }
 
-void GolpeLoco::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    for (const auto& [n, g] : golpes_) visitante(g.img, RutaDelMouse::Campo);
+void GolpeLoco::visitPictures(const PictureVisitor& visitor) const {
+    for (const auto& [n, g] : golpes_) visitor(g.img, MouseRoute::AsField);
 }
 
 }  // namespace zorvan

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "field/Field.h"
-#include "powers/Instancias.h"
-#include "powers/Poder.h"
+#include "powers/Instances.h"
+#include "powers/Power.h"
 #include "shared/Clock.h"
 
 namespace zorvan {
@@ -37,23 +37,23 @@ struct Golpe {
 // as the attack arrives, the blow covers its cursor. The hit is decided once, on acceptance; the
 // animation never hurts. Own and enemy golpes share one numbering (imgGolpeLoco, tmrGolpeLoco),
 // contiguous from 1: finished golpes stay hidden until none animates, then all go together.
-class GolpeLoco final : public Poder {
+class GolpeLoco final : public Power {
 public:
     explicit GolpeLoco(PowerContext& ctx);
 
-    Lanzamiento Lanzar(int button, float X, float Y) override;
-    void Recibir(const net::AttackMessage& m) override;
+    LaunchResult launch(int button, float X, float Y) override;
+    void receive(const net::AttackMessage& m) override;
     void Descargar() override;
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const override;
+    void visitPictures(const PictureVisitor& visitor) const override;
 
-    const Instancias<Golpe>& imgGolpeLoco() const { return golpes_; }
+    const Instances<Golpe>& imgGolpeLoco() const { return golpes_; }
 
 private:
     void tmrGolpeLocoTimer(int n);
     Golpe& Crear(double X, double Y);
 
     PowerContext& ctx_;
-    Instancias<Golpe> golpes_;
+    Instances<Golpe> golpes_;
     std::array<QString, golpeloco::kUltimoCuadro + 1> cuadros_;
 };
 

@@ -1,6 +1,6 @@
 #include "powers/Invisibilidad.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
 namespace zorvan {
@@ -11,9 +11,9 @@ QString invisibilidad::Titulo(int segundos) {
     return QStringLiteral("Invisibilidad! (") + QString::number(segundos) + QStringLiteral(")");
 }
 
-Invisibilidad::Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco)
+Invisibilidad::Invisibilidad(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
+      frame_(frame),
       tmrInvisibilidad_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadTimer(); }),
       tmrInvisibilidadRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadRemoteTimer(); }) {}
 
@@ -25,17 +25,17 @@ void Invisibilidad::Descargar() {
 }
 
 // The enemy went invisible: Remote keeps moving and being hit, with nothing drawn.
-void Invisibilidad::Recibir(const net::AttackMessage&) {
+void Invisibilidad::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.Rayito(f.Remote.left, f.Remote.top);
     f.Remote.picture.clear();
     tmrInvisibilidadRemote_.Tag = kSegundos;
     tmrInvisibilidadRemote_.setEnabled(true);
     ctx_.Efectito();
 }
 
-bool Invisibilidad::Iniciar(const AtaqueEnCola& registro) {
-    marco_.Rayito(registro.X, registro.Y);
+bool Invisibilidad::start(const AtaqueEnCola& registro) {
+    frame_.Rayito(registro.X, registro.Y);
     tmrInvisibilidad_.Tag = kSegundos;
     ctx_.field().lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
     tmrInvisibilidad_.setEnabled(true);
@@ -47,7 +47,7 @@ void Invisibilidad::tmrInvisibilidadTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrInvisibilidad_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.PonerTituloDeCuenta();
         return;
     }
     tmrInvisibilidad_.Tag -= 1;

@@ -2,11 +2,11 @@
 #include <QString>
 
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace invisibilidad {
@@ -21,12 +21,12 @@ QString Titulo(int segundos);
 // Invisibility: for ten seconds the user's cursor is not drawn on the enemy's screen. The user
 // counts down in its title (tmrInvisibilidad); the enemy's Remote shows an empty picture
 // (tmrInvisibilidadRemote) but still moves and is still hit.
-class Invisibilidad final : public Poder {
+class Invisibilidad final : public Power {
 public:
-    Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco);
+    Invisibilidad(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
     bool Propia() const { return tmrInvisibilidad_.enabled(); }
@@ -39,7 +39,7 @@ private:
     void tmrInvisibilidadRemoteTimer();
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     TaggedTimer<int> tmrInvisibilidad_;
     TaggedTimer<int> tmrInvisibilidadRemote_;
 };

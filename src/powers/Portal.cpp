@@ -1,7 +1,7 @@
 #include "powers/Portal.h"
 
 #include "powers/PowerContext.h"
-#include "powers/PunteroReal.h"
+#include "powers/WindowPointer.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -51,23 +51,23 @@ bool Portal::Colocar(Par par, double x, double y) {
     return true;
 }
 
-bool Portal::Iniciar(const AtaqueEnCola& registro) { return Colocar(ParPropio(), registro.X, registro.Y); }
+bool Portal::start(const AtaqueEnCola& registro) { return Colocar(ParPropio(), registro.X, registro.Y); }
 
-void Portal::Recibir(const net::AttackMessage&) {
+void Portal::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
     Colocar(ParRemoto(), remote.left, remote.top);
 }
 
-void Portal::MouseMove(CualPortal entrado, float X, float Y) {
-    const bool propio = entrado == CualPortal::Portal1 || entrado == CualPortal::Portal2;
-    const bool esUno = entrado == CualPortal::Portal1 || entrado == CualPortal::PortalRemote1;
+void Portal::MouseMove(WhichPortal entrado, float X, float Y) {
+    const bool propio = entrado == WhichPortal::Portal1 || entrado == WhichPortal::Portal2;
+    const bool esUno = entrado == WhichPortal::Portal1 || entrado == WhichPortal::PortalRemote1;
     Par par = propio ? ParPropio() : ParRemoto();
     // Portal 1 leads somewhere only once portal 2 is there.
     const bool salta = !par.uno.Tag && (!esUno || par.dos.visible);
     if (salta) {
         par.uno.Tag = true;
         const Picture& destino = esUno ? static_cast<const Picture&>(par.dos) : par.uno;
-        MoverPunteroDesdeVentana(ctx_, destino.left + destino.width * kFraccionX,
+        movePointerFromCorner(ctx_, destino.left + destino.width * kFraccionX,
                                  destino.top + destino.height * kFraccionY);
         if (!par.destello.enabled()) {
             par.destello.Tag = false;

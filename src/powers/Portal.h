@@ -1,7 +1,7 @@
 #pragma once
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
@@ -20,7 +20,7 @@ inline constexpr double kFraccionY = 0.85;
 }  // namespace portal
 
 // The four portal pictures of the field.
-enum class CualPortal {
+enum class WhichPortal {
     Portal1,        // the own pair (blue, orange)
     Portal2,
     PortalRemote1,  // the enemy's pair
@@ -33,19 +33,19 @@ enum class CualPortal {
 // disarms the pair (the Tag of its portal 1) until the pointer is reported off the portals, and
 // flashes both portals of the pair (tmrPortal, tmrPortalRemote). Pum Pum rays look for the
 // portals themselves; the end of a match hides them.
-class Portal final : public Poder {
+class Portal final : public Power {
 public:
     explicit Portal(PowerContext& ctx);
 
     // The enemy placed a portal at Remote's place.
-    void Recibir(const net::AttackMessage& m) override;
+    void receive(const net::AttackMessage& m) override;
     // The first portal does not use the extra up; the second (or a third try) does.
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
     // The pointer moved over a portal picture, at a field point (twips): perhaps the jump, and
     // then the position goes out as one reported from a portal.
-    void MouseMove(CualPortal entrado, float X, float Y);
+    void MouseMove(WhichPortal entrado, float X, float Y);
 
     const TaggedTimer<bool>& tmrPortal() const { return tmrPortal_; }
     const TaggedTimer<bool>& tmrPortalRemote() const { return tmrPortalRemote_; }

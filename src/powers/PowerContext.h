@@ -4,7 +4,7 @@
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
-#include "powers/ContadoresDePoderes.h"
+#include "powers/PowerCounters.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 #include "shared/Units.h"
@@ -20,7 +20,7 @@ public:
 
     virtual Field& field() = 0;
     virtual ModuleState& state() = 0;
-    virtual ContadoresDePoderes& contadores() = 0;
+    virtual PowerCounters& counters() = 0;
     virtual Clock& clock() = 0;
     // The battle's seeded generator (the bichito paths).
     virtual Random& random() = 0;

@@ -13,7 +13,7 @@ PumPum::PumPum(PowerContext& ctx)
       imagen_(QString::fromLatin1(pictures::kRayo.file)),
       imagenRemota_(QString::fromLatin1(pictures::kRayoRemote.file)) {}
 
-void PumPum::Crear(Instancias<Rayo>& en, int n, int button, double X, double Y, bool propio) {
+void PumPum::Crear(Instances<Rayo>& en, int n, int button, double X, double Y, bool propio) {
     Rayo& r = en.Crear(n, ctx_.clock(), button, [this, n, propio] {
         if (propio) tmrPumPumTimer(n);
         else tmrPumPumRemoteTimer(n);
@@ -27,18 +27,18 @@ void PumPum::Crear(Instancias<Rayo>& en, int n, int button, double X, double Y, 
     r.tmr.setEnabled(true);
 }
 
-Lanzamiento PumPum::Lanzar(int button, float X, float Y) {
-    ContadoresDePoderes& c = ctx_.contadores();
-    if (c.RayosVivos >= kTope) return Lanzamiento::Tope;
+LaunchResult PumPum::launch(int button, float X, float Y) {
+    PowerCounters& c = ctx_.counters();
+    if (c.RayosVivos >= kTope) return LaunchResult::Capped;
     c.IndiceRayo += 1;
     c.RayosVivos += 1;
     Crear(propios_, c.IndiceRayo, button, X, Y, true);
-    EnviarAtaque(ctx_, X, Y, kGrupo, button, 0);
-    return Lanzamiento::Lanzado;
+    sendAttack(ctx_, X, Y, kGrupo, button, 0);
+    return LaunchResult::Launched;
 }
 
-void PumPum::Recibir(const net::AttackMessage& m) {
-    ContadoresDePoderes& c = ctx_.contadores();
+void PumPum::receive(const net::AttackMessage& m) {
+    PowerCounters& c = ctx_.counters();
     // The oldest of the enemy's recent rays gives way to the new one.
     const auto [vivos, menor] = remotos_.ContarEntre(c.IndiceRayoRemoto - (kVentanaRemota - 1), c.IndiceRayoRemoto);
     if (vivos >= kTopeRemoto) remotos_.Destruir(menor);
@@ -72,7 +72,7 @@ void PumPum::PortalesDe(Rayo& r, const Picture& uno, const Picture& dos) {
 }
 
 void PumPum::QuitarPropio(int n) {
-    if (propios_.Destruir(n)) ctx_.contadores().RayosVivos -= 1;
+    if (propios_.Destruir(n)) ctx_.counters().RayosVivos -= 1;
 }
 
 void PumPum::tmrPumPumTimer(int n) {
@@ -115,9 +115,9 @@ void PumPum::Descargar() {
     remotos_.Vaciar();
 }
 
-void PumPum::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    for (const auto& [n, r] : propios_) visitante(r.img, RutaDelMouse::Campo);
-    for (const auto& [n, r] : remotos_) visitante(r.img, RutaDelMouse::Perdido);
+void PumPum::visitPictures(const PictureVisitor& visitor) const {
+    for (const auto& [n, r] : propios_) visitor(r.img, MouseRoute::AsField);
+    for (const auto& [n, r] : remotos_) visitor(r.img, MouseRoute::Lost);
 }
 
 }  // namespace zorvan

@@ -1,8 +1,8 @@
 #pragma once
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Instancias.h"
-#include "powers/Poder.h"
+#include "powers/Instances.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
@@ -37,17 +37,17 @@ struct Rayo {
 // or to the right. The ray flies until it leaves the field or touches a cursor; both players'
 // portals pass it through. Own rays (imgRayo, tmrPumPum) vanish on the enemy cursor's image;
 // enemy rays (imgRayoRemote, tmrPumPumRemote) hit the own cursor for 5.
-class PumPum final : public Poder {
+class PumPum final : public Power {
 public:
     explicit PumPum(PowerContext& ctx);
 
-    Lanzamiento Lanzar(int button, float X, float Y) override;
-    void Recibir(const net::AttackMessage& m) override;
+    LaunchResult launch(int button, float X, float Y) override;
+    void receive(const net::AttackMessage& m) override;
     void Descargar() override;
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const override;
+    void visitPictures(const PictureVisitor& visitor) const override;
 
-    const Instancias<Rayo>& imgRayo() const { return propios_; }
-    const Instancias<Rayo>& imgRayoRemote() const { return remotos_; }
+    const Instances<Rayo>& imgRayo() const { return propios_; }
+    const Instances<Rayo>& imgRayoRemote() const { return remotos_; }
 
 private:
     void tmrPumPumTimer(int n);
@@ -58,11 +58,11 @@ private:
     // Portal P passes the ray to portal Q.
     static void Pasar(Rayo& r, const Picture& P, const Picture& Q);
     static void PortalesDe(Rayo& r, const Picture& uno, const Picture& dos);
-    void Crear(Instancias<Rayo>& en, int n, int button, double X, double Y, bool propio);
+    void Crear(Instances<Rayo>& en, int n, int button, double X, double Y, bool propio);
 
     PowerContext& ctx_;
-    Instancias<Rayo> propios_;
-    Instancias<Rayo> remotos_;
+    Instances<Rayo> propios_;
+    Instances<Rayo> remotos_;
     QString imagen_;
     QString imagenRemota_;
 };

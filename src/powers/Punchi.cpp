@@ -1,6 +1,6 @@
 #include "powers/Punchi.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 #include "shared/HitTest.h"
 #include "shared/Pictures.h"
@@ -13,9 +13,9 @@ QString punchi::Titulo(int segundos) {
     return QStringLiteral("Escondete! (") + QString::number(segundos) + QStringLiteral(")");
 }
 
-Punchi::Punchi(PowerContext& ctx, MarcoDeAtaque& marco)
+Punchi::Punchi(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
+      frame_(frame),
       tmrCuevaClosed_(ctx.clock(), kIntervaloCueva, false, [this] { tmrCuevaClosedTimer(); }),
       tmrPunchi_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos, [this] { tmrPunchiTimer(tmrPunchi_, false); }),
       tmrPunchiRemote_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos,
@@ -75,7 +75,7 @@ void Punchi::QuitarCueva() {
     f.imgCuevaSensor.visible = false;
 }
 
-void Punchi::Recibir(const net::AttackMessage&) {
+void Punchi::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     PonerCueva(f.Remote.left, f.Remote.top);
     tmrPunchiRemote_.Tag = kCuentaSegundos;
@@ -84,7 +84,7 @@ void Punchi::Recibir(const net::AttackMessage&) {
     tmrPunchiRemote_.setEnabled(true);
 }
 
-bool Punchi::Iniciar(const AtaqueEnCola& registro) {
+bool Punchi::start(const AtaqueEnCola& registro) {
     PonerCueva(registro.X, registro.Y);
     tmrPunchi_.Tag = kCuentaSegundos;
     tmrPunchi_.setInterval(kIntervaloCuenta);
@@ -119,7 +119,7 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
         ctx_.tmrBackEffect().setEnabled(false);
         Detener();
         QuitarCueva();
-        marco_.PonerTituloDeCuenta();
+        frame_.PonerTituloDeCuenta();
         return;
     }
     if (timer.interval() != kIntervaloOla) {

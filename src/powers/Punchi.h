@@ -3,11 +3,11 @@
 
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace punchi {
@@ -33,12 +33,12 @@ QString Titulo(int segundos);
 // (tmrCuevaClosed). The attacker's tmrPunchi and the victim's tmrPunchiRemote count three seconds,
 // which fixes the verdict, then play the 65-picture wave as the window's background, one a tick
 // (OlaPunchi); the victim loses 30 at its end unless it was hidden when the count ran out.
-class Punchi final : public Poder {
+class Punchi final : public Power {
 public:
-    Punchi(PowerContext& ctx, MarcoDeAtaque& marco);
+    Punchi(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
     // A wave runs on this side (either timer in its 11 ms phase).
@@ -60,7 +60,7 @@ private:
     void tmrPunchiTimer(TaggedTimer<int>& timer, bool victima);
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     Picture imgCueva2_;
     // Declared in the order they fire within a quantum: the cave looks before a count ends.
     TaggedTimer<bool> tmrCuevaClosed_;

@@ -1,8 +1,8 @@
 #include "powers/Telequinesis.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
-#include "powers/PunteroReal.h"
+#include "powers/WindowPointer.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -13,9 +13,9 @@ QString telequinesis::Titulo(int segundos) {
     return QStringLiteral("Telequinesis! (") + QString::number(segundos) + QStringLiteral(")");
 }
 
-Telequinesis::Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco)
+Telequinesis::Telequinesis(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
+      frame_(frame),
       tmrTelequinesis_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisTimer(); }),
       tmrTelequinesisRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisRemoteTimer(); }) {}
 
@@ -28,10 +28,10 @@ void Telequinesis::Descargar() {
 
 // The enemy takes this player's cursor: the real pointer vanishes over the window and imgLocal
 // stands where the cursor is until the enemy moves it.
-void Telequinesis::Recibir(const net::AttackMessage&) {
+void Telequinesis::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     const ModuleState& s = ctx_.state();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.Rayito(f.Remote.left, f.Remote.top);
     tmrTelequinesisRemote_.Tag = kSegundos;
     tmrTelequinesisRemote_.setEnabled(true);
     f.frmGame.MouseIcon = QString::fromLatin1(pictures::kTransparentPointer.file);
@@ -41,11 +41,11 @@ void Telequinesis::Recibir(const net::AttackMessage&) {
     ctx_.Efectito();
 }
 
-bool Telequinesis::Iniciar(const AtaqueEnCola& registro) {
+bool Telequinesis::start(const AtaqueEnCola& registro) {
     Field& f = ctx_.field();
-    marco_.Rayito(registro.X, registro.Y);
+    frame_.Rayito(registro.X, registro.Y);
     const Picture& r = f.Remote;
-    MoverPunteroDesdeVentana(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
+    movePointerFromCorner(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
     tmrTelequinesis_.Tag = kSegundos;
     f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
     tmrTelequinesis_.setEnabled(true);
@@ -57,7 +57,7 @@ void Telequinesis::tmrTelequinesisTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrTelequinesis_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.PonerTituloDeCuenta();
         return;
     }
     tmrTelequinesis_.Tag -= 1;

@@ -2,11 +2,11 @@
 #include <QString>
 
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace telequinesis {
@@ -27,12 +27,12 @@ QString Titulo(int segundos);
 // Remote; on the controlled machine (tmrTelequinesisRemote) the real pointer disappears over the
 // window, imgLocal shows where the controller puts the cursor, and the hit box follows it. While
 // either runs no attack is launched or accepted.
-class Telequinesis final : public Poder {
+class Telequinesis final : public Power {
 public:
-    Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco);
+    Telequinesis(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
     bool Propia() const { return tmrTelequinesis_.enabled(); }
@@ -45,7 +45,7 @@ private:
     void tmrTelequinesisRemoteTimer();
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     TaggedTimer<int> tmrTelequinesis_;
     TaggedTimer<int> tmrTelequinesisRemote_;
 };

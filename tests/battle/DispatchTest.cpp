@@ -1,12 +1,12 @@
 #include "battle/BattleFixture.h"
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 
 namespace zorvan::testing {
 namespace {
 
 class Dispatch : public OneBattle {
 protected:
-    bool take(const QString& piece) { return DespacharMensajeDeBatalla(battle, piece); }
+    bool take(const QString& piece) { return dispatchToBattle(battle, piece); }
 };
 
 TEST_F(Dispatch, AHiddenBattleLeavesEveryPieceToTheLobby) {

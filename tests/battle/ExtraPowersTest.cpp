@@ -1,4 +1,4 @@
-#include "battle/PartidaConPoderes.h"
+#include "battle/MatchWithPowers.h"
 
 #include "powers/Bichito.h"
 #include "shared/Pictures.h"
@@ -13,7 +13,7 @@ constexpr int kMedio = 4;
 
 // ---- Invisibility -------------------------------------------------------------------------------
 
-struct Invisibilidad_ : PartidaConPoderes {
+struct Invisibilidad_ : MatchWithPowers {
     // A goes invisible at (3000, 3000); B stands at (9000, 3000).
     void Invisible() {
         h.moveB(9000, 3000);
@@ -29,7 +29,7 @@ TEST_F(Invisibilidad_, EnemyImageIsEmptyForTenSecondsWhileItStillMoves) {
     EXPECT_TRUE(remote.visible);
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Invisibilidad! (10)"));
     EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
-    EXPECT_TRUE(PoderesB().marco().tmrRayito().enabled());
+    EXPECT_TRUE(PoderesB().frame().tmrRayito().enabled());
     EXPECT_EQ(h.b().tmrEffect().Tag, 50);  // the field flashes on both screens
     EXPECT_EQ(h.a().tmrEffect().Tag, 50);
 
@@ -110,9 +110,9 @@ TEST_F(Invisibilidad_, MatchEndBringsTheCursorBack) {
 
 // ---- Telekinesis --------------------------------------------------------------------------------
 
-struct Telequinesis_ : PartidaConPoderes {
+struct Telequinesis_ : MatchWithPowers {
     void SetUp() override {
-        PartidaConPoderes::SetUp();
+        MatchWithPowers::SetUp();
         Extra(h.a(), PoderExtra::Telequinesis);
     }
 };
@@ -233,9 +233,9 @@ TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
 
 // ---- Portals ------------------------------------------------------------------------------------
 
-struct Portales_ : PartidaConPoderes {
+struct Portales_ : MatchWithPowers {
     void SetUp() override {
-        PartidaConPoderes::SetUp();
+        MatchWithPowers::SetUp();
         Extra(h.a(), PoderExtra::Portal);
         Extra(h.b(), PoderExtra::Portal);
     }
@@ -246,11 +246,11 @@ struct Portales_ : PartidaConPoderes {
         h.moveA(8010, 6000);
         F1A();
     }
-    void MueveA(CualPortal p, float x, float y) {
-        h.withA([&](Battle& b) { b.poderes().portal().MouseMove(p, x, y); });
+    void MueveA(WhichPortal p, float x, float y) {
+        h.withA([&](Battle& b) { b.powers().portal().MouseMove(p, x, y); });
     }
-    void MueveB(CualPortal p, float x, float y) {
-        h.withB([&](Battle& b) { b.poderes().portal().MouseMove(p, x, y); });
+    void MueveB(WhichPortal p, float x, float y) {
+        h.withB([&](Battle& b) { b.powers().portal().MouseMove(p, x, y); });
     }
     // Where the pointer lands in portal 2 of A's pair: its centre, 0.85 of its height.
     static constexpr std::pair<double, double> kEnDos{8010, 6000 - 450 + 900 * 0.85};
@@ -280,7 +280,7 @@ TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
 TEST_F(Portales_, WithOnlyPortalOneNothingHappens) {
     h.moveA(3000, 3000);
     F1A();
-    MueveA(CualPortal::Portal1, 3100, 3100);
+    MueveA(WhichPortal::Portal1, 3100, 3100);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     EXPECT_EQ(h.stateA().PosLocalX, 3100);  // the move is reported all the same
     EXPECT_EQ(h.fieldB().Remote.left, 3100);
@@ -288,28 +288,28 @@ TEST_F(Portales_, WithOnlyPortalOneNothingHappens) {
 
 TEST_F(Portales_, NoJumpUntilThePointerHasLeftThePortals) {
     ParDeA();
-    MueveA(CualPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     h.moveA(5000, 5000);  // off the portals: armed again
     EXPECT_FALSE(h.fieldA().imgPortal1.Tag);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     ASSERT_EQ(h.hostA().pointerMoves.size(), 1u);
     EXPECT_EQ(h.hostA().pointerMoves.back(), kEnDos);
     // The pointer lands on portal 2 and does not jump back.
-    MueveA(CualPortal::Portal2, kEnDos.first, kEnDos.second);
+    MueveA(WhichPortal::Portal2, kEnDos.first, kEnDos.second);
     EXPECT_EQ(h.hostA().pointerMoves.size(), 1u);
     EXPECT_EQ(h.stateA().PosLocalY, static_cast<float>(kEnDos.second));
     // Portal 2 leads back to portal 1 once armed.
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal2, 8010, 6000);
+    MueveA(WhichPortal::Portal2, 8010, 6000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{3000, 3000 - 450 + 900 * 0.85}));
 }
 
 TEST_F(Portales_, EnemyPairTakesTheOwnPointerToo) {
     ParDeA();
     h.moveB(1000, 1000);
-    MueveB(CualPortal::PortalRemote1, 3000, 3000);
+    MueveB(WhichPortal::PortalRemote1, 3000, 3000);
     ASSERT_EQ(h.hostB().pointerMoves.size(), 1u);
     EXPECT_EQ(h.hostB().pointerMoves.back(), kEnDos);
     EXPECT_TRUE(h.fieldB().imgPortalRemote1.Tag);
@@ -324,14 +324,14 @@ TEST_F(Portales_, JumpIsAimedFromTheWindowsOuterCorner) {
     h.a().Cargar();
     ParDeA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{kEnDos.first - 60, kEnDos.second - 450}));
 }
 
 TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
     ParDeA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     const Field& a = h.fieldA();
     const std::vector<int> cuadros{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
     for (int cuadro : cuadros) {
@@ -350,7 +350,7 @@ TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
     h.stateA().BajoConsumo = true;
     ParDeA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), kEnDos);
     h.step(1);
     EXPECT_FALSE(PoderesA().portal().tmrPortal().enabled());

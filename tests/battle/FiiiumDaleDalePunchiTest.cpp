@@ -1,4 +1,4 @@
-#include "battle/PartidaConPoderes.h"
+#include "battle/MatchWithPowers.h"
 
 #include "powers/Bichito.h"
 #include "shared/Pictures.h"
@@ -11,7 +11,7 @@ constexpr int kMedio = 4;
 
 // ---- Fiiium -------------------------------------------------------------------------------------
 
-using Fiiium_ = PartidaConPoderes;
+using Fiiium_ = MatchWithPowers;
 
 TEST_F(Fiiium_, VolleyFromTheMiddleFliesTheFanOnBothScreens) {
     SlotsA(0, 0);
@@ -117,7 +117,7 @@ TEST_F(Fiiium_, SecondVolleyRestartsAllRaysFromTheNewPoint) {
 
 // ---- Dale Dale ----------------------------------------------------------------------------------
 
-using DaleDale_ = PartidaConPoderes;
+using DaleDale_ = MatchWithPowers;
 
 TEST_F(DaleDale_, CursedPlayerWhoDoesNotMoveLosesTwoASecondUntilZero) {
     SlotsA(0, 1);
@@ -126,8 +126,8 @@ TEST_F(DaleDale_, CursedPlayerWhoDoesNotMoveLosesTwoASecondUntilZero) {
     const DaleDale& maldicion = PoderesB().daleDale();
     ASSERT_TRUE(maldicion.Maldito());
     EXPECT_EQ(h.fieldB().lblTitle.caption, QStringLiteral("Mové el mouse! (300)"));
-    EXPECT_TRUE(PoderesA().marco().tmrRayito().enabled());  // the flash on both screens
-    EXPECT_TRUE(PoderesB().marco().tmrRayito().enabled());
+    EXPECT_TRUE(PoderesA().frame().tmrRayito().enabled());  // the flash on both screens
+    EXPECT_TRUE(PoderesB().frame().tmrRayito().enabled());
     EXPECT_EQ(h.fieldA().lblMedio.colour, colour::kGrey);
 
     h.step(63);
@@ -204,7 +204,7 @@ TEST_F(DaleDale_, MatchEndPutsTheCountdownTitleBackAndLiftsTheCurse) {
 
 // ---- Punchi -------------------------------------------------------------------------------------
 
-struct Punchi_ : PartidaConPoderes {
+struct Punchi_ : MatchWithPowers {
     // A puts a cave on the middle of the field; on B it stands on Remote, A's launch point.
     void Cueva() {
         SlotsA(0, 2);

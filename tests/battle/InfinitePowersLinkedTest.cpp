@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/harness/LinkedBattles.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan::testing {
 namespace {
@@ -12,8 +12,8 @@ const QChar kAttack(u'\u00B5');
 // Slot 1 of a side holds the given power (Pum Pum 0, Bichito 1, Golpe loco 2).
 void slot1(Battle& b, int grupo) { b.ElegirPoderes(QString::number(grupo)); }
 
-const PumPum& pumPum(Battle& b) { return b.poderes().pumPum(); }
-const Bichito& bichitos(Battle& b) { return b.poderes().bichito(); }
+const PumPum& pumPum(Battle& b) { return b.powers().pumPum(); }
+const Bichito& bichitos(Battle& b) { return b.powers().bichito(); }
 
 struct Linked : ::testing::Test {
     LinkedBattles h;
@@ -57,7 +57,7 @@ TEST_F(Linked, RayHitsTheVictimOnceAndVanishesOnTheAttackersScreen) {
     h.step(1);
     EXPECT_TRUE(pumPum(h.a()).imgRayo().empty());
     EXPECT_TRUE(pumPum(h.b()).imgRayoRemote().empty());
-    EXPECT_EQ(h.a().contadores().RayosVivos, 0);
+    EXPECT_EQ(h.a().counters().RayosVivos, 0);
     EXPECT_EQ(h.b().lblPlayer().caption(), 95);
     EXPECT_EQ(h.a().lblRemote().caption(), 95);
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), QStringList{"¶#95"});
@@ -82,7 +82,7 @@ TEST_F(Linked, DuringTheCountdownTheRayVanishesForTheAttackerAndSparesTheVictim)
     // The ray's right end passes 9000 on its 113th tick.
     h.step(113);
     EXPECT_TRUE(pumPum(h.a()).imgRayo().empty());
-    EXPECT_EQ(h.a().contadores().RayosVivos, 0);
+    EXPECT_EQ(h.a().counters().RayosVivos, 0);
     ASSERT_EQ(pumPum(h.b()).imgRayoRemote().size(), 1u);
     h.step(1);
     const Picture& rayo = pumPum(h.b()).imgRayoRemote().begin()->second.img;
@@ -119,7 +119,7 @@ TEST(LinkedPowers, CapsOnBothScreens) {
     EXPECT_FALSE(remotos.Existe(1));
     EXPECT_TRUE(remotos.Existe(2));
     EXPECT_TRUE(remotos.Existe(16));
-    EXPECT_EQ(g.b().contadores().IndiceRayoRemoto, 16);
+    EXPECT_EQ(g.b().counters().IndiceRayoRemoto, 16);
 }
 
 // Ten bichitos wander the same paths on both screens: at every tick each is at the same place on
@@ -180,7 +180,7 @@ TEST_F(Linked, BichitosAtTheSamePlaceOnBothScreensAtEveryTick) {
     }
     h.step(1);
     EXPECT_TRUE(propios.empty());
-    EXPECT_EQ(h.a().contadores().BichitosVivos, 0);
+    EXPECT_EQ(h.a().counters().BichitosVivos, 0);
     EXPECT_EQ(h.b().lblPlayer().caption(), 100);
 }
 
@@ -217,8 +217,8 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     h.moveA(6100, 4600);
     slot1(h.a(), 2);
     h.clickA(2, 6100, 4600);
-    const auto& enA = h.a().poderes().golpeLoco().imgGolpeLoco();
-    const auto& enB = h.b().poderes().golpeLoco().imgGolpeLoco();
+    const auto& enA = h.a().powers().golpeLoco().imgGolpeLoco();
+    const auto& enB = h.b().powers().golpeLoco().imgGolpeLoco();
     ASSERT_EQ(enA.size(), 1u);
     ASSERT_EQ(enB.size(), 1u);
     EXPECT_EQ(enA.Buscar(1)->img.left, 6100 - 725);
@@ -251,7 +251,7 @@ TEST_F(Linked, ClosingTheWindowTakesThePowersAway) {
     h.clickA(1, 3000, 6000);
     h.b().Cerrar();
     int pintadas = 0;
-    h.b().poderes().VisitarImagenes([&](const Picture& p, RutaDelMouse) { pintadas += p.visible; });
+    h.b().powers().visitPictures([&](const Picture& p, MouseRoute) { pintadas += p.visible; });
     EXPECT_EQ(pintadas, 0);
     const auto enviados = h.hostB().sent.size();
     h.step(200);

@@ -49,11 +49,11 @@ TEST_F(MatchSetup, CargarLaysTheFieldOutForAnyBorder) {
 }
 
 TEST_F(MatchSetup, CargarZeroesThePerMatchCounters) {
-    battle.contadores().IndiceRayo = 12;
-    battle.contadores().BichitosVivos = 3;
+    battle.counters().IndiceRayo = 12;
+    battle.counters().BichitosVivos = 3;
     battle.Cargar();
-    EXPECT_EQ(battle.contadores().IndiceRayo, 0);
-    EXPECT_EQ(battle.contadores().BichitosVivos, 0);
+    EXPECT_EQ(battle.counters().IndiceRayo, 0);
+    EXPECT_EQ(battle.counters().BichitosVivos, 0);
 }
 
 TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {

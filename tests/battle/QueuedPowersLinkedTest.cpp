@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 #include "battle/Keyboard.h"
 #include "battle/harness/LinkedBattles.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan::testing {
 namespace {
@@ -13,12 +13,12 @@ const QChar kAck(u'\u00A4');
 
 // A special or extra power that only counts: its starts on the attacker's side (with the
 // record's point and group) and its copies on the victim's.
-struct PoderContado : Poder {
+struct PoderContado : Power {
     std::vector<AtaqueEnCola> inicios;
     int recibidos = 0;
     bool usa = true;
-    void Recibir(const net::AttackMessage&) override { ++recibidos; }
-    bool Iniciar(const AtaqueEnCola& r) override {
+    void receive(const net::AttackMessage&) override { ++recibidos; }
+    bool start(const AtaqueEnCola& r) override {
         inicios.push_back(r);
         return usa;
     }
@@ -30,12 +30,12 @@ struct Queued : ::testing::Test {
     PoderContado fiiiumA, fiiiumB, daleA, daleB, portalA, portalB;
     Queued() {
         h.openMatch({"100", "60", "1"});
-        h.a().poderes().marco().Registrar(Clase::Especial, 0, fiiiumA);
-        h.b().poderes().marco().Registrar(Clase::Especial, 0, fiiiumB);
-        h.a().poderes().marco().Registrar(Clase::Especial, 1, daleA);
-        h.b().poderes().marco().Registrar(Clase::Especial, 1, daleB);
-        h.a().poderes().marco().Registrar(Clase::Extra, 1, portalA);
-        h.b().poderes().marco().Registrar(Clase::Extra, 1, portalB);
+        h.a().powers().frame().add(PowerKind::Special, 0, fiiiumA);
+        h.b().powers().frame().add(PowerKind::Special, 0, fiiiumB);
+        h.a().powers().frame().add(PowerKind::Special, 1, daleA);
+        h.b().powers().frame().add(PowerKind::Special, 1, daleB);
+        h.a().powers().frame().add(PowerKind::Extra, 1, portalA);
+        h.b().powers().frame().add(PowerKind::Extra, 1, portalB);
         h.moveB(9000, 6000);
         h.moveA(3000, 3000);
     }
@@ -79,10 +79,10 @@ TEST_F(Queued, AcknowledgementsOfZeroOrAboveTheQueueAreIgnored) {
     h.withA([](Battle& b) { b.ElegirPoderes("0", "0"); });
     h.holdLink(true);
     h.clickA(4, 3000, 3000);  // number 2, still unanswered
-    for (const char* pieza : {"¤#0", "¤#3", "¤#-1", "¤#1"}) DespacharMensajeDeBatalla(h.a(), QString::fromUtf8(pieza));
+    for (const char* pieza : {"¤#0", "¤#3", "¤#-1", "¤#1"}) dispatchToBattle(h.a(), QString::fromUtf8(pieza));
     EXPECT_TRUE(fiiiumA.inicios.empty());
     EXPECT_EQ(h.fieldA().lblMedio.colour, colour::kWhite);
-    DespacharMensajeDeBatalla(h.a(), QStringLiteral("¤#2"));
+    dispatchToBattle(h.a(), QStringLiteral("¤#2"));
     EXPECT_EQ(fiiiumA.inicios.size(), 1u);
 }
 

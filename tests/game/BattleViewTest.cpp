@@ -200,7 +200,7 @@ TEST_F(BattleView, ManyVisiblePicturesArePainted) {
         p.height = i < 30 ? 105 : 600;
     }
     view.painter().setPowerPictures([&powers](const PictureVisitor& visit) {
-        for (const Picture& p : powers) visit(p, MouseRoute::Campo);
+        for (const Picture& p : powers) visit(p, MouseRoute::AsField);
     });
     const QImage image = frame();
     // The first ray (300, 2400 twips = 20, 160 pixels, 24 x 7) is red; the bichitos have no file.
@@ -251,11 +251,11 @@ TEST_F(BattleView, PointerOverPicturesWithoutHandlersIsLostAndOverPortalsKeepsTh
     move({10, 310});
     EXPECT_FALSE(f.imgPortal1.Tag);
 
-    std::vector<std::pair<Destino, float>> portalMoves;
-    view.PortalMouseMove = [&](Destino d, float x, float) { portalMoves.emplace_back(d, x); };
+    std::vector<std::pair<HitTarget, float>> portalMoves;
+    view.PortalMouseMove = [&](HitTarget d, float x, float) { portalMoves.emplace_back(d, x); };
     move({410, 310});
     ASSERT_EQ(portalMoves.size(), 1u);
-    EXPECT_EQ(portalMoves[0].first, Destino::Portal1);
+    EXPECT_EQ(portalMoves[0].first, HitTarget::Portal1);
     EXPECT_EQ(portalMoves[0].second, 6150);
 }
 

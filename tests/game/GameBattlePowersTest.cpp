@@ -10,7 +10,7 @@
 #include "game/GameBattle.h"
 #include "game/Juego.h"
 #include "game/frmGame.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "shared/Pictures.h"
 
 #include "LobbyFixture.h"
@@ -31,7 +31,7 @@ struct VentanaConPoderes : ::testing::Test {
     Clock clock;
     FakePlatform platform;
     Juego juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, EnlaceDeBatalla{[](const QString&) {}, [] {}, [](int) {}}};
+    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
     Battle& battle = window.battle();
 
     void SetUp() override {
@@ -53,15 +53,15 @@ TEST_F(VentanaConPoderes, PowerPicturesReachTheView) {
     window.view().painter().powerPictures()([&rayos](const Picture& p, MouseRoute ruta) {
         if (p.visible && p.picture == QString::fromLatin1(pictures::kFiiiumRemote.file)) {
             ++rayos;
-            EXPECT_EQ(ruta, MouseRoute::Perdido);
+            EXPECT_EQ(ruta, MouseRoute::Lost);
         }
     });
     EXPECT_EQ(rayos, 18);
     // The enemy's rays take no pointer: a move over them is lost.
     clock.advance(10);
-    const auto& rayo = battle.poderes().fiiium().imgFiiiumRemote()[5];
-    EXPECT_EQ(destinoEn(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
-              Destino::Perdido);
+    const auto& rayo = battle.powers().fiiium().imgFiiiumRemote()[5];
+    EXPECT_EQ(targetAt(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
+              HitTarget::Lost);
 }
 
 TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
@@ -73,7 +73,7 @@ TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
     EXPECT_FALSE(f.imgPortal1.Tag);
     Mover(QPoint(120, 130));  // inside portal 1
     EXPECT_TRUE(f.imgPortal1.Tag);
-    EXPECT_TRUE(battle.poderes().portal().tmrPortal().enabled());
+    EXPECT_TRUE(battle.powers().portal().tmrPortal().enabled());
     EXPECT_EQ(juego.estado.PosLocalX, 120 * 15);  // reported all the same
 }
 

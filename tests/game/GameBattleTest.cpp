@@ -35,7 +35,7 @@ protected:
     QStringList sent;
     int lobbyCloses = 0;
     std::vector<int> scores;
-    GameBattle window{juego, EnlaceDeBatalla{[this](const QString& m) { sent << m; },
+    GameBattle window{juego, BattleLink{[this](const QString& m) { sent << m; },
                                              [this] {
                                                  ++lobbyCloses;
                                                  window.closeWindow();  // the lobby's reset

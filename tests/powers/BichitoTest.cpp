@@ -79,15 +79,15 @@ struct BichitoSoloBase : PowersOverFake {
         f.lblIzqDer.Tag = bichito::kGrupo;
         f.Remote.move(11000, 8000);
     }
-    const Instancias<InstanciaBichito>& propios() const { return poderes.bichito().imgBichito(); }
-    const Instancias<InstanciaBichito>& remotos() const { return poderes.bichito().imgBichitoRemote(); }
+    const Instances<InstanciaBichito>& propios() const { return powers.bichito().imgBichito(); }
+    const Instances<InstanciaBichito>& remotos() const { return powers.bichito().imgBichitoRemote(); }
 };
 struct BichitoSolo : BichitoSoloBase, ::testing::Test {};
 
 // A bichito launched at (X, Y) first covers X - 275 to X + 325 and Y - 275 to Y + 325, showing
 // frame 2.
 TEST_F(BichitoSolo, StartsCentredBesideTheClick) {
-    marco.Atacar(1, 3000, 4500);
+    frame.Atacar(1, 3000, 4500);
     ASSERT_EQ(propios().size(), 1u);
     const Picture& img = propios().begin()->second.img;
     EXPECT_EQ(img.left, 3000 - 275);
@@ -95,18 +95,18 @@ TEST_F(BichitoSolo, StartsCentredBesideTheClick) {
     EXPECT_EQ(img.top, 4500 - 275);
     EXPECT_EQ(img.bottom(), 4500 + 325);
     EXPECT_EQ(img.picture, QString::fromLatin1(pictures::kBichitoFrames[2].file));
-    EXPECT_EQ(ctx.contadores().BichitosVivos, 1);
+    EXPECT_EQ(ctx.counters().BichitosVivos, 1);
 }
 
 // In low-consumption mode at most 7 live and they never move, though they animate and expire
 // (the own copy on its 81st tick, the enemy copy on its 80th).
 TEST_F(BichitoSolo, LowConsumptionAnimatesAndExpiresWithoutMoving) {
     s.BajoConsumo = true;
-    for (int i = 0; i < 8; ++i) marco.Atacar(1, 1000 + 400 * i, 1000);
+    for (int i = 0; i < 8; ++i) frame.Atacar(1, 1000 + 400 * i, 1000);
     EXPECT_EQ(propios().size(), 7u);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 7);
     f.Remote.move(1000, 6000);
-    marco.RecibirAtaque({66, 400, 1, 1, EscribirCamino(SortearCamino(ctx.random(), 1, 1)), 0});
+    frame.RecibirAtaque({66, 400, 1, 1, EscribirCamino(SortearCamino(ctx.random(), 1, 1)), 0});
     ASSERT_EQ(remotos().size(), 1u);
 
     const Picture primero = propios().begin()->second.img;
@@ -128,31 +128,31 @@ TEST_F(BichitoSolo, LowConsumptionAnimatesAndExpiresWithoutMoving) {
     EXPECT_EQ(propios().size(), 7u);
     clock.advance(1);  // the own copies' 81st
     EXPECT_TRUE(propios().empty());
-    EXPECT_EQ(ctx.contadores().BichitosVivos, 0);
+    EXPECT_EQ(ctx.counters().BichitosVivos, 0);
 }
 
 // Each removal of an own bichito is counted once, whether it expires, touches the enemy's image
 // or the window is unloaded; ticks of a removed bichito do nothing.
 TEST_F(BichitoSolo, RemovalIsCountedOnce) {
-    marco.Atacar(1, 3000, 3000);
-    marco.Atacar(1, 6000, 3000);
+    frame.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 6000, 3000);
     f.Remote.move(6000, 3000);  // the second one sits on the enemy cursor's image
     clock.advance(1);
     EXPECT_EQ(propios().size(), 1u);
-    EXPECT_EQ(ctx.contadores().BichitosVivos, 1);
+    EXPECT_EQ(ctx.counters().BichitosVivos, 1);
     clock.advance(200);
     EXPECT_TRUE(propios().empty());
-    EXPECT_EQ(ctx.contadores().BichitosVivos, 0);
+    EXPECT_EQ(ctx.counters().BichitosVivos, 0);
 }
 
 // A message whose path is not a path is refused before the acknowledgement.
 TEST_F(BichitoSolo, BadPathIsRefusedWithoutReply) {
     for (const QString& bad : {QString(), camino(79, "1&1"), camino(80, "99&1")}) {
-        marco.RecibirAtaque({10, 10, 1, 2, bad, 0});
+        frame.RecibirAtaque({10, 10, 1, 2, bad, 0});
     }
     EXPECT_TRUE(ctx.sent.isEmpty());
     EXPECT_TRUE(remotos().empty());
-    EXPECT_EQ(ctx.contadores().IndiceBichitoRemoto, 0);
+    EXPECT_EQ(ctx.counters().IndiceBichitoRemoto, 0);
 }
 
 // A bichito on the victim's cursor while the restart countdown runs stays there without harm;
@@ -162,7 +162,7 @@ TEST_F(BichitoSolo, StaysThroughTheCountdownAndHitsAfter) {
     s.PosLocalX = 3000;
     s.PosLocalY = 3000;
     ctx.restart = false;
-    marco.RecibirAtaque({200, 200, 1, 1, camino(80, "0&0"), 0});
+    frame.RecibirAtaque({200, 200, 1, 1, camino(80, "0&0"), 0});
     ctx.restart = true;
     clock.advance(10);
     EXPECT_EQ(remotos().size(), 1u);
@@ -177,10 +177,10 @@ TEST_F(BichitoSolo, StaysThroughTheCountdownAndHitsAfter) {
 TEST_F(BichitoSolo, EnemyCapDestroysTheOldest) {
     f.Remote.move(1000, 1000);
     const QString c = EscribirCamino(SortearCamino(ctx.random(), 1, 1));
-    for (int i = 0; i < 11; ++i) marco.RecibirAtaque({66, 66, 1, 1, c, 0});
+    for (int i = 0; i < 11; ++i) frame.RecibirAtaque({66, 66, 1, 1, c, 0});
     EXPECT_EQ(remotos().size(), 10u);
     EXPECT_EQ(remotos().begin()->first, 2);
-    EXPECT_EQ(ctx.contadores().IndiceBichitoRemoto, 11);
+    EXPECT_EQ(ctx.counters().IndiceBichitoRemoto, 11);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/Messages.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "powers/PowerContext.h"
 #include "shared/Pictures.h"
 
@@ -29,7 +29,7 @@ public:
 
     Field& field() override { return field_; }
     ModuleState& state() override { return state_; }
-    ContadoresDePoderes& contadores() override { return contadores_; }
+    PowerCounters& counters() override { return counters_; }
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
     bool restartRunning() const override { return restart; }
@@ -63,7 +63,7 @@ private:
     Clock& clock_;
     Field field_;
     ModuleState state_;
-    ContadoresDePoderes contadores_;
+    PowerCounters counters_;
     Random random_{7};
     TaggedTimer<int> backEffect_;
 };
@@ -72,8 +72,8 @@ private:
 struct PowersOverFake {
     Clock clock;
     FakeContext ctx{clock};
-    Poderes poderes{ctx};
-    MarcoDeAtaque& marco = poderes.marco();
+    Powers powers{ctx};
+    AttackFrame& frame = powers.frame();
     Field& f = ctx.field();
     ModuleState& s = ctx.state();
 };

@@ -101,7 +101,7 @@ struct Mesa : PowersOverFake {
         f.lblIzqDer.Tag = fila.button <= 2 ? fila.grupo : 0;
         f.lblMedio.Tag = fila.button == 4 ? fila.grupo : 0;
         f.imgPoderExtra.Tag = static_cast<PoderExtra>(fila.button == 5 ? fila.grupo : 0);
-        auto& sen = marco.senales;
+        auto& sen = frame.senales;
         sen.TelequinesisPropia = [this] { return estado == E::TelequinesisPropia; };
         sen.TelequinesisRemota = [this] { return estado == E::TelequinesisRemota; };
         sen.OlaPunchi = [this] { return estado == E::OlaPunchi; };
@@ -120,28 +120,28 @@ struct Mesa : PowersOverFake {
     }
 
     // The attacker's input; answers whether an AttackMessage went out.
-    bool Lanzar(const Fila& fila) {
-        if (fila.button == 5) marco.LanzarExtra();
-        else marco.Atacar(fila.button, kX, kY);
+    bool launch(const Fila& fila) {
+        if (fila.button == 5) frame.LanzarExtra();
+        else frame.Atacar(fila.button, kX, kY);
         return !ctx.sentWithCode(net::Code::Attack).isEmpty();
     }
     // The victim's side; Remote stands at the launch point. Answers whether it acknowledged.
-    bool Recibir(const Fila& fila) {
+    bool receive(const Fila& fila) {
         if (estado != E::RemoteFuera && estado != E::ZonaCercana) f.Remote.move(kX, kY);
         net::AttackMessage m{kX / 15, kY / 15, fila.grupo, fila.button, {}, 0};
         if (net::AttackMessage::carriesPath(fila.grupo, fila.button))
             m.movimiento = EscribirCamino(SortearCamino(ctx.random(), 1, 0));
-        marco.RecibirAtaque(m);
+        frame.RecibirAtaque(m);
         return ctx.sentWithCode(net::Code::AttackAck) == QStringList{net::buildAttackAck(0)};
     }
     // The attacker's start of a queued launch; answers whether the power was used up.
-    bool Iniciar(const Fila& fila) {
+    bool start(const Fila& fila) {
         // The first portal of a pair never uses the extra up: this start is the second one.
         if (fila.button == 5 && fila.grupo == 1) f.imgPortal1.visible = true;
         s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(fila.grupo), static_cast<std::int16_t>(fila.button)});
-        const bool antes = fila.button == 4 ? marco.EspecialUsado() : marco.ExtraUsado();
-        marco.Atacar2(2);
-        const bool despues = fila.button == 4 ? marco.EspecialUsado() : marco.ExtraUsado();
+        const bool antes = fila.button == 4 ? frame.EspecialUsado() : frame.ExtraUsado();
+        frame.Atacar2(2);
+        const bool despues = fila.button == 4 ? frame.EspecialUsado() : frame.ExtraUsado();
         return !antes && despues;
     }
 };
@@ -153,7 +153,7 @@ TEST(GatingTable, EachPowerAgainstEachState) {
             {
                 Mesa m(fila, estado);
                 const std::size_t cola = m.s.ColaAtaques.size();
-                EXPECT_EQ(m.Lanzar(fila), !fila.lanzar.count(estado)) << "launch";
+                EXPECT_EQ(m.launch(fila), !fila.lanzar.count(estado)) << "launch";
                 // A queued power adds its record when it is launched; F1 also during the countdown.
                 const bool encola = fila.button >= 4 && (!fila.lanzar.count(estado) ||
                                                         (fila.button == 5 && estado == E::CuentaReinicio));
@@ -161,11 +161,11 @@ TEST(GatingTable, EachPowerAgainstEachState) {
             }
             {
                 Mesa m(fila, estado);
-                EXPECT_EQ(m.Recibir(fila), !fila.recibir.count(estado)) << "reception";
+                EXPECT_EQ(m.receive(fila), !fila.recibir.count(estado)) << "reception";
             }
             if (fila.button >= 4) {
                 Mesa m(fila, estado);
-                EXPECT_EQ(m.Iniciar(fila), !fila.iniciar.count(estado)) << "start";
+                EXPECT_EQ(m.start(fila), !fila.iniciar.count(estado)) << "start";
                 EXPECT_TRUE(m.ctx.sent.isEmpty()) << "a start sends nothing";
             }
         }
@@ -178,7 +178,7 @@ TEST(GatingTable, AttackMessagesCarryThePositionGroupButtonAndNumber) {
     for (const Fila& fila : kTabla) {
         SCOPED_TRACE(fila.nombre);
         Mesa m(fila, E::Ninguno);
-        m.Lanzar(fila);
+        m.launch(fila);
         const QStringList sent = m.ctx.sentWithCode(net::Code::Attack);
         ASSERT_EQ(sent.size(), 1);
         const auto leido = net::readAttack(sent[0].mid(2));
@@ -223,10 +223,10 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         m.s.PosLocalX = 10;
         m.s.PosLocalY = 20;
         if (c.tope) {
-            m.ctx.contadores().RayosVivos = pumpum::kTope;
-            m.ctx.contadores().BichitosVivos = bichito::kTope;
+            m.ctx.counters().RayosVivos = pumpum::kTope;
+            m.ctx.counters().BichitosVivos = bichito::kTope;
         }
-        m.marco.Atacar(c.button, kX, kY);
+        m.frame.Atacar(c.button, kX, kY);
         EXPECT_EQ(m.s.PosLocalX == kX && m.s.PosLocalY == kY, c.toma);
         if (c.tope) {
             EXPECT_TRUE(m.ctx.sent.isEmpty());
@@ -241,8 +241,8 @@ TEST(GatingTable, AcknowledgementsOutsideTheQueueStartNothing) {
         SCOPED_TRACE(numero);
         Mesa m(kTabla[4], E::Ninguno);  // Fiiium in slot 2
         m.s.ColaAtaques.push_back({kX, kY, 0, 4});
-        m.marco.Atacar2(numero);
-        EXPECT_FALSE(m.marco.EspecialUsado());
+        m.frame.Atacar2(numero);
+        EXPECT_FALSE(m.frame.EspecialUsado());
     }
 }
 

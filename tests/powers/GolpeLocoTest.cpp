@@ -7,7 +7,7 @@ namespace {
 
 struct GolpeSoloBase : PowersOverFake {
     GolpeSoloBase() { f.lblIzqDer.Tag = golpeloco::kGrupo; }
-    const Instancias<Golpe>& golpes() const { return poderes.golpeLoco().imgGolpeLoco(); }
+    const Instances<Golpe>& golpes() const { return powers.golpeLoco().imgGolpeLoco(); }
 };
 struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
 
@@ -38,7 +38,7 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
         h.s.PosLocalX = static_cast<float>(c.cursorX);
         h.s.PosLocalY = static_cast<float>(c.cursorY);
         h.f.Remote.move(X, Y);
-        h.marco.RecibirAtaque({X / 15, Y / 15, 2, 1, {}, 0});
+        h.frame.RecibirAtaque({X / 15, Y / 15, 2, 1, {}, 0});
         ASSERT_EQ(h.golpes().size(), 1u);
         const Picture& g = h.golpes().begin()->second.img;
         EXPECT_EQ(g.left, X - 725);
@@ -54,16 +54,16 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
 // animating together are numbered 1, 2, 3 and all go together when the last one finishes; then
 // numbering starts again at 1.
 TEST_F(GolpeSolo, BlockedUnderTheOwnGolpeAndDestroyedTogether) {
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
-    marco.Atacar(1, 3100, 3100);  // the cursor is under the golpe
+    frame.Atacar(1, 3100, 3100);  // the cursor is under the golpe
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
     clock.advance(5);
     s.PosLocalX = 8000;  // the pointer moved off it
-    marco.Atacar(2, 8000, 3000);
+    frame.Atacar(2, 8000, 3000);
     clock.advance(5);
     f.Remote.move(3000, 7000);
-    marco.RecibirAtaque({200, 466, 2, 1, {}, 0});  // the enemy's golpe, in the same numbering
+    frame.RecibirAtaque({200, 466, 2, 1, {}, 0});  // the enemy's golpe, in the same numbering
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 2);
     ASSERT_EQ(golpes().size(), 3u);
     EXPECT_EQ(golpes().Mayor(), 3);
@@ -82,18 +82,18 @@ TEST_F(GolpeSolo, BlockedUnderTheOwnGolpeAndDestroyedTogether) {
     clock.advance(1);  // the last one's 17th tick
     EXPECT_TRUE(golpes().empty());
 
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(golpes().Mayor(), 1);
 }
 
 // A finished golpe is hidden and never blocks.
 TEST_F(GolpeSolo, FinishedGolpeDoesNotBlock) {
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     clock.advance(16);
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
     clock.advance(1);
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 2);
 }
 

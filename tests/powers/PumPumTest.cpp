@@ -10,7 +10,7 @@ struct PumPumSoloBase : PowersOverFake {
         f.lblIzqDer.Tag = pumpum::kGrupo;
         f.Remote.move(11000, 8500);
     }
-    const Instancias<Rayo>& propios() const { return poderes.pumPum().imgRayo(); }
+    const Instances<Rayo>& propios() const { return powers.pumPum().imgRayo(); }
     const Rayo& unico() const { return propios().begin()->second; }
     void portal(Picture& p, double left, double top) {
         p.move(left, top);
@@ -46,7 +46,7 @@ TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
         h.portal(h.f.imgPortal2, 8000, c.portal2Top);
         // Fired just outside portal 1, it enters it on its first tick.
         const float x = c.button == 2 ? 3000 - 360 - 10 : 3000 + 615 + 335 + 10;
-        h.marco.Atacar(c.button, x, 3100);
+        h.frame.Atacar(c.button, x, 3100);
         ASSERT_EQ(h.propios().size(), 1u);
         h.clock.advance(1);
         EXPECT_EQ(h.unico().img.left, c.salidaLeft);
@@ -57,7 +57,7 @@ TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
 // With only portal 1 placed a ray flies through it.
 TEST_F(PumPumSolo, LonePortalLetsTheRayThrough) {
     portal(f.imgPortalRemote1, 3000, 3000);
-    marco.Atacar(2, 2500, 3100);
+    frame.Atacar(2, 2500, 3100);
     clock.advance(3);
     EXPECT_EQ(unico().img.left, 2500 + 150);
 }
@@ -66,32 +66,32 @@ TEST_F(PumPumSolo, LonePortalLetsTheRayThrough) {
 // each own ray that goes lowers the count once, and a new one can be fired.
 TEST_F(PumPumSolo, RaysLeaveTheFieldAndFreeTheirPlace) {
     // Right rays from 6000, left rays from 9000.
-    for (int i = 0; i < 16; ++i) marco.Atacar(i % 2 ? 1 : 2, i % 2 ? 9000 : 6000, 200 + 300 * i);
+    for (int i = 0; i < 16; ++i) frame.Atacar(i % 2 ? 1 : 2, i % 2 ? 9000 : 6000, 200 + 300 * i);
     EXPECT_EQ(propios().size(), 15u);
-    EXPECT_EQ(ctx.contadores().RayosVivos, 15);
+    EXPECT_EQ(ctx.counters().RayosVivos, 15);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 15);
     // The right rays reach 12000 on tick 120 and are past it on 121.
     clock.advance(120);
     EXPECT_EQ(propios().size(), 15u);
     clock.advance(1);
     EXPECT_EQ(propios().size(), 7u);
-    EXPECT_EQ(ctx.contadores().RayosVivos, 7);
-    marco.Atacar(1, 9000, 100);
-    EXPECT_EQ(ctx.contadores().RayosVivos, 8);
+    EXPECT_EQ(ctx.counters().RayosVivos, 7);
+    frame.Atacar(1, 9000, 100);
+    EXPECT_EQ(ctx.counters().RayosVivos, 8);
     clock.advance(200);
-    EXPECT_EQ(ctx.contadores().RayosVivos, 0);
-    EXPECT_EQ(ctx.contadores().IndiceRayo, 16);
+    EXPECT_EQ(ctx.counters().RayosVivos, 0);
+    EXPECT_EQ(ctx.counters().IndiceRayo, 16);
 }
 
 // Unloading the window takes every ray away; their pending ticks find nothing.
 TEST_F(PumPumSolo, UnloadTakesEveryObjectAway) {
-    marco.Atacar(1, 6000, 1000);
+    frame.Atacar(1, 6000, 1000);
     f.Remote.move(6000, 6000);
-    marco.RecibirAtaque({400, 400, 0, 2, {}, 0});
-    marco.Rayito(5000, 5000);
-    poderes.Descargar();
+    frame.RecibirAtaque({400, 400, 0, 2, {}, 0});
+    frame.Rayito(5000, 5000);
+    powers.Descargar();
     int vistos = 0;
-    poderes.VisitarImagenes([&](const Picture& p, RutaDelMouse) { vistos += p.visible; });
+    powers.visitPictures([&](const Picture& p, MouseRoute) { vistos += p.visible; });
     EXPECT_EQ(vistos, 0);
     clock.advance(300);
     EXPECT_TRUE(ctx.danios.empty());
@@ -100,8 +100,8 @@ TEST_F(PumPumSolo, UnloadTakesEveryObjectAway) {
 // The rising flash: a quarter of its width left of the point and wholly above it, 100 twips up per
 // tick, hidden once above the field.
 TEST_F(PumPumSolo, RisingFlash) {
-    marco.Rayito(2000, 1000);
-    const Picture& r = marco.imgRayito();
+    frame.Rayito(2000, 1000);
+    const Picture& r = frame.imgRayito();
     EXPECT_TRUE(r.visible);
     EXPECT_EQ(r.left, 2000 - 105);
     EXPECT_EQ(r.top, 1000 - 660);
@@ -110,30 +110,30 @@ TEST_F(PumPumSolo, RisingFlash) {
     EXPECT_TRUE(r.visible);
     clock.advance(1);
     EXPECT_FALSE(r.visible);
-    EXPECT_FALSE(marco.tmrRayito().enabled());
+    EXPECT_FALSE(frame.tmrRayito().enabled());
 }
 
 // The pictures the view paints, bottom first, with what the pointer does over each.
 TEST_F(PumPumSolo, PicturesInTheirOrderWithTheirMouseRoutes) {
     f.Remote.move(9000, 8000);
-    marco.RecibirAtaque({100, 100, 0, 1, {}, 0});
-    marco.Atacar(2, 1000, 1000);
+    frame.RecibirAtaque({100, 100, 0, 1, {}, 0});
+    frame.Atacar(2, 1000, 1000);
     f.lblIzqDer.Tag = golpeloco::kGrupo;
-    marco.Atacar(1, 5000, 5000);
+    frame.Atacar(1, 5000, 5000);
     f.lblIzqDer.Tag = bichito::kGrupo;
-    marco.Atacar(1, 2000, 6000);
-    marco.Rayito(100, 100);
+    frame.Atacar(1, 2000, 6000);
+    frame.Rayito(100, 100);
     QStringList orden;
-    std::vector<RutaDelMouse> rutas;
-    poderes.VisitarImagenes([&](const Picture& p, RutaDelMouse r) {
+    std::vector<MouseRoute> rutas;
+    powers.visitPictures([&](const Picture& p, MouseRoute r) {
         orden << p.picture;
         rutas.push_back(r);
     });
     const auto file = [](const pictures::PictureSpec& s) { return QString::fromLatin1(s.file); };
     EXPECT_EQ(orden, (QStringList{file(pictures::kGolpeLocoFrames[0]), file(pictures::kBichitoFrames[2]),
                                   file(pictures::kRayo), file(pictures::kRayoRemote), file(pictures::kRayito)}));
-    EXPECT_EQ(rutas, (std::vector<RutaDelMouse>{RutaDelMouse::Campo, RutaDelMouse::Campo, RutaDelMouse::Campo,
-                                                RutaDelMouse::Perdido, RutaDelMouse::Campo}));
+    EXPECT_EQ(rutas, (std::vector<MouseRoute>{MouseRoute::AsField, MouseRoute::AsField, MouseRoute::AsField,
+                                                MouseRoute::Lost, MouseRoute::AsField}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "battle/harness/LinkedBattles.h"
 
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 #include "battle/Keyboard.h"
 #include "shared/Cp1252.h"
 
@@ -38,7 +38,7 @@ bool LinkedBattles::deliverOnce(QByteArray& wire, net::FrameBuffer& frames, Batt
         const QString piece = cp1252::decode(frame);
         transcript_ << label + piece;
         // A hidden battle window leaves the piece to the lobby, which has none of these.
-        DespacharMensajeDeBatalla(to, piece);
+        dispatchToBattle(to, piece);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 
 #include <type_traits>
 
@@ -6,7 +6,7 @@
 
 namespace zorvan {
 
-bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
+bool dispatchToBattle(Battle& battle, const net::Message& message) {
     if (!battle.shown()) return false;
     const QString reply = QString(net::kSpaceReply);
 
@@ -36,8 +36,8 @@ bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
     return true;
 }
 
-bool DespacharMensajeDeBatalla(Battle& battle, const QString& piece) {
-    return DespacharMensajeDeBatalla(battle, net::parsePiece(piece));
+bool dispatchToBattle(Battle& battle, const QString& piece) {
+    return dispatchToBattle(battle, net::parsePiece(piece));
 }
 
 }  // namespace zorvan

@@ -8,9 +8,9 @@ namespace {
 
 
 // A record of the queue started on the attacker's side, as Atacar2 does once accepted.
-void Iniciar(PowersOverFake& p, float x, float y, int grupo, int button) {
+void start(PowersOverFake& p, float x, float y, int grupo, int button) {
     p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(grupo), static_cast<std::int16_t>(button)});
-    p.marco.Atacar2(p.s.UltimoAtaqueEnCola());
+    p.frame.Atacar2(p.s.UltimoAtaqueEnCola());
 }
 
 // Rays leave by the window's outer size, border and caption included, not by the field's.
@@ -28,8 +28,8 @@ TEST(Fiiium, RaysLeaveByTheWindowsOuterSize) {
         p.f.frmGame.Width = 12120;
         p.f.frmGame.Height = 9510;
         p.f.lblMedio.Tag = 0;
-        Iniciar(p, c.x, c.y, 0, 4);
-        const auto& rayos = p.poderes.fiiium().imgFiiium();
+        start(p, c.x, c.y, 0, 4);
+        const auto& rayos = p.powers.fiiium().imgFiiium();
         p.clock.advance(c.ultimoTick);
         EXPECT_TRUE(rayos[c.rayo].visible);
         p.clock.advance(1);
@@ -45,8 +45,8 @@ TEST(Fiiium, TouchingRayWaitsDuringTheRestartCountdown) {
     p.s.PosLocalX = 3400;
     p.s.PosLocalY = 3000;
     p.ctx.restart = true;
-    p.poderes.fiiium().Recibir({200, 200, 0, 4, {}, 2});
-    const auto& rayos = p.poderes.fiiium().imgFiiiumRemote();
+    p.powers.fiiium().receive({200, 200, 0, 4, {}, 2});
+    const auto& rayos = p.powers.fiiium().imgFiiiumRemote();
     p.clock.advance(1);
     EXPECT_TRUE(rayos[1].visible);  // climbing, it touches the cursor's top first
     EXPECT_EQ(rayos[1].left, 3100);
@@ -63,7 +63,7 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
     PowersOverFake p;
     p.f.lblMedio.Tag = 2;
     p.f.Remote.move(9000, 7000);
-    Iniciar(p, 6000, 4500, 2, 4);
+    start(p, 6000, 4500, 2, 4);
     ASSERT_TRUE(p.f.imgCueva.visible);
     EXPECT_TRUE(p.ctx.tmrBackEffect().enabled());
     p.f.Remote.move(p.f.imgCuevaSensor.left + 100, p.f.imgCuevaSensor.top + 100);
@@ -83,14 +83,14 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
 TEST(Punchi, RestartFoundDuringTheWaveEndsItWithoutDamage) {
     PowersOverFake p;
     p.f.Remote.move(6000, 4500);
-    p.poderes.punchi().Recibir({400, 300, 2, 4, {}, 2});
+    p.powers.punchi().receive({400, 300, 2, 4, {}, 2});
     p.clock.advance(192 + 10);
-    ASSERT_TRUE(p.poderes.punchi().OlaPunchi());
+    ASSERT_TRUE(p.powers.punchi().OlaPunchi());
     ASSERT_EQ(p.f.frmGame.Picture, pictures::waveFrameFile(10));
     p.ctx.restart = true;
     p.clock.advance(1);
-    EXPECT_FALSE(p.poderes.punchi().OlaPunchi());
-    EXPECT_FALSE(p.poderes.punchi().tmrPunchiRemote().enabled());
+    EXPECT_FALSE(p.powers.punchi().OlaPunchi());
+    EXPECT_FALSE(p.powers.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(p.f.imgCueva.visible);
     EXPECT_FALSE(p.f.imgCuevaSensor.visible);
     EXPECT_EQ(p.f.frmGame.Picture, p.f.imgBack1.picture);
@@ -110,7 +110,7 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
     p.f.frmGame.ScaleHeight = 9000;
     p.f.imgPoderExtra.Tag = PoderExtra::Telequinesis;
     p.f.Remote.move(4000, 5000);
-    Iniciar(p, 1000, 1000, 2, 5);
+    start(p, 1000, 1000, 2, 5);
     ASSERT_EQ(p.ctx.punteros.size(), 1u);
     EXPECT_EQ(p.ctx.punteros[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
     EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
@@ -124,16 +124,16 @@ TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
         std::function<bool(PowersOverFake&)> corre;
     };
     const std::vector<Caso> casos = {
-        {"Dale Dale", [](PowersOverFake& p) { p.poderes.daleDale().Recibir({}); },
-         [](PowersOverFake& p) { return p.poderes.daleDale().Maldito(); }},
-        {"Punchi", [](PowersOverFake& p) { p.poderes.punchi().Recibir({}); },
-         [](PowersOverFake& p) { return p.poderes.punchi().tmrPunchiRemote().enabled(); }},
+        {"Dale Dale", [](PowersOverFake& p) { p.powers.daleDale().receive({}); },
+         [](PowersOverFake& p) { return p.powers.daleDale().Maldito(); }},
+        {"Punchi", [](PowersOverFake& p) { p.powers.punchi().receive({}); },
+         [](PowersOverFake& p) { return p.powers.punchi().tmrPunchiRemote().enabled(); }},
         {"Invisibilidad",
-         [](PowersOverFake& p) { p.poderes.invisibilidad().Iniciar({0, 0, 0, 5}); },
-         [](PowersOverFake& p) { return p.poderes.invisibilidad().Propia(); }},
+         [](PowersOverFake& p) { p.powers.invisibilidad().start({0, 0, 0, 5}); },
+         [](PowersOverFake& p) { return p.powers.invisibilidad().Propia(); }},
         {"Telequinesis",
-         [](PowersOverFake& p) { p.poderes.telequinesis().Iniciar({0, 0, 2, 5}); },
-         [](PowersOverFake& p) { return p.poderes.telequinesis().Propia(); }},
+         [](PowersOverFake& p) { p.powers.telequinesis().start({0, 0, 2, 5}); },
+         [](PowersOverFake& p) { return p.powers.telequinesis().Propia(); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -152,11 +152,11 @@ TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
 TEST(Descargar, NothingKeepsRunning) {
     PowersOverFake p;
     p.f.Remote.move(6000, 4500);
-    for (int grupo = 0; grupo <= 2; ++grupo) p.marco.RecibirAtaque({400, 300, grupo, 4, {}, 2});
-    p.poderes.invisibilidad().Recibir({});
-    p.poderes.portal().Iniciar({1000, 1000, 1, 5});
-    p.poderes.Descargar();
-    const Poderes& q = p.poderes;
+    for (int grupo = 0; grupo <= 2; ++grupo) p.frame.RecibirAtaque({400, 300, grupo, 4, {}, 2});
+    p.powers.invisibilidad().receive({});
+    p.powers.portal().start({1000, 1000, 1, 5});
+    p.powers.Descargar();
+    const Powers& q = p.powers;
     EXPECT_FALSE(q.fiiium().tmrFiiiumRemote().enabled());
     EXPECT_FALSE(q.fiiium().ExisteFiiiumRemote());
     EXPECT_FALSE(q.punchi().tmrPunchiRemote().enabled());

@@ -1,4 +1,4 @@
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 
 #include <cmath>
 
@@ -14,83 +14,83 @@ namespace {
 // The gating table. Besides these, the restart countdown and a running telekinesis refuse
 // every launch by mouse, every reception and every start; F1 looks at telekinesis only (the
 // countdown drops its message at sending). A used special or extra cannot be launched or started.
-constexpr std::array<ReglaDeAtaque, 9> kReglas{{
+constexpr std::array<AttackRule, 9> kRules{{
     // kind            group  launch                              reception                                    start
-    {Clase::Infinito, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Pum Pum
-    {Clase::Infinito, 1, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Bichito
-    {Clase::Infinito, 2, kOlaPunchi, kOlaPunchi, 0},                                                 // Golpe loco
-    {Clase::Especial, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, kOlaPunchi | kZonaCercana},          // Fiiium
-    {Clase::Especial, 1, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
+    {PowerKind::Infinite, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Pum Pum
+    {PowerKind::Infinite, 1, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Bichito
+    {PowerKind::Infinite, 2, kOlaPunchi, kOlaPunchi, 0},                                                 // Golpe loco
+    {PowerKind::Special, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, kOlaPunchi | kZonaCercana},          // Fiiium
+    {PowerKind::Special, 1, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
      kCueva | kInvisibilidadRemota},                                                                 // Dale Dale
-    {Clase::Especial, 2, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
+    {PowerKind::Special, 2, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
      kCueva | kInvisibilidadRemota},                                                                 // Punchi
-    {Clase::Extra, 0, kCueva | kDaleDale, kCueva | kInvisibilidadRemota, kCueva | kDaleDale},        // Invisibilidad
-    {Clase::Extra, 1, kCueva, kCueva, kCueva},                                                       // Portal
-    {Clase::Extra, 2, kCueva | kDaleDale | kRemoteFuera, kCueva, kCueva | kDaleDale | kRemoteFuera}, // Telequinesis
+    {PowerKind::Extra, 0, kCueva | kDaleDale, kCueva | kInvisibilidadRemota, kCueva | kDaleDale},        // Invisibilidad
+    {PowerKind::Extra, 1, kCueva, kCueva, kCueva},                                                       // Portal
+    {PowerKind::Extra, 2, kCueva | kDaleDale | kRemoteFuera, kCueva, kCueva | kDaleDale | kRemoteFuera}, // Telequinesis
 }};
 
-bool grupoValido(int grupo) { return grupo >= 0 && grupo <= 2; }
+bool validGroup(int grupo) { return grupo >= 0 && grupo <= 2; }
 
 }  // namespace
 
-const std::array<ReglaDeAtaque, 9>& TablaDeReglas() { return kReglas; }
+const std::array<AttackRule, 9>& gatingTable() { return kRules; }
 
-const ReglaDeAtaque* ReglaDe(Clase clase, int grupo) {
-    for (const ReglaDeAtaque& r : kReglas)
-        if (r.clase == clase && r.grupo == grupo) return &r;
+const AttackRule* ruleOf(PowerKind kind, int grupo) {
+    for (const AttackRule& r : kRules)
+        if (r.kind == kind && r.grupo == grupo) return &r;
     return nullptr;
 }
 
-MarcoDeAtaque::MarcoDeAtaque(PowerContext& ctx)
+AttackFrame::AttackFrame(PowerContext& ctx)
     : ctx_(ctx), tmrRayito_(ctx.clock(), ataque::kIntervaloRayito, [this] { tmrRayitoTimer(); }) {
     Descargar();
 }
 
-void MarcoDeAtaque::Registrar(Clase clase, int grupo, Poder& poder) {
-    if (!grupoValido(grupo)) return;
-    poderes_[static_cast<std::size_t>(clase)][static_cast<std::size_t>(grupo)] = &poder;
+void AttackFrame::add(PowerKind kind, int grupo, Power& power) {
+    if (!validGroup(grupo)) return;
+    powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(grupo)] = &power;
 }
 
-Poder* MarcoDeAtaque::PoderDe(Clase clase, int grupo) const {
-    if (!grupoValido(grupo)) return nullptr;
-    return poderes_[static_cast<std::size_t>(clase)][static_cast<std::size_t>(grupo)];
+Power* AttackFrame::powerAt(PowerKind kind, int grupo) const {
+    if (!validGroup(grupo)) return nullptr;
+    return powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(grupo)];
 }
 
-std::optional<Clase> MarcoDeAtaque::ClaseDeBoton(int button) {
+std::optional<PowerKind> AttackFrame::kindOfButton(int button) {
     switch (button) {
         case ataque::kIzquierdo:
-        case ataque::kDerecho: return Clase::Infinito;
-        case ataque::kMedio: return Clase::Especial;
-        case ataque::kExtra: return Clase::Extra;
+        case ataque::kDerecho: return PowerKind::Infinite;
+        case ataque::kMedio: return PowerKind::Special;
+        case ataque::kExtra: return PowerKind::Extra;
         default: return std::nullopt;
     }
 }
 
 // ---- Conditions ---------------------------------------------------------------------------------
 
-bool MarcoDeAtaque::Telequinesis() const {
+bool AttackFrame::Telequinesis() const {
     return Pregunta(senales.TelequinesisPropia) || Pregunta(senales.TelequinesisRemota);
 }
-bool MarcoDeAtaque::OlaPunchi() const { return Pregunta(senales.OlaPunchi); }
-bool MarcoDeAtaque::CuevaVisible() const { return ctx_.field().imgCueva.visible; }
-bool MarcoDeAtaque::InvisibilidadPropia() const { return Pregunta(senales.InvisibilidadPropia); }
-bool MarcoDeAtaque::InvisibilidadRemota() const { return Pregunta(senales.InvisibilidadRemota); }
-bool MarcoDeAtaque::MaldicionDaleDale() const { return Pregunta(senales.MaldicionDaleDale); }
-bool MarcoDeAtaque::EspecialUsado() const { return ctx_.field().lblMedio.colour == colour::kGrey; }
-bool MarcoDeAtaque::ExtraUsado() const { return ctx_.field().imgPoderExtra.Tag == PoderExtra::Ninguno; }
+bool AttackFrame::OlaPunchi() const { return Pregunta(senales.OlaPunchi); }
+bool AttackFrame::CuevaVisible() const { return ctx_.field().imgCueva.visible; }
+bool AttackFrame::InvisibilidadPropia() const { return Pregunta(senales.InvisibilidadPropia); }
+bool AttackFrame::InvisibilidadRemota() const { return Pregunta(senales.InvisibilidadRemota); }
+bool AttackFrame::MaldicionDaleDale() const { return Pregunta(senales.MaldicionDaleDale); }
+bool AttackFrame::EspecialUsado() const { return ctx_.field().lblMedio.colour == colour::kGrey; }
+bool AttackFrame::ExtraUsado() const { return ctx_.field().imgPoderExtra.Tag == PoderExtra::Ninguno; }
 
-bool MarcoDeAtaque::ZonaCercana(double X, double Y) const {
+bool AttackFrame::ZonaCercana(double X, double Y) const {
     const Picture& r = ctx_.field().Remote;
     return X >= r.left - ataque::kZonaCercana && X <= r.left + ataque::kZonaCercana &&
            Y >= r.top - ataque::kZonaCercana && Y <= r.top + ataque::kZonaCercana;
 }
 
-bool MarcoDeAtaque::RemoteFuera() const {
+bool AttackFrame::RemoteFuera() const {
     const Picture& r = ctx_.field().Remote;
     return r.left == PosFuera && r.top == PosFuera;
 }
 
-unsigned MarcoDeAtaque::Vigentes(unsigned mascara, double X, double Y) const {
+unsigned AttackFrame::Vigentes(unsigned mascara, double X, double Y) const {
     unsigned v = 0;
     if ((mascara & kOlaPunchi) && OlaPunchi()) v |= kOlaPunchi;
     if ((mascara & kZonaCercana) && ZonaCercana(X, Y)) v |= kZonaCercana;
@@ -104,27 +104,27 @@ unsigned MarcoDeAtaque::Vigentes(unsigned mascara, double X, double Y) const {
 
 // ---- Launch by mouse ----------------------------------------------------------------------------
 
-void MarcoDeAtaque::Atacar(int button, float X, float Y) {
+void AttackFrame::Atacar(int button, float X, float Y) {
     if (ctx_.restartRunning() || Telequinesis()) return;
     Field& f = ctx_.field();
     ModuleState& s = ctx_.state();
-    const std::optional<Clase> clase = ClaseDeBoton(button);
+    const std::optional<PowerKind> kind = kindOfButton(button);
 
-    if (clase == Clase::Infinito) {
+    if (kind == PowerKind::Infinite) {
         const int grupo = f.lblIzqDer.Tag.value_or(-1);
-        const ReglaDeAtaque* regla = ReglaDe(Clase::Infinito, grupo);
-        Poder* poder = PoderDe(Clase::Infinito, grupo);
-        if (regla && poder && Vigentes(regla->lanzar, X, Y) == 0) {
+        const AttackRule* rule = ruleOf(PowerKind::Infinite, grupo);
+        Power* power = powerAt(PowerKind::Infinite, grupo);
+        if (rule && power && Vigentes(rule->lanzar, X, Y) == 0) {
             // A launch refused by the cap on live objects leaves the own position as it was.
-            if (poder->Lanzar(button, X, Y) == Lanzamiento::Tope) return;
+            if (power->launch(button, X, Y) == LaunchResult::Capped) return;
         }
-    } else if (clase == Clase::Especial && !EspecialUsado()) {
+    } else if (kind == PowerKind::Special && !EspecialUsado()) {
         const int grupo = f.lblMedio.Tag.value_or(-1);
-        const ReglaDeAtaque* regla = ReglaDe(Clase::Especial, grupo);
-        if (regla && Vigentes(regla->lanzar, X, Y) == 0) {
+        const AttackRule* rule = ruleOf(PowerKind::Special, grupo);
+        if (rule && Vigentes(rule->lanzar, X, Y) == 0) {
             // Queued: nothing shows on this screen until the enemy accepts.
             s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(grupo), ataque::kMedio});
-            EnviarAtaque(ctx_, X, Y, grupo, ataque::kMedio, s.UltimoAtaqueEnCola());
+            sendAttack(ctx_, X, Y, grupo, ataque::kMedio, s.UltimoAtaqueEnCola());
         }
     }
     s.PosLocalX = X;
@@ -134,38 +134,38 @@ void MarcoDeAtaque::Atacar(int button, float X, float Y) {
 // ---- Launch by F1 -------------------------------------------------------------------------------
 
 // The countdown is not looked at here: the record is queued, and sending drops the message.
-void MarcoDeAtaque::LanzarExtra() {
+void AttackFrame::LanzarExtra() {
     if (Telequinesis()) return;
     Field& f = ctx_.field();
     ModuleState& s = ctx_.state();
     if (ExtraUsado()) return;
     const int grupo = static_cast<int>(f.imgPoderExtra.Tag);
-    const ReglaDeAtaque* regla = ReglaDe(Clase::Extra, grupo);
-    if (!regla || Vigentes(regla->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
+    const AttackRule* rule = ruleOf(PowerKind::Extra, grupo);
+    if (!rule || Vigentes(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
     s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(grupo), ataque::kExtra});
-    EnviarAtaque(ctx_, s.PosLocalX, s.PosLocalY, grupo, ataque::kExtra, s.UltimoAtaqueEnCola());
+    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, ataque::kExtra, s.UltimoAtaqueEnCola());
 }
 
 // ---- Reception (the victim) ---------------------------------------------------------------------
 
-void MarcoDeAtaque::RecibirAtaque(const net::AttackMessage& m) {
+void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
     if (ctx_.restartRunning() || Telequinesis()) return;
-    const std::optional<Clase> clase = ClaseDeBoton(m.button);
-    if (!clase) return;
-    const ReglaDeAtaque* regla = ReglaDe(*clase, m.grupoAtaque);
-    if (!regla) return;
+    const std::optional<PowerKind> kind = kindOfButton(m.button);
+    if (!kind) return;
+    const AttackRule* rule = ruleOf(*kind, m.grupoAtaque);
+    if (!rule) return;
     const Picture& remote = ctx_.field().Remote;
-    if (Vigentes(regla->recibir, remote.left, remote.top) != 0) return;
-    Poder* poder = PoderDe(*clase, m.grupoAtaque);
-    if (poder && !poder->Aceptable(m)) return;
+    if (Vigentes(rule->recibir, remote.left, remote.top) != 0) return;
+    Power* power = powerAt(*kind, m.grupoAtaque);
+    if (power && !power->acceptable(m)) return;
     // The acknowledgement goes out before anything else happens on this side.
     ctx_.Enviar(net::buildAttackAck(m.numId));
-    if (poder) poder->Recibir(m);
+    if (power) power->receive(m);
 }
 
 // ---- Start on acceptance (the attacker) ---------------------------------------------------------
 
-void MarcoDeAtaque::Atacar2(int numId) {
+void AttackFrame::Atacar2(int numId) {
     ModuleState& s = ctx_.state();
     if (numId <= 0 || numId > s.UltimoAtaqueEnCola()) return;
     AtaqueEnCola registro = s.ColaAtaques[static_cast<std::size_t>(numId)];
@@ -177,16 +177,16 @@ void MarcoDeAtaque::Atacar2(int numId) {
     if (registro.Button == ataque::kMedio) {
         if (EspecialUsado()) return;
         // The record's power, whatever the slot holds now.
-        const ReglaDeAtaque* regla = ReglaDe(Clase::Especial, registro.GrupoAtaque);
-        if (!regla || Vigentes(regla->iniciar, registro.X, registro.Y) != 0) return;
-        if (Poder* poder = PoderDe(Clase::Especial, registro.GrupoAtaque)) poder->Iniciar(registro);
+        const AttackRule* rule = ruleOf(PowerKind::Special, registro.GrupoAtaque);
+        if (!rule || Vigentes(rule->iniciar, registro.X, registro.Y) != 0) return;
+        if (Power* power = powerAt(PowerKind::Special, registro.GrupoAtaque)) power->start(registro);
         f.lblMedio.colour = colour::kGrey;
     } else if (registro.Button == ataque::kExtra) {
         if (ExtraUsado()) return;
-        const ReglaDeAtaque* regla = ReglaDe(Clase::Extra, registro.GrupoAtaque);
-        if (!regla || Vigentes(regla->iniciar, registro.X, registro.Y) != 0) return;
-        Poder* poder = PoderDe(Clase::Extra, registro.GrupoAtaque);
-        const bool usado = poder ? poder->Iniciar(registro) : true;
+        const AttackRule* rule = ruleOf(PowerKind::Extra, registro.GrupoAtaque);
+        if (!rule || Vigentes(rule->iniciar, registro.X, registro.Y) != 0) return;
+        Power* power = powerAt(PowerKind::Extra, registro.GrupoAtaque);
+        const bool usado = power ? power->start(registro) : true;
         if (usado) {
             f.imgPoderExtra.picture = f.imgNone.picture;
             f.imgPoderExtra.Tag = PoderExtra::Ninguno;
@@ -196,7 +196,7 @@ void MarcoDeAtaque::Atacar2(int numId) {
 
 // ---- Shared by the powers -----------------------------------------------------------------------
 
-void MarcoDeAtaque::Rayito(double X, double Y) {
+void AttackFrame::Rayito(double X, double Y) {
     imgRayito_.left = X - imgRayito_.width / 4;
     imgRayito_.top = Y - imgRayito_.height;
     imgRayito_.visible = true;
@@ -204,7 +204,7 @@ void MarcoDeAtaque::Rayito(double X, double Y) {
 }
 
 // Every tick the flash rises; it is hidden once wholly above the field.
-void MarcoDeAtaque::tmrRayitoTimer() {
+void AttackFrame::tmrRayitoTimer() {
     imgRayito_.top -= ataque::kSubidaRayito;
     if (imgRayito_.top + imgRayito_.height < 0) {
         imgRayito_.visible = false;
@@ -212,9 +212,9 @@ void MarcoDeAtaque::tmrRayitoTimer() {
     }
 }
 
-void MarcoDeAtaque::PonerTituloDeCuenta() { ctx_.field().lblTitle.caption = ctx_.TituloDeCuenta(); }
+void AttackFrame::PonerTituloDeCuenta() { ctx_.field().lblTitle.caption = ctx_.TituloDeCuenta(); }
 
-void MarcoDeAtaque::Descargar() {
+void AttackFrame::Descargar() {
     imgRayito_ = Picture{};
     imgRayito_.width = pictures::kRayito.widthTwips;
     imgRayito_.height = pictures::kRayito.heightTwips;
@@ -223,8 +223,8 @@ void MarcoDeAtaque::Descargar() {
     tmrRayito_.setEnabled(false);
 }
 
-void MarcoDeAtaque::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    visitante(imgRayito_, RutaDelMouse::Campo);
+void AttackFrame::visitPictures(const PictureVisitor& visitor) const {
+    visitor(imgRayito_, MouseRoute::AsField);
 }
 
 }  // namespace zorvan

@@ -12,23 +12,23 @@ namespace zorvan {
 // longer exists finds nothing and does nothing. Destroying an instance inside its own tick is
 // safe (the clock keeps the running handler alive), as long as the tick touches nothing of the
 // instance afterwards. Instances never move in memory while they exist.
-template <class Instancia>
-class Instancias {
+template <class Instance>
+class Instances {
 public:
-    using Mapa = std::map<int, Instancia>;
+    using Mapa = std::map<int, Instance>;
 
     // A new instance number n; an instance already under that number is replaced.
     template <class... Args>
-    Instancia& Crear(int n, Args&&... args) {
+    Instance& Crear(int n, Args&&... args) {
         porNumero_.erase(n);
         return porNumero_.try_emplace(n, std::forward<Args>(args)...).first->second;
     }
 
-    Instancia* Buscar(int n) {
+    Instance* Buscar(int n) {
         auto it = porNumero_.find(n);
         return it == porNumero_.end() ? nullptr : &it->second;
     }
-    const Instancia* Buscar(int n) const {
+    const Instance* Buscar(int n) const {
         auto it = porNumero_.find(n);
         return it == porNumero_.end() ? nullptr : &it->second;
     }

@@ -8,7 +8,7 @@
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
 #include "net/Messages.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
@@ -29,9 +29,9 @@ inline constexpr double kSubidaRayito = 100;
 }  // namespace ataque
 
 // The kinds of power by input; a power is (kind, GrupoAtaque 0..2).
-enum class Clase {
-    Infinito,  // left or right click: Pum Pum, Bichito, Golpe loco
-    Especial,  // middle click: Fiiium, Dale Dale, Punchi
+enum class PowerKind {
+    Infinite,  // left or right click: Pum Pum, Bichito, Golpe loco
+    Special,   // middle click: Fiiium, Dale Dale, Punchi
     Extra,     // F1: Invisibilidad, Portal, Telequinesis
 };
 
@@ -49,8 +49,8 @@ inline constexpr unsigned kRemoteFuera = 1u << 6;           // the enemy cursor 
 
 // One row of the gating table: which conditions refuse a launch (the attacker's click or F1), a
 // reception (the victim's acceptance) and a start (the attacker's copy once accepted).
-struct ReglaDeAtaque {
-    Clase clase;
+struct AttackRule {
+    PowerKind kind;
     int grupo;
     unsigned lanzar;
     unsigned recibir;
@@ -58,8 +58,8 @@ struct ReglaDeAtaque {
 };
 
 // The gating table, one row per power.
-const std::array<ReglaDeAtaque, 9>& TablaDeReglas();
-const ReglaDeAtaque* ReglaDe(Clase clase, int grupo);
+const std::array<AttackRule, 9>& gatingTable();
+const AttackRule* ruleOf(PowerKind kind, int grupo);
 
 // What the powers that are running tell the frame. Each is set by the power that owns the timer
 // named; an empty one answers false (the power is not running) or does nothing.
@@ -80,15 +80,15 @@ struct SenalesDePoderes {
 // with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating
 // table over the state of both players, the attack queue ColaAtaques, and the rising flash
 // imgRayito. The powers register under their kind and group and do the rest.
-class MarcoDeAtaque {
+class AttackFrame {
 public:
-    explicit MarcoDeAtaque(PowerContext& ctx);
-    MarcoDeAtaque(const MarcoDeAtaque&) = delete;
-    MarcoDeAtaque& operator=(const MarcoDeAtaque&) = delete;
+    explicit AttackFrame(PowerContext& ctx);
+    AttackFrame(const AttackFrame&) = delete;
+    AttackFrame& operator=(const AttackFrame&) = delete;
 
     // A power takes its place in the frame (one per kind and group; a later one replaces it).
-    void Registrar(Clase clase, int grupo, Poder& poder);
-    Poder* PoderDe(Clase clase, int grupo) const;
+    void add(PowerKind kind, int grupo, Power& power);
+    Power* powerAt(PowerKind kind, int grupo) const;
 
     SenalesDePoderes senales;
 
@@ -127,15 +127,15 @@ public:
 
     // The window is unloaded: the flash is hidden and stopped; the powers are the caller's.
     void Descargar();
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const;
+    void visitPictures(const PictureVisitor& visitor) const;
 
 private:
     void tmrRayitoTimer();
-    static std::optional<Clase> ClaseDeBoton(int button);
+    static std::optional<PowerKind> kindOfButton(int button);
     bool Pregunta(const std::function<bool()>& q) const { return q && q(); }
 
     PowerContext& ctx_;
-    std::array<std::array<Poder*, 3>, 3> poderes_{};  // by Clase, then group
+    std::array<std::array<Power*, 3>, 3> powers_{};  // by PowerKind, then group
     Picture imgRayito_;
     Timer tmrRayito_;
 };

@@ -4,13 +4,13 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "battle/harness/LinkedBattles.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan::testing {
 
 // A linked match of 100 health with extra powers on, each side's slots set by hand, and the
 // messages each side sent counted by code.
-struct PartidaConPoderes : ::testing::Test {
+struct MatchWithPowers : ::testing::Test {
     LinkedBattles h;
 
     void SetUp() override { h.openMatch({"100", "30", "1"}); }
@@ -28,8 +28,8 @@ struct PartidaConPoderes : ::testing::Test {
     int AtaquesDeA() { return Enviados(h.hostA(), net::Code::Attack); }
     int AtaquesDeB() { return Enviados(h.hostB(), net::Code::Attack); }
 
-    Poderes& PoderesA() { return h.a().poderes(); }
-    Poderes& PoderesB() { return h.b().poderes(); }
+    Powers& PoderesA() { return h.a().powers(); }
+    Powers& PoderesB() { return h.b().powers(); }
     int SaludA() { return h.a().lblPlayer().caption(); }
     int SaludB() { return h.b().lblPlayer().caption(); }
     void F1A() { h.keyA(vk::kF1); }
