@@ -74,7 +74,6 @@ void Battle::ReiniciarControles() {
     tmrEffect_.Tag = 1;
     tmrBackEffect_.setEnabled(false);
     tmrBackEffect_.Tag = 0;
-    if (hooks_.Descargar) hooks_.Descargar();
 }
 
 // ---- Match set-up -------------------------------------------------------------------------------
@@ -178,6 +177,7 @@ void Battle::Cerrar() {
     host_.closeMusic();
     host_.battleClosed();
     ReiniciarControles();
+    powers_.Descargar();
     cerrando_ = false;
 }
 
@@ -191,7 +191,7 @@ void Battle::ActualizarTitulo() {
 
 int Battle::SaludMaxima() const { return entero(state_.Condiciones[0]).value_or(0); }
 
-void Battle::Enviar(const QString& message) {
+void Battle::send(const QString& message) {
     const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
     if (!chat && restartRunning()) return;
     host_.sendToPeer(message);
@@ -204,10 +204,10 @@ void Battle::MandarPos(float X, float Y, bool Portal) {
     if (esPosFuera(X, Y) && esPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
     // Moves reach the peer only while the battle window is in front.
     if (!esPosFuera(X, Y) && !host_.battleInFront()) return;
-    if (hooks_.PasoDaleDale) hooks_.PasoDaleDale();
-    if (hook(hooks_.TelequinesisPropia)) field_.Remote.move(X, Y);
+    powers_.daleDale().PasoDeMouse();
+    if (powers_.telequinesis().Propia()) field_.Remote.move(X, Y);
     const TwipsPerPixel tpp = host_.twipsPerPixel();
-    Enviar(net::buildPosition(TwipsAPixeles(X, false, tpp), TwipsAPixeles(Y, true, tpp)));
+    send(net::buildPosition(TwipsAPixeles(X, false, tpp), TwipsAPixeles(Y, true, tpp)));
     state_.PosLocalX = X;
     state_.PosLocalY = Y;
     if (!Portal) {
@@ -226,9 +226,7 @@ bool Battle::cmdTecladoLostFocus() const {
     return !TocaCursor(field_.chkMusica, state_.PosLocalX, state_.PosLocalY);
 }
 
-void Battle::Atacar(int button, float X, float Y) {
-    if (hooks_.Atacar) hooks_.Atacar(button, X, Y);
-}
+void Battle::Atacar(int button, float X, float Y) { powers_.frame().Atacar(button, X, Y); }
 
 void Battle::tmrVentanaActivaTimer() {
     if (!host_.battleInFront()) MandarPos(PosFuera, PosFuera, false);
@@ -252,12 +250,12 @@ void Battle::RecibirChat(const QString& line) { MostrarLinea(line, colour::kRed)
 
 bool Battle::RecibirPosicion(double xPixels, double yPixels) {
     // While this player steers the enemy's cursor, the enemy's own reports are not applied.
-    if (hook(hooks_.TelequinesisPropia)) return false;
+    if (powers_.telequinesis().Propia()) return false;
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     const float x = PixelesATwips(xPixels, false, tpp);
     const float y = PixelesATwips(yPixels, true, tpp);
     field_.Remote.move(x, y);
-    if (hook(hooks_.TelequinesisRemota)) {
+    if (powers_.telequinesis().Remota()) {
         // The enemy's mouse drives the own cursor now.
         field_.imgLocal.move(x, y);
         field_.imgLocal.visible = true;
@@ -279,11 +277,16 @@ bool Battle::RecibirSalud(int health) {
 void Battle::RecibirAtaque(const net::AttackMessage& m) {
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     field_.Remote.move(PixelesATwips(m.x, false, tpp), PixelesATwips(m.y, true, tpp));
-    if (hooks_.RecibirAtaque) hooks_.RecibirAtaque(m);
+    powers_.frame().RecibirAtaque(m);
 }
 
-void Battle::Atacar2(int numId) {
-    if (hooks_.Atacar2) hooks_.Atacar2(numId);
-}
+void Battle::Atacar2(int numId) { powers_.frame().Atacar2(numId); }
+
+// ---- The powers' way back -----------------------------------------------------------------------
+
+int Battle::ownHealth() const { return lblPlayer_->caption(); }
+TwipsPerPixel Battle::twipsPerPixel() { return host_.twipsPerPixel(); }
+void Battle::movePointer(double xTwips, double yTwips) { host_.movePointer(xTwips, yTwips); }
+bool Battle::hasPicture(const QString& file) { return host_.hasPicture(file); }
 
 }  // namespace zorvan

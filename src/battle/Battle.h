@@ -7,18 +7,16 @@
 #include "battle/BattleHost.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
-#include "battle/PowerHooks.h"
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
+#include "powers/PowerContext.h"
 #include "powers/PowerCounters.h"
+#include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 
 namespace zorvan {
-
-class Powers;
-class PoderesDeBatalla;
 
 namespace batalla {
 // Seconds of the restart countdown after a match ends.
@@ -39,11 +37,12 @@ inline constexpr int kAltoCampoPixeles = 600;
 // The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
 // bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.
 // It is created when the program loads (hidden), shown by AbrirBatalla and reset by Cerrar.
-// It reaches the outside only through its BattleHost.
-class Battle {
+// It reaches the outside only through its BattleHost. It owns its powers and calls them
+// directly; they reach back only through the PowerContext it implements.
+class Battle final : private PowerContext {
 public:
     Battle(Clock& clock, ModuleState& state, BattleHost& host);
-    ~Battle();
+    ~Battle() override;
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 
@@ -61,7 +60,7 @@ public:
 
     // ---- Cursors -----------------------------------------------------------------------------
     // The own pointer at a field point, twips. Portal: reported by a portal picture.
-    void MandarPos(float X, float Y, bool Portal = false);
+    void MandarPos(float X, float Y, bool Portal = false) override;
     // The pointer moved over the window (or anything forwarded to it): MandarPos, then answers
     // whether the keyboard sink should take the focus (the window is in front).
     bool MouseMoveCampo(float X, float Y);
@@ -79,11 +78,11 @@ public:
 
     // ---- Health, defeat and restart ----------------------------------------------------------
     // The own player took a hit (the restart countdown ignores it).
-    void AplicarDanio(int danio);
+    void AplicarDanio(int danio) override;
     void Perder();
     void Ganar();
     void DolorRemote();
-    void Efectito();
+    void Efectito() override;
 
     // ---- Keyboard and chat -------------------------------------------------------------------
     // A key pressed while the battle has the keyboard: the key's virtual-key code and the shift
@@ -109,26 +108,25 @@ public:
     // ---- State for the lobby, the dispatcher, the view and the powers --------------------------
     bool shown() const { return field_.frmGame.visible; }
     // tmrRestart runs: a match has just ended; only chat crosses the link.
-    bool restartRunning() const { return tmrRestart_.enabled(); }
+    bool restartRunning() const override { return tmrRestart_.enabled(); }
     // Sends a peer message; everything but chat is dropped during the restart countdown.
-    void Enviar(const QString& message);
+    void send(const QString& message) override;
     // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
-    QString TituloDeCuenta() const;
+    QString countdownTitle() const override;
     // The agreed maximum health (Condiciones(0)); 0 when not a number.
     int SaludMaxima() const;
 
-    Field& field() { return field_; }
+    Field& field() override { return field_; }
     const Field& field() const { return field_; }
-    ModuleState& state() { return state_; }
+    ModuleState& state() override { return state_; }
     const ModuleState& state() const { return state_; }
     BattleHost& host() { return host_; }
-    Clock& clock() { return clock_; }
-    Random& random() { return random_; }
-    PowerHooks& hooks() { return hooks_; }
-    PowerCounters& counters() { return counters_; }
+    Clock& clock() override { return clock_; }
+    Random& random() override { return random_; }
+    PowerCounters& counters() override { return counters_; }
     // Every power of this battle (the view paints their pictures; the Bot reads them).
-    Powers& powers();
-    const Powers& powers() const;
+    Powers& powers() { return powers_; }
+    const Powers& powers() const { return powers_; }
 
     HealthBar& barPlayer() { return *barPlayer_; }
     HealthBar& barRemote() { return *barRemote_; }
@@ -140,7 +138,7 @@ public:
     const HealthLabel& lblRemote() const { return *lblRemote_; }
 
     TaggedTimer<int>& tmrRestart() { return tmrRestart_; }
-    TaggedTimer<int>& tmrBackEffect() { return tmrBackEffect_; }
+    TaggedTimer<int>& tmrBackEffect() override { return tmrBackEffect_; }
     const Timer& tmrVentanaActiva() const { return tmrVentanaActiva_; }
     const Timer& tmrCheckMusic() const { return tmrCheckMusic_; }
     const Timer& tmrPoderes() const { return tmrPoderes_; }
@@ -150,6 +148,12 @@ public:
     const TaggedTimer<int>& tmrBackEffect() const { return tmrBackEffect_; }
 
 private:
+    // The rest of the powers' way back (PowerContext).
+    int ownHealth() const override;
+    TwipsPerPixel twipsPerPixel() override;
+    void movePointer(double xTwips, double yTwips) override;
+    bool hasPicture(const QString& file) override;
+
     void tmrVentanaActivaTimer();
     void tmrCheckMusicTimer();
     void tmrPoderesTimer();
@@ -164,13 +168,11 @@ private:
     void lblPlayerChange();
     void ActualizarTitulo();
     void ReiniciarControles();
-    bool hook(const std::function<bool()>& query) const { return query && query(); }
 
     Clock& clock_;
     ModuleState& state_;
     BattleHost& host_;
     Random random_;
-    PowerHooks hooks_;
     PowerCounters counters_;
     Field field_;
     bool cerrando_ = false;
@@ -189,12 +191,9 @@ private:
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
 
-    // The powers, composed in last: created after every other member, destroyed first.
-    struct BorrarPoderes {
-        void operator()(PoderesDeBatalla* p) const;
-    };
-    static std::unique_ptr<PoderesDeBatalla, BorrarPoderes> CrearPoderes(Battle& battle);
-    std::unique_ptr<PoderesDeBatalla, BorrarPoderes> powers_ = CrearPoderes(*this);
+    // The powers, last: created after every other member (their timers fire after the frame's
+    // within a quantum), destroyed first.
+    Powers powers_{*this};
 };
 
 }  // namespace zorvan

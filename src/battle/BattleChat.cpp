@@ -23,7 +23,7 @@ void Battle::MostrarLinea(const QString& text, std::uint32_t colour) {
 void Battle::KeyDown(int keyCode, int shift) {
     Label& chat = field_.lblChat;
     if (keyCode == vk::kF1) {
-        if (hooks_.LanzarExtra) hooks_.LanzarExtra();
+        powers_.frame().LanzarExtra();
         return;
     }
     if (keyCode == vk::kBackspace) {
@@ -37,7 +37,7 @@ void Battle::KeyDown(int keyCode, int shift) {
         if (const auto at = linea.indexOf(kPrompt); at >= 0) linea.remove(at, kPrompt.size());
         MostrarLinea(linea, colour::kGreen);
         chat.caption = kPrompt;
-        Enviar(net::buildChat(field_.lblChatBox.caption));
+        send(net::buildChat(field_.lblChatBox.caption));
         return;
     }
     if (chat.caption.size() >= kLargoChat) return;

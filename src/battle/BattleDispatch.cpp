@@ -12,7 +12,7 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
 
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
         battle.RecibirChat(chat->line);
-        battle.Enviar(reply);
+        battle.send(reply);
         return true;
     }
     // A match has just ended: only chat is taken.
@@ -22,9 +22,9 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, net::PositionMessage>) {
-                if (battle.RecibirPosicion(m.x, m.y)) battle.Enviar(reply);
+                if (battle.RecibirPosicion(m.x, m.y)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::HealthMessage>) {
-                if (battle.RecibirSalud(m.health)) battle.Enviar(reply);
+                if (battle.RecibirSalud(m.health)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::AttackMessage>) {
                 battle.RecibirAtaque(m);
             } else if constexpr (std::is_same_v<T, net::AttackAckMessage>) {

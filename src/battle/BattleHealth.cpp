@@ -22,11 +22,11 @@ void Battle::AplicarDanio(int danio) {
     lblPlayer_->setCaption(comoInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
     const int salud = lblPlayer_->caption();
     barPlayer_->setValue(salud);
-    Enviar(net::buildHealth(salud));
+    send(net::buildHealth(salud));
     if (salud <= 0) Perder();
 }
 
-QString Battle::TituloDeCuenta() const {
+QString Battle::countdownTitle() const {
     const QString cuenta = QString::number(tmrRestart_.Tag);
     if (field_.lblTitle.Tag == true)
         return QStringLiteral("Ganaste :) - Partida nueva en ") + cuenta + QStringLiteral("...");
@@ -39,7 +39,7 @@ void Battle::Perder() {
     f.lblTitle.Tag = false;
     tmrRestart_.Tag = kCuentaReinicio;
     // A power's message still showing stays until the first countdown tick.
-    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
     lblPlayer_->setCaption(0);
     // Undo what the enemy's powers did to the own cursor.
@@ -60,7 +60,7 @@ void Battle::Ganar() {
     Field& f = field_;
     f.lblTitle.Tag = true;
     tmrRestart_.Tag = kCuentaReinicio;
-    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
     lblRemote_->setCaption(0);
     f.Remote.move(PosFuera, PosFuera);
@@ -78,7 +78,7 @@ void Battle::Ganar() {
 void Battle::tmrRestartTimer() {
     Field& f = field_;
     tmrRestart_.Tag -= 1;
-    f.lblTitle.caption = TituloDeCuenta();
+    f.lblTitle.caption = countdownTitle();
     if (tmrRestart_.Tag != 0) return;
 
     state_.PosLocalX = PosFuera;
@@ -123,7 +123,7 @@ void Battle::tmrDolorRemoteTimer() {
     f.Remote.picture = f.imgNormalRemote.picture;
     f.Remote.Tag = false;
     // An invisible enemy is blanked again.
-    if (hook(hooks_.InvisibilidadRemota)) f.Remote.picture.clear();
+    if (powers_.invisibilidad().Remota()) f.Remote.picture.clear();
     tmrDolorRemote_.setEnabled(false);
 }
 
@@ -161,13 +161,13 @@ void Battle::tmrBackEffectTimer() {
     if (restartRunning()) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrBackEffect_.setEnabled(false);
-        if (hooks_.DetenerPunchi) hooks_.DetenerPunchi();
+        powers_.punchi().Detener();
         f.imgCueva.visible = false;
         f.imgCueva.picture = f.imgCueva1.picture;
         f.imgCueva.width = f.imgCueva1.width;
         f.imgCueva.height = f.imgCueva1.height;
         f.imgCuevaSensor.visible = false;
-        f.lblTitle.caption = TituloDeCuenta();
+        f.lblTitle.caption = countdownTitle();
         return;
     }
     if (tmrBackEffect_.Tag == 0) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "powers/PowerContext.h"
+#include "powers/Powers.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -41,8 +42,9 @@ const AttackRule* ruleOf(PowerKind kind, int grupo) {
     return nullptr;
 }
 
-AttackFrame::AttackFrame(PowerContext& ctx)
-    : ctx_(ctx), tmrRayito_(ctx.clock(), ataque::kIntervaloRayito, [this] { tmrRayitoTimer(); }) {
+AttackFrame::AttackFrame(PowerContext& ctx, const Powers& powers)
+    : ctx_(ctx),
+      units_(powers), tmrRayito_(ctx.clock(), ataque::kIntervaloRayito, [this] { tmrRayitoTimer(); }) {
     Descargar();
 }
 
@@ -69,13 +71,13 @@ std::optional<PowerKind> AttackFrame::kindOfButton(int button) {
 // ---- Conditions ---------------------------------------------------------------------------------
 
 bool AttackFrame::Telequinesis() const {
-    return Pregunta(senales.TelequinesisPropia) || Pregunta(senales.TelequinesisRemota);
+    return units_.telequinesis().Propia() || units_.telequinesis().Remota();
 }
-bool AttackFrame::OlaPunchi() const { return Pregunta(senales.OlaPunchi); }
+bool AttackFrame::OlaPunchi() const { return units_.punchi().OlaPunchi(); }
 bool AttackFrame::CuevaVisible() const { return ctx_.field().imgCueva.visible; }
-bool AttackFrame::InvisibilidadPropia() const { return Pregunta(senales.InvisibilidadPropia); }
-bool AttackFrame::InvisibilidadRemota() const { return Pregunta(senales.InvisibilidadRemota); }
-bool AttackFrame::MaldicionDaleDale() const { return Pregunta(senales.MaldicionDaleDale); }
+bool AttackFrame::InvisibilidadPropia() const { return units_.invisibilidad().Propia(); }
+bool AttackFrame::InvisibilidadRemota() const { return units_.invisibilidad().Remota(); }
+bool AttackFrame::MaldicionDaleDale() const { return units_.daleDale().Maldito(); }
 bool AttackFrame::EspecialUsado() const { return ctx_.field().lblMedio.colour == colour::kGrey; }
 bool AttackFrame::ExtraUsado() const { return ctx_.field().imgPoderExtra.Tag == PoderExtra::Ninguno; }
 
@@ -159,7 +161,7 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
     Power* power = powerAt(*kind, m.grupoAtaque);
     if (power && !power->acceptable(m)) return;
     // The acknowledgement goes out before anything else happens on this side.
-    ctx_.Enviar(net::buildAttackAck(m.numId));
+    ctx_.send(net::buildAttackAck(m.numId));
     if (power) power->receive(m);
 }
 
@@ -212,7 +214,7 @@ void AttackFrame::tmrRayitoTimer() {
     }
 }
 
-void AttackFrame::PonerTituloDeCuenta() { ctx_.field().lblTitle.caption = ctx_.TituloDeCuenta(); }
+void AttackFrame::restoreCountdownTitle() { ctx_.field().lblTitle.caption = ctx_.countdownTitle(); }
 
 void AttackFrame::Descargar() {
     imgRayito_ = Picture{};

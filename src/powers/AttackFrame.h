@@ -13,6 +13,7 @@
 namespace zorvan {
 
 class PowerContext;
+class Powers;
 
 namespace ataque {
 // Button of each input: left and right click fire slot 1, the middle click slot 2, F1 the extra.
@@ -61,36 +62,21 @@ struct AttackRule {
 const std::array<AttackRule, 9>& gatingTable();
 const AttackRule* ruleOf(PowerKind kind, int grupo);
 
-// What the powers that are running tell the frame. Each is set by the power that owns the timer
-// named; an empty one answers false (the power is not running) or does nothing.
-struct SenalesDePoderes {
-    std::function<bool()> TelequinesisPropia;    // tmrTelequinesis
-    std::function<bool()> TelequinesisRemota;    // tmrTelequinesisRemote
-    std::function<bool()> OlaPunchi;             // tmrPunchi or tmrPunchiRemote in its wave (11 ms)
-    std::function<bool()> InvisibilidadPropia;   // tmrInvisibilidad
-    std::function<bool()> InvisibilidadRemota;   // tmrInvisibilidadRemote
-    std::function<bool()> MaldicionDaleDale;     // tmrDaleDale
-    // Each position the own cursor reports (the Dale Dale curse counts them).
-    std::function<void()> PasoDaleDale;
-    // A match ended while a cave waited: stop tmrCuevaClosed, tmrPunchi and tmrPunchiRemote.
-    std::function<void()> DetenerPunchi;
-};
-
 // The attack frame: launch by mouse (Atacar) and by F1 (LanzarExtra), reception (RecibirAtaque)
 // with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating
 // table over the state of both players, the attack queue ColaAtaques, and the rising flash
 // imgRayito. The powers register under their kind and group and do the rest.
 class AttackFrame {
 public:
-    explicit AttackFrame(PowerContext& ctx);
+    // powers: the units registered here, asked for the conditions they own (telekinesis,
+    // the Punchi wave, invisibility, the Dale Dale curse).
+    AttackFrame(PowerContext& ctx, const Powers& powers);
     AttackFrame(const AttackFrame&) = delete;
     AttackFrame& operator=(const AttackFrame&) = delete;
 
     // A power takes its place in the frame (one per kind and group; a later one replaces it).
     void add(PowerKind kind, int grupo, Power& power);
     Power* powerAt(PowerKind kind, int grupo) const;
-
-    SenalesDePoderes senales;
 
     // ---- The four entries ----------------------------------------------------------------------
     // A mouse button pressed over the field at a field point (twips).
@@ -123,7 +109,7 @@ public:
     const Picture& imgRayito() const { return imgRayito_; }
     const Timer& tmrRayito() const { return tmrRayito_; }
     // The restart countdown's title back in the title line (a power found the countdown running).
-    void PonerTituloDeCuenta();
+    void restoreCountdownTitle();
 
     // The window is unloaded: the flash is hidden and stopped; the powers are the caller's.
     void Descargar();
@@ -132,9 +118,9 @@ public:
 private:
     void tmrRayitoTimer();
     static std::optional<PowerKind> kindOfButton(int button);
-    bool Pregunta(const std::function<bool()>& q) const { return q && q(); }
 
     PowerContext& ctx_;
+    const Powers& units_;
     std::array<std::array<Power*, 3>, 3> powers_{};  // by PowerKind, then group
     Picture imgRayito_;
     Timer tmrRayito_;

@@ -49,11 +49,11 @@ void DaleDale::PasoDeMouse() {
 void DaleDale::tmrDaleDaleTimer() {
     if (ctx_.restartRunning()) {
         tmrDaleDale_.setEnabled(false);
-        frame_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
-    if (ctx_.SaludPropia() <= 0) tmrDaleDale_.setEnabled(false);
+    if (ctx_.ownHealth() <= 0) tmrDaleDale_.setEnabled(false);
 }
 
 }  // namespace zorvan

@@ -47,7 +47,7 @@ void Invisibilidad::tmrInvisibilidadTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrInvisibilidad_.setEnabled(false);
-        frame_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     tmrInvisibilidad_.Tag -= 1;

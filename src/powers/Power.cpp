@@ -15,7 +15,7 @@ void sendAttack(PowerContext& ctx, float X, float Y, int grupoAtaque, int button
     m.button = button;
     m.movimiento = movimiento;
     m.numId = numId;
-    ctx.Enviar(net::buildAttack(m));
+    ctx.send(net::buildAttack(m));
 }
 
 }  // namespace zorvan

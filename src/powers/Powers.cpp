@@ -6,7 +6,7 @@ namespace zorvan {
 
 Powers::Powers(PowerContext& ctx)
     : ctx_(ctx),
-      frame_(ctx),
+      frame_(ctx, *this),
       pumPum_(ctx),
       bichito_(ctx),
       golpeLoco_(ctx),
@@ -26,15 +26,6 @@ Powers::Powers(PowerContext& ctx)
     frame_.add(PowerKind::Extra, portal::kGrupo, portal_);
     frame_.add(PowerKind::Extra, telequinesis::kGrupo, telequinesis_);
 
-    SenalesDePoderes& s = frame_.senales;
-    s.MaldicionDaleDale = [this] { return daleDale_.Maldito(); };
-    s.PasoDaleDale = [this] { daleDale_.PasoDeMouse(); };
-    s.OlaPunchi = [this] { return punchi_.OlaPunchi(); };
-    s.DetenerPunchi = [this] { punchi_.Detener(); };
-    s.InvisibilidadPropia = [this] { return invisibilidad_.Propia(); };
-    s.InvisibilidadRemota = [this] { return invisibilidad_.Remota(); };
-    s.TelequinesisPropia = [this] { return telequinesis_.Propia(); };
-    s.TelequinesisRemota = [this] { return telequinesis_.Remota(); };
 }
 
 void Powers::Descargar() {

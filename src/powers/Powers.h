@@ -20,8 +20,8 @@ class PowerContext;
 // visitPictures; the Bot and the tests read the units.
 //
 // Adding a power: write the unit (a Power) in its own file pair, add it as a member below, register
-// it in the constructor under its kind and group, set the frame's signals it owns
-// (frame().senales), and visit its pictures in visitPictures at its place in the pile.
+// it in the constructor under its kind and group, let the frame ask it for the conditions it
+// owns (AttackFrame.cpp), and visit its pictures in visitPictures at its place in the pile.
 class Powers {
 public:
     explicit Powers(PowerContext& ctx);

@@ -119,7 +119,7 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
         ctx_.tmrBackEffect().setEnabled(false);
         Detener();
         QuitarCueva();
-        frame_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     if (timer.interval() != kIntervaloOla) {
@@ -144,7 +144,7 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
     // the background as it was.
     if (!ctx_.state().BajoConsumo) {
         const QString cuadro = pictures::waveFrameFile(timer.Tag);
-        if (ctx_.HayImagen(cuadro)) f.frmGame.Picture = cuadro;
+        if (ctx_.hasPicture(cuadro)) f.frmGame.Picture = cuadro;
     }
     timer.Tag += 1;
 }

@@ -57,7 +57,7 @@ void Telequinesis::tmrTelequinesisTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrTelequinesis_.setEnabled(false);
-        frame_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     tmrTelequinesis_.Tag -= 1;

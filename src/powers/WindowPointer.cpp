@@ -10,7 +10,7 @@ void movePointerFromCorner(PowerContext& ctx, double xTwips, double yTwips) {
     const Window& w = ctx.field().frmGame;
     const double borde = (w.Width - w.ScaleWidth) / 2;
     const double arriba = (w.Height - w.ScaleHeight) - borde;
-    ctx.MoverPuntero(xTwips - borde, yTwips - arriba);
+    ctx.movePointer(xTwips - borde, yTwips - arriba);
 }
 
 }  // namespace zorvan

@@ -94,11 +94,14 @@ TEST_F(Chat, ThePromptTextInsideALine) {
 }
 
 TEST_F(Chat, FOneLaunchesTheExtraPowerAndLeavesTheLine) {
-    int launches = 0;
-    battle.hooks().LanzarExtra = [&] { ++launches; };
+    battle.MandarPos(1500, 3000);
     type("x");
     press(vk::kF1, shift_state::kShift);
-    EXPECT_EQ(launches, 1);
+    const auto sent = attacksSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].button, 5);
+    EXPECT_EQ(sent[0].x, 100);
+    EXPECT_EQ(sent[0].y, 200);
     EXPECT_EQ(f.lblChat.caption, ">> x");
 }
 

@@ -17,6 +17,7 @@
 #include "battle/Battle.h"
 #include "game/PictureCache.h"
 #include "game/frmGame.h"
+#include "net/Messages.h"
 #include "shared/Pictures.h"
 
 #include "LobbyFixture.h"
@@ -79,8 +80,6 @@ class BattleView : public ::testing::Test {
 protected:
     BattleView() {
         battle.random().seed(3);
-        battle.hooks().Atacar = [this](int b, float x, float y) { attacks.emplace_back(b, x, y); };
-        battle.hooks().LanzarExtra = [this] { ++extraLaunches; };
     }
 
     void open() {
@@ -123,8 +122,22 @@ protected:
     PictureCache pictures{res.path()};
     frmGame view{battle, pictures};
     Field& f = battle.field();
-    std::vector<std::tuple<int, float, float>> attacks;
-    int extraLaunches = 0;
+
+    // The attacks the battle launched, as (button, field point in twips).
+    std::vector<std::tuple<int, float, float>> attacks() const {
+        std::vector<std::tuple<int, float, float>> out;
+        for (const QString& m : host.sent) {
+            const net::Message read = net::parsePiece(m);
+            if (const auto* a = std::get_if<net::AttackMessage>(&read))
+                out.emplace_back(a->button, static_cast<float>(a->x * 15), static_cast<float>(a->y * 15));
+        }
+        return out;
+    }
+    int extraLaunches() const {
+        int n = 0;
+        for (const auto& a : attacks()) n += std::get<0>(a) == 5;
+        return n;
+    }
 };
 
 TEST_F(BattleView, ClientAreaIsExactly800By600AndCannotBeResized) {
@@ -261,6 +274,7 @@ TEST_F(BattleView, PointerOverPicturesWithoutHandlersIsLostAndOverPortalsKeepsTh
 
 TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
     open();
+    battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));  // Pum Pum and Fiiium
     press({100, 50}, Qt::LeftButton);
     press({200, 300}, Qt::RightButton);
     press({300, 400}, Qt::MiddleButton);
@@ -269,7 +283,7 @@ TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
     press({300, 12}, Qt::LeftButton);   // over the bar beyond its sensor: lost
     const std::vector<std::tuple<int, float, float>> expected{
         {1, 1500, 750}, {2, 3000, 4500}, {4, 4500, 6000}, {1, 1500, 8850}};
-    EXPECT_EQ(attacks, expected);
+    EXPECT_EQ(attacks(), expected);
 }
 
 TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
@@ -278,13 +292,14 @@ TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
     const QPoint icono = FieldPainter::pixels(f.imgPoderExtra, {}).center();
     press(icono, Qt::RightButton);
     EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Portal);
-    EXPECT_TRUE(attacks.empty());
+    EXPECT_TRUE(attacks().empty());
     move(icono);  // its moves are forwarded
     EXPECT_NE(state.PosLocalX, PosFuera);
 }
 
 TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     open();
+    battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));
     const bool antes = f.chkMusica.value;
     const QPoint caja = FieldPainter::pixels(f.chkMusica, {}).center();
     press(caja, Qt::LeftButton);
@@ -292,7 +307,7 @@ TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     EXPECT_EQ(f.chkMusica.value, !antes);
     ASSERT_EQ(host.musicSwitches.size(), 1u);
     EXPECT_EQ(host.musicSwitches[0], !antes);
-    EXPECT_EQ(attacks.size(), 1u);  // the press is forwarded too
+    EXPECT_EQ(attacks().size(), 1u);  // the press is forwarded too
 
     press(caja, Qt::LeftButton);
     release({400, 300}, Qt::LeftButton);  // released elsewhere: no click
@@ -325,7 +340,7 @@ TEST_F(BattleView, KeysTypeIntoTheChatLineByPhysicalKey) {
     EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Hola#3"));
     EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> "));
     QTest::keyClick(&view, Qt::Key_F1);
-    EXPECT_EQ(extraLaunches, 1);
+    EXPECT_EQ(extraLaunches(), 1);
 }
 
 TEST_F(BattleView, ClosingTheWindowIsNeverRefusedAndHandsTheCloseToTheLobby) {

@@ -8,6 +8,7 @@
 
 #include "FakePlatform.h"
 #include "battle/Battle.h"
+#include "battle/Keyboard.h"
 #include "game/GameBattle.h"
 #include "game/Juego.h"
 #include "game/frmGame.h"
@@ -62,6 +63,19 @@ TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
     battle.Ganar();
     EXPECT_TRUE(window.restartCountdownRunning());
     EXPECT_EQ(scores, std::vector<int>{1});
+}
+
+// The battle's own rule, the one the link needs: once a match has ended only chat goes out.
+TEST_F(GameBattleWindow, OnlyChatLeavesDuringTheRestartCountdown) {
+    open();
+    battle.Ganar();
+    sent.clear();
+    battle.MandarPos(1500, 750);
+    battle.AplicarDanio(5);
+    battle.field().lblChat.caption = QStringLiteral(">> gg");
+    battle.KeyDown(vk::kEnter, 0);
+    battle.send(QStringLiteral("¶#1"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("±#gg")});
 }
 
 TEST_F(GameBattleWindow, PositionsGoToThePeerInPixelsOnlyWhileTheWindowIsInFront) {

@@ -33,22 +33,22 @@ public:
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
     bool restartRunning() const override { return restart; }
-    QString TituloDeCuenta() const override { return QStringLiteral("cuenta"); }
-    int SaludPropia() const override { return salud; }
+    QString countdownTitle() const override { return QStringLiteral("cuenta"); }
+    int ownHealth() const override { return salud; }
     void AplicarDanio(int danio) override {
         if (restart) return;
         danios.push_back(danio);
         salud -= danio;
     }
     void Efectito() override { ++efectitos; }
-    void Enviar(const QString& message) override {
+    void send(const QString& message) override {
         const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
         if (!chat && restart) return;
         sent << message;
     }
     TwipsPerPixel twipsPerPixel() override { return {}; }
-    void MoverPuntero(double x, double y) override { punteros.emplace_back(x, y); }
-    bool HayImagen(const QString&) override { return true; }
+    void movePointer(double x, double y) override { punteros.emplace_back(x, y); }
+    bool hasPicture(const QString&) override { return true; }
     TaggedTimer<int>& tmrBackEffect() override { return backEffect_; }
 
     // The messages sent with a code ("µ" attacks, "¤" acknowledgements, "¶" health).

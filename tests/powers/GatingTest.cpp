@@ -101,13 +101,7 @@ struct Mesa : PowersOverFake {
         f.lblIzqDer.Tag = fila.button <= 2 ? fila.grupo : 0;
         f.lblMedio.Tag = fila.button == 4 ? fila.grupo : 0;
         f.imgPoderExtra.Tag = static_cast<PoderExtra>(fila.button == 5 ? fila.grupo : 0);
-        auto& sen = frame.senales;
-        sen.TelequinesisPropia = [this] { return estado == E::TelequinesisPropia; };
-        sen.TelequinesisRemota = [this] { return estado == E::TelequinesisRemota; };
-        sen.OlaPunchi = [this] { return estado == E::OlaPunchi; };
-        sen.InvisibilidadPropia = [this] { return estado == E::InvisibilidadPropia; };
-        sen.InvisibilidadRemota = [this] { return estado == E::InvisibilidadRemota; };
-        sen.MaldicionDaleDale = [this] { return estado == E::DaleDale; };
+        if (!entrar(e)) ADD_FAILURE() << "the state did not hold";
         switch (e) {
             case E::CuentaReinicio: ctx.restart = true; break;
             case E::Cueva: f.imgCueva.visible = true; break;
@@ -117,6 +111,49 @@ struct Mesa : PowersOverFake {
             case E::RemoteFuera: f.Remote.move(PosFuera, PosFuera); break;
             default: break;
         }
+    }
+
+    // A state owned by a running power holds through that power, entered as a match enters it
+    // (the reception or the start of the power); what entering showed or sent is forgotten.
+    // The Punchi wave comes after its count, with the cave taken away: only the wave holds.
+    bool entrar(Estado e) {
+        const AtaqueEnCola aqui{kX, kY, 0, 5};
+        const net::AttackMessage m{kX / 15, kY / 15, 0, 5, {}, 0};
+        bool holds = true;
+        switch (e) {
+            case E::TelequinesisPropia:
+                powers.telequinesis().start(aqui);
+                holds = powers.telequinesis().Propia();
+                break;
+            case E::TelequinesisRemota:
+                powers.telequinesis().receive(m);
+                holds = powers.telequinesis().Remota();
+                break;
+            case E::InvisibilidadPropia:
+                powers.invisibilidad().start(aqui);
+                holds = powers.invisibilidad().Propia();
+                break;
+            case E::InvisibilidadRemota:
+                powers.invisibilidad().receive(m);
+                holds = powers.invisibilidad().Remota();
+                break;
+            case E::DaleDale:
+                powers.daleDale().receive(m);
+                holds = powers.daleDale().Maldito();
+                break;
+            case E::OlaPunchi:
+                powers.punchi().start(aqui);
+                clock.advance(3 * Clock::kQuantaPerSecond);
+                f.imgCueva.visible = false;
+                holds = powers.punchi().OlaPunchi();
+                break;
+            default: return true;
+        }
+        ctx.sent.clear();
+        ctx.danios.clear();
+        ctx.efectitos = 0;
+        ctx.punteros.clear();
+        return holds;
     }
 
     // The attacker's input; answers whether an AttackMessage went out.
