@@ -192,8 +192,7 @@ void Battle::ActualizarTitulo() {
 int Battle::SaludMaxima() const { return entero(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
-    const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
-    if (!chat && restartRunning()) return;
+    if (!net::isChat(message) && restartRunning()) return;
     host_.sendToPeer(message);
 }
 

@@ -26,10 +26,11 @@ TEST_F(Dispatch, AcceptedMessagesAreAnsweredAndBadOnesIgnored) {
     };
     const Case cases[] = {
         {"±#hola", true},
+        {"±#a#b", true},
         {"±#" + QString(75, 'x'), true},
         {"±#" + QString(76, 'x'), false},
-        {"±#a#b", false},
         {"Þ#10|20", true},
+        {"Þ#10#|20", false},
         {"Þ#10|20|30", false},
         {"Þ#10|x", false},
         {"¶#150", false},  // above the agreed maximum

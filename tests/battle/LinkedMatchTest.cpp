@@ -114,7 +114,8 @@ TEST(LinkedMatch, AgainstTheBotTheStoredScoreStays) {
     EXPECT_EQ(h.hostB().scoreChanges, std::vector<int>{+1});
 }
 
-TEST(LinkedMatch, ALineWithAHashNeverShowsOnTheOtherSide) {
+// What the sender sees is what the receiver gets, "#" and "|" included.
+TEST(LinkedMatch, ALineWithAHashShowsOnBothSides) {
     LinkedBattles h;
     h.openMatch({"100", "30", "1"});
     h.sayA("Hola");
@@ -122,9 +123,12 @@ TEST(LinkedMatch, ALineWithAHashNeverShowsOnTheOtherSide) {
     h.sayA("el #1");
     EXPECT_EQ(h.fieldA().lblChatBox.caption, "el #1");
     EXPECT_EQ(h.fieldA().lblChatBox2.caption, "Hola");
-    EXPECT_EQ(h.fieldB().lblChatBox.caption, "Hola");
-    EXPECT_EQ(h.fieldB().lblChatBox2.caption, "");
-    EXPECT_EQ(h.transcript().last(), "A>B ±#el #1");
+    EXPECT_EQ(h.fieldB().lblChatBox.caption, "el #1");
+    EXPECT_EQ(h.fieldB().lblChatBox.colour, colour::kRed);
+    EXPECT_EQ(h.fieldB().lblChatBox2.caption, "Hola");
+    EXPECT_EQ(h.transcript().filter(QStringLiteral("±")).last(), "A>B ±#el #1");
+    h.sayB("#1 | 2#");
+    EXPECT_EQ(h.fieldA().lblChatBox.caption, "#1 | 2#");
 }
 
 TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {

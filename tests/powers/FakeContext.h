@@ -42,8 +42,7 @@ public:
     }
     void Efectito() override { ++efectitos; }
     void send(const QString& message) override {
-        const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
-        if (!chat && restart) return;
+        if (!net::isChat(message) && restart) return;
         sent << message;
     }
     TwipsPerPixel twipsPerPixel() override { return {}; }
