@@ -88,6 +88,9 @@ public:
     // A key pressed while the battle has the keyboard: the key's virtual-key code and the shift
     // state (1 Shift, 2 Ctrl, 4 Alt; AltGr arrives as 6).
     void KeyDown(int keyCode, int shift);
+    // Text the player's keyboard layout produced: each character the chat accepts (chatAccepts)
+    // is added to the input line, up to its longest; every other character types nothing.
+    void TypeText(const QString& text);
 
     // ---- What the peer sent (the dispatcher calls these; it sends the replies) ----------------
     // A chat line from the peer.

@@ -40,9 +40,16 @@ void Battle::KeyDown(int keyCode, int shift) {
         send(net::buildChat(field_.lblChatBox.caption));
         return;
     }
-    if (chat.caption.size() >= kLargoChat) return;
     // Letters, digits and the symbols of the key table; every other key types nothing.
-    chat.caption += chatText(keyCode, shift);
+    TypeText(chatText(keyCode, shift));
+}
+
+void Battle::TypeText(const QString& text) {
+    Label& chat = field_.lblChat;
+    for (const QChar c : text) {
+        if (chat.caption.size() >= kLargoChat) return;
+        if (chatAccepts(c)) chat.caption += c;
+    }
 }
 
 }  // namespace zorvan

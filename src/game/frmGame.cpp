@@ -176,23 +176,15 @@ void frmGame::mouseReleaseEvent(QMouseEvent* event) {
 
 void frmGame::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    const std::uint32_t scan = event->nativeScanCode();
-    if (isAltGrScanCode(scan) || event->key() == Qt::Key_AltGr) {
-        altGr_ = true;
-        return;
-    }
-    const KeyStroke k = keyStrokeOf(scan, event->key(), event->modifiers(), altGr_);
-    if (k.keyCode != 0) battle_.KeyDown(k.keyCode, k.shift);
-}
-
-void frmGame::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
-    if (isAltGrScanCode(event->nativeScanCode()) || event->key() == Qt::Key_AltGr) altGr_ = false;
+    const KeyInput k = keyInputOf(event->key(), event->modifiers(), event->text());
+    if (k.keyCode != 0)
+        battle_.KeyDown(k.keyCode, k.shift);
+    else
+        battle_.TypeText(k.text);
 }
 
 void frmGame::focusOutEvent(QFocusEvent* event) {
-    // Keys released while another window had them are never reported.
-    altGr_ = false;
+    // Buttons released while another window had them are never reported.
     musicaApretada_ = false;
     QWidget::focusOutEvent(event);
 }

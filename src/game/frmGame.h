@@ -44,7 +44,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab is a key of the battle like any other, not a focus move.
@@ -58,7 +57,6 @@ private:
     PictureCache& pictures_;
     FieldPainter painter_;
     bool musicaApretada_ = false;  // a left press began on the music check box
-    bool altGr_ = false;           // the AltGr key is down (X11 gives it no modifier of its own)
     bool cerrando_ = false;
     QString mouseIcon_;
 };

@@ -83,6 +83,20 @@ TEST_F(Chat, TheLineHoldsSeventyFiveCharacters) {
     EXPECT_EQ(host.sent[0].size(), 2 + 75);
 }
 
+// Text from any keyboard layout: the characters of the key table go in, up to the line's end.
+TEST_F(Chat, TypedTextKeepsTheCharactersOfTheKeyTable) {
+    battle.TypeText(QStringLiteral("¿Qué? ñ: #1|"));
+    EXPECT_EQ(f.lblChat.caption, ">> ¿Qu? : #1|");
+    battle.TypeText(QString(80, u'x'));
+    EXPECT_EQ(f.lblChat.caption.size(), 78);
+    EXPECT_TRUE(f.lblChat.caption.endsWith(u'x'));
+    battle.TypeText(QStringLiteral("?"));
+    EXPECT_TRUE(f.lblChat.caption.endsWith(u'x'));
+    press(vk::kEnter);
+    EXPECT_EQ(host.sent.size(), 1);
+    EXPECT_EQ(host.sent[0].size(), 2 + 75);
+}
+
 // A line that ends with the prompt's text cannot be shortened; Enter takes the first prompt out.
 TEST_F(Chat, ThePromptTextInsideALine) {
     type("a>> ");

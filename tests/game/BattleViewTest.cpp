@@ -102,8 +102,8 @@ protected:
         QCoreApplication::sendEvent(&view, &e);
     }
     // A key as X11 reports it: the physical key's code and what the desktop's layout made of it.
-    void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode) {
-        QKeyEvent e(type, qtKey, mods, scanCode, 0, 0);
+    void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode, const QString& text = {}) {
+        QKeyEvent e(type, qtKey, mods, scanCode, 0, 0, text);
         QCoreApplication::sendEvent(&view, &e);
     }
     QImage frame() {
@@ -316,29 +316,26 @@ TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     EXPECT_EQ(host.musicSwitches.size(), 1u);
 }
 
-TEST_F(BattleView, KeysTypeIntoTheChatLineByPhysicalKey) {
+// The chat line takes the characters the player's layout produces: on a US keyboard "?" is
+// Shift + the key where a Spanish keyboard has "-", ":" Shift + the key of its "ñ".
+TEST_F(BattleView, KeysTypeWhatTheKeyboardLayoutProduces) {
     open();
-    // Without scan codes (the offscreen desktop) the Qt key decides.
-    QTest::keyClick(&view, Qt::Key_H, Qt::ShiftModifier);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> H"));
+    key(QEvent::KeyPress, Qt::Key_H, Qt::ShiftModifier, 35 + 8, QStringLiteral("H"));
     QTest::keyClick(&view, Qt::Key_O);
-    // With a scan code the physical key decides, whatever the desktop's layout made of it: the
-    // key at evdev 38 is "L" on a Spanish keyboard.
-    key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, 38 + 8);
-    key(QEvent::KeyRelease, Qt::Key_P, Qt::NoModifier, 38 + 8);
-    QTest::keyClick(&view, Qt::Key_A);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Hola"));
-    // AltGr (right Alt, evdev 100) + 3 (evdev 4) types the number sign.
-    key(QEvent::KeyPress, Qt::Key_AltGr, Qt::NoModifier, 100 + 8);
-    key(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    key(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    key(QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier, 100 + 8);
-    key(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Hola#3"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho"));
+    // A US layout (evdev 53 and 39): the layout's characters, not the Spanish keys there.
+    key(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier, 53 + 8, QStringLiteral("?"));
+    key(QEvent::KeyPress, Qt::Key_Colon, Qt::ShiftModifier, 39 + 8, QStringLiteral(":"));
+    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types nothing.
+    key(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 4 + 8, QStringLiteral("#"));
+    key(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, 39 + 8, QStringLiteral("ñ"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#"));
     QTest::keyClick(&view, Qt::Key_Tab);
+    QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Return);
-    EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Hola#3"));
+    EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Ho?:"));
     EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> "));
+    EXPECT_EQ(host.sent.filter(QStringLiteral("±")), QStringList{QStringLiteral("±#Ho?:")});
     QTest::keyClick(&view, Qt::Key_F1);
     EXPECT_EQ(extraLaunches(), 1);
 }
