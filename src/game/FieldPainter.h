@@ -65,6 +65,9 @@ private:
     PictureCache& pictures_;
     PowerPictures powerPictures_;
     WaveFrames* waveFrames_ = nullptr;
+    // The last picture painted as the window's background that was not a wave frame: what stays
+    // on the window while a wave frame cannot be shown (not decoded yet, or undecodable).
+    QString lastBackground_;
     TwipsPerPixel tpp_;
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;

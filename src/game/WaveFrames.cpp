@@ -195,7 +195,7 @@ const QImage* WaveFrames::cuadro(int n) const {
     return &r.imagen;
 }
 
-void WaveFrames::pintar(QPainter& p, int n) {
+bool WaveFrames::pintar(QPainter& p, int n) {
     if (const QImage* imagen = cuadro(n)) {
         ultimo_ = *imagen;  // shares the pixels
         ultimoNumero_ = n;
@@ -206,6 +206,7 @@ void WaveFrames::pintar(QPainter& p, int n) {
     }
     if (!ultimo_.isNull()) p.drawImage(0, 0, ultimo_);
     Medir();
+    return !ultimo_.isNull();
 }
 
 void WaveFrames::esperar() const {

@@ -61,8 +61,9 @@ public:
     // Frame n, decoded, or null when it is not ready. Never waits.
     const QImage* cuadro(int n) const;
     // Paints frame n at the top-left corner: the frame if it is ready, otherwise the last frame
-    // painted (a miss; nothing when none was).
-    void pintar(QPainter& p, int n);
+    // painted (a miss; nothing when none was). A frame that cannot be decoded is never ready.
+    // Answers whether a frame was painted.
+    bool pintar(QPainter& p, int n);
 
     // Waits until no frame asked for is still being decoded (tests and benchmarks).
     void esperar() const;

@@ -171,6 +171,46 @@ TEST_F(Cuadros, UnreadableFrameIsNeverReady) {
     EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 2));
 }
 
+// A flash frame that exists but cannot be decoded keeps the previous background: the field
+// before the first frame, the last frame after it.
+TEST_F(Cuadros, UndecodableFrameKeepsThePreviousBackground) {
+    for (const int n : {pictures::kFlashFirstFrame, pictures::kFlashFirstFrame + 2}) {
+        QFile roto(dir.filePath(pictures::waveFrameFile(n)));
+        ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+        roto.write("\xFF\xD8\xFF not the rest of a picture");
+    }
+    Field& f = battle.field();
+    QImage campo(800, 600, QImage::Format_RGB32);
+    campo.fill(Qt::blue);
+    ASSERT_TRUE(campo.save(dir.filePath(f.imgBack1.picture), "PNG"));
+    PictureCache fotos(dir.path());
+    FieldPainter pintor(fotos);
+    WaveFrames w(dir.path());
+    pintor.setWaveFrames(&w);
+    QImage ventana(800, 600, QImage::Format_RGB32);
+    auto pintar = [&] {
+        {
+            QPainter p(&ventana);
+            pintor.paint(p, battle, TwipsPerPixel{});
+        }
+        w.esperar();  // the quantum's time passes: every frame asked for is decoded or failed
+        QPainter p(&ventana);
+        pintor.paint(p, battle, TwipsPerPixel{});
+        return ventana.pixelColor(400, 300);
+    };
+    f.frmGame.Picture = f.imgBack1.picture;
+    EXPECT_EQ(pintar(), QColor(Qt::blue));
+    battle.Efectito();
+    clock.advance(1);
+    ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame));
+    EXPECT_EQ(pintar(), QColor(Qt::blue));
+    clock.advance(1);
+    EXPECT_TRUE(Es(pintar(), pictures::kFlashFirstFrame + 1));
+    clock.advance(1);
+    ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame + 2));
+    EXPECT_TRUE(Es(pintar(), pictures::kFlashFirstFrame + 1));
+}
+
 TEST_F(Cuadros, LowConsumptionDecodesNothing) {
     state.BajoConsumo = true;
     WaveFrames w(dir.path());
