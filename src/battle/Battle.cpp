@@ -119,14 +119,12 @@ void Battle::Cargar() {
     counters_ = PowerCounters{};
     f.Remote.move(PosFuera, PosFuera);
 
-    // The client area becomes exactly 800 x 600 pixels whatever the border and caption.
+    // The client area becomes exactly 800 x 600 pixels whatever the border and caption; the
+    // outer size is known once the window manager has framed the window (frameMeasured).
     const TwipsPerPixel tpp = host_.twipsPerPixel();
-    const double bordeAncho = host_.frameWidthTwips();
-    const double bordeAlto = host_.frameHeightTwips();
-    f.frmGame.Width = PixelesATwips(kAnchoCampoPixeles, false, tpp) + bordeAncho;
-    f.frmGame.Height = PixelesATwips(kAltoCampoPixeles, true, tpp) + bordeAlto;
-    f.frmGame.ScaleWidth = f.frmGame.Width - bordeAncho;
-    f.frmGame.ScaleHeight = f.frmGame.Height - bordeAlto;
+    f.frmGame.ScaleWidth = PixelesATwips(kAnchoCampoPixeles, false, tpp);
+    f.frmGame.ScaleHeight = PixelesATwips(kAltoCampoPixeles, true, tpp);
+    frameMeasured();
 
     if (state_.BajoConsumo) {
         f.frmGame.BackColor = colour::kBlack;
@@ -169,6 +167,12 @@ void Battle::Cargar() {
     f.chkMusica.left = W - kPasoLineas;
     f.lblMusic.top = f.chkMusica.top - kSubidaCaptionMusica;
     f.lblMusic.left = f.chkMusica.left - kCorrimientoCaptionMusica;
+}
+
+void Battle::frameMeasured() {
+    Window& w = field_.frmGame;
+    w.Width = w.ScaleWidth + host_.frameWidthTwips();
+    w.Height = w.ScaleHeight + host_.frameHeightTwips();
 }
 
 void Battle::Cerrar() {

@@ -54,6 +54,9 @@ public:
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick);
     // Lays the field out for the client area and resets the cursors; draws the first powers.
     void Cargar();
+    // The window manager framed the window or changed its frame: the outer size (Width, Height)
+    // follows the frame the host measures now; the client area stays.
+    void frameMeasured();
     // The window is unloaded (close box or the lobby's reset): the music closes, the lobby takes
     // over (host.battleClosed) and every control goes back to its design value. Never refused.
     void Cerrar();

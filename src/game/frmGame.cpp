@@ -60,7 +60,35 @@ void frmGame::afterQuantum() {
     }
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
     seguirPuntero();
+    measureFrame();
     if (isVisible()) update();
+}
+
+// The frame is known only once the window manager has framed the shown window, and it may change
+// later (a new theme): it is measured after every quantum and at every move.
+void frmGame::measureFrame() {
+    if (!isVisible()) return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == frame_) return;
+    frame_ = frame;
+    battle_.frameMeasured();
+    if (centreWhenFramed_ && !frame.isNull()) {
+        centreWhenFramed_ = false;
+        centre();
+    }
+}
+
+void frmGame::centre() {
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmGame::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    measureFrame();
 }
 
 // The window's mouse pointer: the desktop's own, or a picture of #res with its hot spot at the
@@ -79,12 +107,11 @@ void frmGame::seguirPuntero() {
 void frmGame::mostrar() {
     setWindowTitle(battle_.field().frmGame.Caption);
     seguirPuntero();
+    // A match measures the frame anew.
+    frame_ = QSize(-1, -1);
     if (!isVisible()) {
-        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centre();
+        centreWhenFramed_ = true;
     }
     show();
     raise();

@@ -40,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -52,6 +53,10 @@ protected:
 private:
     QPointF aTwips(QPointF pixels);
     void seguirPuntero();
+    // The window manager's frame around the client area, measured again: a new frame reaches
+    // the model, and a window shown centred is centred again with its frame.
+    void measureFrame();
+    void centre();
 
     Battle& battle_;
     PictureCache& pictures_;
@@ -59,6 +64,8 @@ private:
     bool musicaApretada_ = false;  // a left press began on the music check box
     bool cerrando_ = false;
     QString mouseIcon_;
+    QSize frame_{-1, -1};            // outer size minus client size when last measured
+    bool centreWhenFramed_ = false;  // shown centred before the window manager framed it
 };
 
 }  // namespace zorvan
