@@ -41,7 +41,7 @@ struct Scene {
         Random r(9);
         for (int i = 0; i < 15; ++i) battle.RecibirAtaque({400, 400 + 12.0 * i, 0, 1, {}, 0});
         for (int i = 0; i < 10; ++i)
-            battle.RecibirAtaque({100 + 50.0 * i, 480, 1, 1, EscribirCamino(SortearCamino(r, i % 2, 1)), 0});
+            battle.RecibirAtaque({100 + 50.0 * i, 480, 1, 1, writePath(drawPath(r, i % 2, 1)), 0});
         for (int i = 0; i < 3; ++i) battle.RecibirAtaque({150 + 200.0 * i, 560, 2, 1, {}, 0});
 
         // The own objects in the upper half.

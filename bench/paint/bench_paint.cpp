@@ -73,12 +73,12 @@ struct Scene {
     // An ordinary match a few seconds in: the enemy's cursor on the field, a hit taken on each
     // side, chat lines.
     void ordinaria() {
-        battle.RecibirPosicion(470, 330);
-        battle.RecibirChat(QStringLiteral("listo? vamos"));
+        battle.receivePosition(470, 330);
+        battle.receiveChat(QStringLiteral("listo? vamos"));
         type(QStringLiteral("Hola Beto"));
         battle.KeyDown(13, 0);
         type(QStringLiteral("suerte"));
-        battle.RecibirSalud(163);
+        battle.receiveHealth(163);
         battle.AplicarDanio(24);
         clock.advance(64);
     }
@@ -186,7 +186,7 @@ BENCHMARK(BM_PaintFrameImage)->Iterations(3000)->Unit(benchmark::kMillisecond);
 void BM_PaintFrameWindow(benchmark::State& state) {
     Scene scene;
     scene.cargaCompleta();
-    scene.view.mostrar();
+    scene.view.showMatch();
     if (!QTest::qWaitForWindowExposed(&scene.view, 5000)) {
         state.SkipWithError("the window was not shown");
         return;

@@ -125,30 +125,30 @@ void BM_OlaPreparada(benchmark::State& state) {
     QImage ventana(800, 600, QImage::Format_RGB32);
     Muestras m;
     std::vector<double> pintura, adelante;  // the tick's two parts
-    int perdidos = 0;
+    int misses = 0;
     std::int64_t maximo = 0;
     for (auto _ : state) {
         WaveFrames w(resFolder);
-        w.fijar();
-        w.preparar(1);
+        w.pinFlashFrames();
+        w.prepare(1);
         std::this_thread::sleep_for(kCuentaPrevia);
         Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
             const auto t0 = Reloj::now();
             {
                 QPainter p(&ventana);
-                w.pintar(p, n);
+                w.paint(p, n);
             }
             const auto t1 = Reloj::now();
-            w.preparar(n);
+            w.prepare(n);
             pintura.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             adelante.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t1).count());
         });
-        w.preparar(0);
-        perdidos += w.perdidos();
-        maximo = std::max(maximo, w.bytesMaximos());
+        w.prepare(0);
+        misses += w.misses();
+        maximo = std::max(maximo, w.peakBytes());
     }
     m.Informar(state);
-    state.counters["missed"] = perdidos;
+    state.counters["missed"] = misses;
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
     state.counters["paint_p99_ms"] = Muestras::Percentil(pintura, 0.99);
     state.counters["ahead_p99_ms"] = Muestras::Percentil(adelante, 0.99);
@@ -160,25 +160,25 @@ void BM_DestelloPreparado(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
     QImage ventana(800, 600, QImage::Format_RGB32);
     Muestras m;
-    int perdidos = 0;
+    int misses = 0;
     std::int64_t maximo = 0;
     for (auto _ : state) {
         WaveFrames w(resFolder);
-        w.fijar();
-        w.esperar();
-        w.preparar(pictures::kFlashFirstFrame);  // the quantum of the power: the flash is due next
+        w.pinFlashFrames();
+        w.waitIdle();
+        w.prepare(pictures::kFlashFirstFrame);  // the quantum of the power: the flash is due next
         Recorrer(pictures::kFlashFirstFrame, pictures::kWaveFrameCount, m, [&](int n) {
             {
                 QPainter p(&ventana);
-                w.pintar(p, n);
+                w.paint(p, n);
             }
-            w.preparar(n);
+            w.prepare(n);
         });
-        perdidos += w.perdidos();
-        maximo = std::max(maximo, w.bytesMaximos());
+        misses += w.misses();
+        maximo = std::max(maximo, w.peakBytes());
     }
     m.Informar(state);
-    state.counters["missed"] = perdidos;
+    state.counters["missed"] = misses;
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
 }
 
@@ -187,14 +187,14 @@ void BM_DestelloPreparado(benchmark::State& state) {
 void BM_SoloPintar(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
     QImage ventana(800, 600, QImage::Format_RGB32);
-    std::vector<QImage> cuadros;
+    std::vector<QImage> frames;
     for (int n = 1; n <= 13; ++n)
-        cuadros.push_back(QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(n))).read());
+        frames.push_back(QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(n))).read());
     Muestras m;
     for (auto _ : state) {
         Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
             QPainter p(&ventana);
-            p.drawImage(0, 0, cuadros[static_cast<std::size_t>(n) % cuadros.size()]);
+            p.drawImage(0, 0, frames[static_cast<std::size_t>(n) % frames.size()]);
         });
     }
     m.Informar(state);
@@ -209,9 +209,9 @@ void BM_OlaDecodificadaEnElTick(benchmark::State& state) {
     for (auto _ : state) {
         Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
             QImageReader lector(carpeta.filePath(pictures::waveFrameFile(n)));
-            const QImage cuadro = lector.read();
+            const QImage frame = lector.read();
             QPainter p(&ventana);
-            p.drawImage(0, 0, cuadro);
+            p.drawImage(0, 0, frame);
         });
     }
     m.Informar(state);
@@ -236,14 +236,14 @@ struct Ventana {
     Silencio host;
     Battle battle{clock, state, host};
     PictureCache fotos{resFolder};
-    WaveFrames cuadros{resFolder};
+    WaveFrames frames{resFolder};
     frmGame view{battle, fotos};
 
     Ventana() {
         battle.random().seed(5);
         state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
-        view.painter().setWaveFrames(&cuadros);
+        view.painter().setWaveFrames(&frames);
         view.painter().setPowerPictures([this](const PictureVisitor& visit) { battle.powers().visitPictures(visit); });
         battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("2"));
         clock.advance(64);
@@ -254,9 +254,9 @@ struct Ventana {
     }
     int Guardar(const QString& ruta) {
         view.afterQuantum();
-        const int cuadro = WaveFrames::numero(battle.field().frmGame.Picture);
-        if (cuadro > 0) cuadros.preparar(cuadro);
-        cuadros.esperar();
+        const int frame = WaveFrames::frameNumber(battle.field().frmGame.Picture);
+        if (frame > 0) frames.prepare(frame);
+        frames.waitIdle();
         return view.grab().save(ruta) ? 0 : 1;
     }
 };
@@ -265,11 +265,11 @@ struct Ventana {
 // a third of the way through.
 int capturaCueva(const QString& ruta) {
     Ventana v;
-    v.battle.RecibirPosicion(560, 150);
+    v.battle.receivePosition(560, 150);
     v.Enemigo(400, 300, 2, 4);
     const Picture& sensor = v.battle.field().imgCuevaSensor;
     v.battle.MandarPos(static_cast<float>(sensor.left + 200), static_cast<float>(sensor.top + 150));
-    v.battle.RecibirPosicion(520, 170);
+    v.battle.receivePosition(520, 170);
     v.clock.advance(192 + 22);
     return v.Guardar(ruta);
 }
@@ -280,7 +280,7 @@ int capturaPortales(const QString& ruta) {
     Ventana v;
     Battle& b = v.battle;
     b.imgPoderExtraMouseDown();  // invisibility -> portal
-    b.RecibirPosicion(600, 420);
+    b.receivePosition(600, 420);
     b.MandarPos(2250, 2400);
     b.KeyDown(112, 0);
     b.Atacar2(2);
@@ -290,7 +290,7 @@ int capturaPortales(const QString& ruta) {
     v.Enemigo(150, 390, 1, 5);
     v.Enemigo(520, 330, 1, 5);
     v.Enemigo(360, 395, 0, 1);  // a Pum Pum ray flying left into the enemy's portal 1
-    b.RecibirPosicion(600, 420);
+    b.receivePosition(600, 420);
     v.clock.advance(66);
     b.MandarPos(4000, 4000);
     b.powers().portal().MouseMove(WhichPortal::Portal1, 2250, 2400);

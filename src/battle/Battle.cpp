@@ -48,14 +48,14 @@ Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
       tmrDolorRemote_(clock, kIntervaloDolorRemote, kPasosDolor, [this] { tmrDolorRemoteTimer(); }),
       tmrEffect_(clock, kIntervaloEffect, 1, [this] { tmrEffectTimer(); }),
       tmrBackEffect_(clock, kIntervaloBackEffect, 0, [this] { tmrBackEffectTimer(); }) {
-    ReiniciarControles();
+    resetControls();
 }
 
 Battle::~Battle() = default;
 
 // Every control back to its design value: a new field, the bars and numbers as saved with the
 // window (empty bars), the frame's timers as at load.
-void Battle::ReiniciarControles() {
+void Battle::resetControls() {
     field_ = Field{};
     barPlayer_ = std::make_unique<HealthBar>(clock_, HealthBar::Variant::Green, field_.barPlayer.width);
     barRemote_ = std::make_unique<HealthBar>(clock_, HealthBar::Variant::Red, field_.barRemote.width);
@@ -86,7 +86,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;
-        f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+        f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     }
     tmrPoderes_.setEnabled(true);
 
@@ -102,8 +102,8 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     }
     f.lblPlayer.Tag = 0;
     f.lblRemote.Tag = 0;
-    ActualizarTitulo();
-    state_.ReiniciarColaAtaques();
+    updateCaption();
+    state_.resetAttackQueue();
 
     f.frmGame.visible = true;
     host_.showBattleWindow();
@@ -175,25 +175,25 @@ void Battle::frameMeasured() {
     w.Height = w.ScaleHeight + host_.frameHeightTwips();
 }
 
-void Battle::Cerrar() {
-    if (cerrando_) return;
-    cerrando_ = true;
+void Battle::close() {
+    if (closing_) return;
+    closing_ = true;
     host_.closeMusic();
     host_.battleClosed();
-    ReiniciarControles();
+    resetControls();
     powers_.Descargar();
-    cerrando_ = false;
+    closing_ = false;
 }
 
 // The score line in the window's caption.
-void Battle::ActualizarTitulo() {
+void Battle::updateCaption() {
     Field& f = field_;
     f.frmGame.Caption = QStringLiteral("Zorvan: ") + f.barPlayer.Tag + QStringLiteral(" [") +
                         QString::number(f.lblPlayer.Tag) + QStringLiteral("] Vs ") + f.barRemote.Tag +
                         QStringLiteral(" [") + QString::number(f.lblRemote.Tag) + QStringLiteral("]");
 }
 
-int Battle::SaludMaxima() const { return entero(state_.Condiciones[0]).value_or(0); }
+int Battle::maxHealth() const { return entero(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
     if (!net::isChat(message) && restartRunning()) return;
@@ -207,8 +207,8 @@ void Battle::MandarPos(float X, float Y, bool Portal) {
     if (esPosFuera(X, Y) && esPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
     // Moves reach the peer only while the battle window is in front.
     if (!esPosFuera(X, Y) && !host_.battleInFront()) return;
-    powers_.daleDale().PasoDeMouse();
-    if (powers_.telequinesis().Propia()) field_.Remote.move(X, Y);
+    powers_.daleDale().mouseStep();
+    if (powers_.telequinesis().usedByMe()) field_.Remote.move(X, Y);
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     send(net::buildPosition(TwipsAPixeles(X, false, tpp), TwipsAPixeles(Y, true, tpp)));
     state_.PosLocalX = X;
@@ -220,7 +220,7 @@ void Battle::MandarPos(float X, float Y, bool Portal) {
     }
 }
 
-bool Battle::MouseMoveCampo(float X, float Y) {
+bool Battle::fieldMouseMove(float X, float Y) {
     MandarPos(X, Y, false);
     return host_.battleInFront();
 }
@@ -249,16 +249,16 @@ void Battle::chkMusicaMouseUp() {
 
 // ---- What the peer sent -------------------------------------------------------------------------
 
-void Battle::RecibirChat(const QString& line) { MostrarLinea(line, colour::kRed); }
+void Battle::receiveChat(const QString& line) { showChatLine(line, colour::kRed); }
 
-bool Battle::RecibirPosicion(double xPixels, double yPixels) {
+bool Battle::receivePosition(double xPixels, double yPixels) {
     // While this player steers the enemy's cursor, the enemy's own reports are not applied.
-    if (powers_.telequinesis().Propia()) return false;
+    if (powers_.telequinesis().usedByMe()) return false;
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     const float x = PixelesATwips(xPixels, false, tpp);
     const float y = PixelesATwips(yPixels, true, tpp);
     field_.Remote.move(x, y);
-    if (powers_.telequinesis().Remota()) {
+    if (powers_.telequinesis().usedByEnemy()) {
         // The enemy's mouse drives the own cursor now.
         field_.imgLocal.move(x, y);
         field_.imgLocal.visible = true;
@@ -268,8 +268,8 @@ bool Battle::RecibirPosicion(double xPixels, double yPixels) {
     return true;
 }
 
-bool Battle::RecibirSalud(int health) {
-    if (health > SaludMaxima()) return false;
+bool Battle::receiveHealth(int health) {
+    if (health > maxHealth()) return false;
     lblRemote_->setCaption(comoInt16(health));
     barRemote_->setValue(health);
     if (lblRemote_->caption() <= 0) Ganar();

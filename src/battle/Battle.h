@@ -36,7 +36,7 @@ inline constexpr int kAltoCampoPixeles = 600;
 
 // The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
 // bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.
-// It is created when the program loads (hidden), shown by AbrirBatalla and reset by Cerrar.
+// It is created when the program loads (hidden), shown by AbrirBatalla and reset by close.
 // It reaches the outside only through its BattleHost. It owns its powers and calls them
 // directly; they reach back only through the PowerContext it implements.
 class Battle final : private PowerContext {
@@ -59,14 +59,14 @@ public:
     void frameMeasured();
     // The window is unloaded (close box or the lobby's reset): the music closes, the lobby takes
     // over (host.battleClosed) and every control goes back to its design value. Never refused.
-    void Cerrar();
+    void close();
 
     // ---- Cursors -----------------------------------------------------------------------------
     // The own pointer at a field point, twips. Portal: reported by a portal picture.
     void MandarPos(float X, float Y, bool Portal = false) override;
     // The pointer moved over the window (or anything forwarded to it): MandarPos, then answers
     // whether the keyboard sink should take the focus (the window is in front).
-    bool MouseMoveCampo(float X, float Y);
+    bool fieldMouseMove(float X, float Y);
     // The keyboard sink lost the focus: answers whether it takes it back (it does unless the own
     // cursor is over the music check box, which must stay clickable).
     bool cmdTecladoLostFocus() const;
@@ -97,11 +97,11 @@ public:
 
     // ---- What the peer sent (the dispatcher calls these; it sends the replies) ----------------
     // A chat line from the peer.
-    void RecibirChat(const QString& line);
+    void receiveChat(const QString& line);
     // The enemy's pointer, pixels. False when refused (this player's telekinesis steers Remote).
-    bool RecibirPosicion(double xPixels, double yPixels);
+    bool receivePosition(double xPixels, double yPixels);
     // The enemy's health after a hit. False when refused (above the agreed maximum). May win.
-    bool RecibirSalud(int health);
+    bool receiveHealth(int health);
     // A launched power: Remote moves to the launch point, then the powers take it.
     void RecibirAtaque(const net::AttackMessage& m);
     // An acknowledgement of a queued attack (0 up to the queue's highest number).
@@ -120,7 +120,7 @@ public:
     // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
     QString countdownTitle() const override;
     // The agreed maximum health (Condiciones(0)); 0 when not a number.
-    int SaludMaxima() const;
+    int maxHealth() const;
 
     Field& field() override { return field_; }
     const Field& field() const { return field_; }
@@ -168,12 +168,12 @@ private:
     void tmrEffectTimer();
     void tmrBackEffectTimer();
 
-    int SortearIndice(const std::optional<int>& actual, const QString& forzado);
-    void LineaDeChatArriba();
-    void MostrarLinea(const QString& text, std::uint32_t colour);
+    int drawSlotIndex(const std::optional<int>& actual, const QString& forzado);
+    void pushChatHistoryUp();
+    void showChatLine(const QString& text, std::uint32_t colour);
     void lblPlayerChange();
-    void ActualizarTitulo();
-    void ReiniciarControles();
+    void updateCaption();
+    void resetControls();
 
     Clock& clock_;
     ModuleState& state_;
@@ -181,7 +181,7 @@ private:
     Random random_;
     PowerCounters counters_;
     Field field_;
-    bool cerrando_ = false;
+    bool closing_ = false;
 
     std::unique_ptr<HealthBar> barPlayer_;
     std::unique_ptr<HealthBar> barRemote_;

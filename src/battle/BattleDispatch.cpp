@@ -11,7 +11,7 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
     const QString reply = QString(net::kSpaceReply);
 
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
-        battle.RecibirChat(chat->line);
+        battle.receiveChat(chat->line);
         battle.send(reply);
         return true;
     }
@@ -22,13 +22,13 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, net::PositionMessage>) {
-                if (battle.RecibirPosicion(m.x, m.y)) battle.send(reply);
+                if (battle.receivePosition(m.x, m.y)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::HealthMessage>) {
-                if (battle.RecibirSalud(m.health)) battle.send(reply);
+                if (battle.receiveHealth(m.health)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::AttackMessage>) {
                 battle.RecibirAtaque(m);
             } else if constexpr (std::is_same_v<T, net::AttackAckMessage>) {
-                if (net::ackWithin(m, battle.state().UltimoAtaqueEnCola())) battle.Atacar2(m.numId);
+                if (net::ackWithin(m, battle.state().lastQueuedNumber())) battle.Atacar2(m.numId);
             }
             // Invitations and acceptances are ignored while a battle is shown.
         },

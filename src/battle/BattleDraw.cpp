@@ -12,7 +12,7 @@ using batalla::detalle::entero;
 
 // A draw over the three indices (0, 1, 2 with the chances 1/4, 1/2, 1/4); one that equals the
 // slot's current index is drawn again between the other two, so a slot never keeps its power.
-int Battle::SortearIndice(const std::optional<int>& actual, const QString& forzado) {
+int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& forzado) {
     int indice = Aleatorio(random_, 0, 2);
     if (actual && indice == *actual) {
         int menor = 0, mayor = 2;
@@ -29,11 +29,11 @@ int Battle::SortearIndice(const std::optional<int>& actual, const QString& forza
 
 void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
     Field& f = field_;
-    const int slot1 = SortearIndice(f.lblIzqDer.Tag, Ataque1);
+    const int slot1 = drawSlotIndex(f.lblIzqDer.Tag, Ataque1);
     f.lblIzqDer.caption = state_.TablaAtaque1[slot1].Nombre;
     f.lblIzqDer.Tag = slot1;
     f.imgIzqDer.picture = QString::fromLatin1(pictures::kSlot1Icons[slot1].file);
-    const int slot2 = SortearIndice(f.lblMedio.Tag, Ataque2);
+    const int slot2 = drawSlotIndex(f.lblMedio.Tag, Ataque2);
     f.lblMedio.caption = state_.TablaAtaque2[slot2].Nombre;
     f.lblMedio.Tag = slot2;
     f.imgMedio.picture = QString::fromLatin1(pictures::kSlot2Icons[slot2].file);
@@ -63,19 +63,19 @@ void Battle::tmrPoderesTimer() {
 void Battle::imgPoderExtraMouseDown() {
     auto& icono = field_.imgPoderExtra;
     switch (icono.Tag) {
-        case PoderExtra::Invisibilidad:
+        case ExtraPowerChoice::Invisibilidad:
             icono.picture = field_.imgPortal.picture;
-            icono.Tag = PoderExtra::Portal;
+            icono.Tag = ExtraPowerChoice::Portal;
             break;
-        case PoderExtra::Portal:
+        case ExtraPowerChoice::Portal:
             icono.picture = field_.imgTelequinesis.picture;
-            icono.Tag = PoderExtra::Telequinesis;
+            icono.Tag = ExtraPowerChoice::Telequinesis;
             break;
-        case PoderExtra::Telequinesis:
+        case ExtraPowerChoice::Telequinesis:
             icono.picture = field_.imgInvisibilidad.picture;
-            icono.Tag = PoderExtra::Invisibilidad;
+            icono.Tag = ExtraPowerChoice::Invisibilidad;
             break;
-        case PoderExtra::Ninguno:
+        case ExtraPowerChoice::None:
             break;
     }
 }

@@ -48,9 +48,9 @@ void Battle::Perder() {
     f.Remote.visible = true;
     f.Remote.move(PosFuera, PosFuera);
     f.imgPoderExtra.picture = f.imgNone.picture;
-    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     f.lblRemote.Tag += 1;
-    ActualizarTitulo();
+    updateCaption();
     if (!Bot) host_.changeScore(-1);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
@@ -65,9 +65,9 @@ void Battle::Ganar() {
     lblRemote_->setCaption(0);
     f.Remote.move(PosFuera, PosFuera);
     f.imgPoderExtra.picture = f.imgNone.picture;
-    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     f.lblPlayer.Tag += 1;
-    ActualizarTitulo();
+    updateCaption();
     if (!Bot) host_.changeScore(+1);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
@@ -84,8 +84,8 @@ void Battle::tmrRestartTimer() {
     state_.PosLocalX = PosFuera;
     state_.PosLocalY = PosFuera;
     ElegirPoderes();
-    state_.ReiniciarColaAtaques();
-    const int salud = SaludMaxima();
+    state_.resetAttackQueue();
+    const int salud = maxHealth();
     lblPlayer_->setCaption(comoInt16(salud));
     barPlayer_->setValue(salud);
     lblRemote_->setCaption(comoInt16(salud));
@@ -93,7 +93,7 @@ void Battle::tmrRestartTimer() {
     f.lblTitle.caption.clear();
     if (state_.Condiciones[2].trimmed() == QStringLiteral("1")) {
         f.imgPoderExtra.picture = f.imgInvisibilidad.picture;
-        f.imgPoderExtra.Tag = PoderExtra::Invisibilidad;
+        f.imgPoderExtra.Tag = ExtraPowerChoice::Invisibilidad;
     }
     tmrRestart_.Tag = kCuentaReinicio;
     tmrRestart_.setEnabled(false);
@@ -123,7 +123,7 @@ void Battle::tmrDolorRemoteTimer() {
     f.Remote.picture = f.imgNormalRemote.picture;
     f.Remote.Tag = false;
     // An invisible enemy is blanked again.
-    if (powers_.invisibilidad().Remota()) f.Remote.picture.clear();
+    if (powers_.invisibilidad().usedByEnemy()) f.Remote.picture.clear();
     tmrDolorRemote_.setEnabled(false);
 }
 
@@ -149,8 +149,8 @@ void Battle::tmrEffectTimer() {
         tmrEffect_.setEnabled(false);
         return;
     }
-    const QString cuadro = pictures::waveFrameFile(tmrEffect_.Tag);
-    if (host_.hasPicture(cuadro)) f.frmGame.Picture = cuadro;
+    const QString frame = pictures::waveFrameFile(tmrEffect_.Tag);
+    if (host_.hasPicture(frame)) f.frmGame.Picture = frame;
     tmrEffect_.Tag += 1;
 }
 
@@ -161,7 +161,7 @@ void Battle::tmrBackEffectTimer() {
     if (restartRunning()) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrBackEffect_.setEnabled(false);
-        powers_.punchi().Detener();
+        powers_.punchi().stop();
         f.imgCueva.visible = false;
         f.imgCueva.picture = f.imgCueva1.picture;
         f.imgCueva.width = f.imgCueva1.width;

@@ -52,7 +52,7 @@ public:
     virtual void showBattleWindow() {}
     // The battle window is closing: the lobby's side of the close (sockets back to listening,
     // the lobby shown again, the full reset). While it runs the battle still reports itself
-    // shown, and a Cerrar from inside it is ignored.
+    // shown, and a close from inside it is ignored.
     virtual void battleClosed() {}
 };
 

@@ -58,17 +58,17 @@ struct ModuleState {
     TablaAtaque TablaAtaque2 = TablaAtaque2Inicial();
 
     // Back to the two blank records (match start, restart, the lobby's full reset).
-    void ReiniciarColaAtaques() { ColaAtaques.assign(2, AtaqueEnCola{}); }
+    void resetAttackQueue() { ColaAtaques.assign(2, AtaqueEnCola{}); }
 
     // Highest number in ColaAtaques (1 right after a reset).
-    int UltimoAtaqueEnCola() const { return static_cast<int>(ColaAtaques.size()) - 1; }
+    int lastQueuedNumber() const { return static_cast<int>(ColaAtaques.size()) - 1; }
 
     // The peer part of the lobby's full reset: no cursor, no conditions, an empty queue.
     void ReiniciarPeer() {
         PosLocalX = PosFuera;
         PosLocalY = PosFuera;
         Condiciones = {};
-        ReiniciarColaAtaques();
+        resetAttackQueue();
     }
 };
 

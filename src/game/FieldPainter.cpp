@@ -85,9 +85,9 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     // before the wave stays.
     const QRect client = p.viewport();
     p.fillRect(client, colourOf(w.BackColor));
-    const int cuadro = waveFrames_ ? WaveFrames::numero(w.Picture) : 0;
-    if (cuadro == 0) lastBackground_ = w.Picture;
-    if (cuadro == 0 || !waveFrames_->pintar(p, cuadro)) {
+    const int frame = waveFrames_ ? WaveFrames::frameNumber(w.Picture) : 0;
+    if (frame == 0) lastBackground_ = w.Picture;
+    if (frame == 0 || !waveFrames_->paint(p, frame)) {
         if (!lastBackground_.isEmpty()) {
             const QPixmap& back = pictures_.natural(lastBackground_);
             if (!back.isNull()) p.drawPixmap(0, 0, back);
@@ -123,7 +123,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
     checkBox(p, f.chkMusica);
     // Once the frame is painted: the wave frames about to be shown are asked for.
-    if (waveFrames_) waveFrames_->seguir(battle);
+    if (waveFrames_) waveFrames_->follow(battle);
 }
 
 void FieldPainter::picture(QPainter& p, const Picture& pic) {

@@ -32,7 +32,7 @@ GameBattle::GameBattle(Juego& juego, BattleLink enlace, const QString& resFolder
       battle_(std::make_unique<Battle>(juego.clock, juego.estado, *host_)),
       view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
     host_->setWindow(view_.get());
-    host_->showWindow = [this] { view_->mostrar(); };
+    host_->showWindow = [this] { view_->showMatch(); };
     host_->setWaveFrames(waveFrames_.get());
     view_->painter().setWaveFrames(waveFrames_.get());
     // The powers' pictures, painted and hit-tested by the view.

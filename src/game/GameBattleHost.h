@@ -54,8 +54,8 @@ public:
     void battleClosed() override;
 
 private:
-    QString archivoMusica() const;  // the setting: present = music on
-    QString pistaMusica() const;    // the track, in "#res"
+    QString musicSettingFile() const;  // the setting: present = music on
+    QString musicTrack() const;    // the track, in "#res"
     MusicPlayer* musica() const;
 
     Juego& juego_;

@@ -36,7 +36,7 @@ WaveFrames::~WaveFrames() {
     for (std::thread& h : hilos_) h.join();
 }
 
-int WaveFrames::numero(const QString& file) {
+int WaveFrames::frameNumber(const QString& file) {
     if (file.size() != kPrefijo.size() + kCifras + kExtension.size()) return 0;
     if (!file.startsWith(kPrefijo) || !file.endsWith(kExtension)) return 0;
     int n = 0;
@@ -47,10 +47,10 @@ int WaveFrames::numero(const QString& file) {
     return n >= 1 && n <= kCuadros ? n : 0;
 }
 
-bool WaveFrames::existe(int n) const { return n >= 1 && n <= kCuadros && existe_[static_cast<std::size_t>(n)]; }
+bool WaveFrames::exists(int n) const { return n >= 1 && n <= kCuadros && existe_[static_cast<std::size_t>(n)]; }
 
 bool WaveFrames::fija(int n) const {
-    return fijado_ && n >= pictures::kFlashFirstFrame && n < pictures::kFlashFirstFrame + kFijos;
+    return fijado_ && n >= pictures::kFlashFirstFrame && n < pictures::kFlashFirstFrame + kPinned;
 }
 
 // ---- The decoding threads -----------------------------------------------------------------------
@@ -129,7 +129,7 @@ void WaveFrames::Devolver(QImage imagen) {
 // ---- The view's side ----------------------------------------------------------------------------
 
 void WaveFrames::Pedir(int n) {
-    if (!existe(n)) return;
+    if (!exists(n)) return;
     int libre = Libre;
     if (ranura(n).estado.compare_exchange_strong(libre, Pedida, std::memory_order_acq_rel)) Avisar();
 }
@@ -146,15 +146,15 @@ void WaveFrames::Soltar(int n) {
     Devolver(std::move(imagen));
 }
 
-void WaveFrames::fijar() {
+void WaveFrames::pinFlashFrames() {
     if (fijado_) return;
     fijado_ = true;
-    for (int n = pictures::kFlashFirstFrame; n < pictures::kFlashFirstFrame + kFijos && n <= kCuadros; ++n) Pedir(n);
+    for (int n = pictures::kFlashFirstFrame; n < pictures::kFlashFirstFrame + kPinned && n <= kCuadros; ++n) Pedir(n);
 }
 
-void WaveFrames::preparar(int desde) {
+void WaveFrames::prepare(int desde) {
     const bool alguno = desde >= 1 && desde <= kCuadros;
-    const int hasta = desde + kAdelante - 1;
+    const int hasta = desde + kAhead - 1;
     if (alguno) desde_.store(desde, std::memory_order_relaxed);
     for (int n = 1; n <= kCuadros; ++n) {
         if (fija(n)) continue;
@@ -166,40 +166,40 @@ void WaveFrames::preparar(int desde) {
     Medir();
 }
 
-void WaveFrames::seguir(const Battle& battle) {
+void WaveFrames::follow(const Battle& battle) {
     const Field& f = battle.field();
-    const int mostrado = numero(f.frmGame.Picture);
+    const int mostrado = frameNumber(f.frmGame.Picture);
     if (mostrado == 0) {
         ultimo_ = QImage();
         ultimoNumero_ = 0;
     }
     if (battle.state().BajoConsumo || !f.frmGame.visible) {
-        preparar(0);
+        prepare(0);
         return;
     }
-    fijar();
+    pinFlashFrames();
     if (mostrado > 0)
-        preparar(mostrado);  // the one shown and the ones after it
+        prepare(mostrado);  // the one shown and the ones after it
     else if (battle.tmrEffect().enabled())
-        preparar(battle.tmrEffect().Tag);  // the flash has begun: its next frame
+        prepare(battle.tmrEffect().Tag);  // the flash has begun: its next frame
     else if (f.imgCueva.visible)
-        preparar(1);  // a cave waits: its wave comes after the count
+        prepare(1);  // a cave waits: its wave comes after the count
     else
-        preparar(0);
+        prepare(0);
 }
 
-const QImage* WaveFrames::cuadro(int n) const {
+const QImage* WaveFrames::ready(int n) const {
     if (n < 1 || n > kCuadros) return nullptr;
     const Ranura& r = ranura(n);
     if (r.estado.load(std::memory_order_acquire) != Lista || r.imagen.isNull()) return nullptr;
     return &r.imagen;
 }
 
-bool WaveFrames::pintar(QPainter& p, int n) {
-    if (const QImage* imagen = cuadro(n)) {
+bool WaveFrames::paint(QPainter& p, int n) {
+    if (const QImage* imagen = ready(n)) {
         ultimo_ = *imagen;  // shares the pixels
         ultimoNumero_ = n;
-    } else if (n != ultimoNumero_ && existe(n)) {
+    } else if (n != ultimoNumero_ && exists(n)) {
         // Counted once per frame, however often the window is painted meanwhile.
         ++perdidos_;
         ultimoNumero_ = n;
@@ -209,7 +209,7 @@ bool WaveFrames::pintar(QPainter& p, int n) {
     return !ultimo_.isNull();
 }
 
-void WaveFrames::esperar() const {
+void WaveFrames::waitIdle() const {
     for (;;) {
         bool pendiente = false;
         for (int n = 1; n <= kCuadros && !pendiente; ++n) {
@@ -225,7 +225,7 @@ std::int64_t WaveFrames::bytes() const {
     std::int64_t total = bytesLibres_.load(std::memory_order_relaxed);
     bool ultimoContado = ultimo_.isNull();
     for (int n = 1; n <= kCuadros; ++n) {
-        const QImage* imagen = cuadro(n);
+        const QImage* imagen = ready(n);
         if (!imagen) continue;
         total += imagen->sizeInBytes();
         ultimoContado = ultimoContado || imagen->cacheKey() == ultimo_.cacheKey();

@@ -59,7 +59,7 @@ void frmGame::afterQuantum() {
         return;
     }
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
-    seguirPuntero();
+    followPointer();
     measureFrame();
     if (isVisible()) update();
 }
@@ -93,7 +93,7 @@ void frmGame::moveEvent(QMoveEvent* event) {
 
 // The window's mouse pointer: the desktop's own, or a picture of #res with its hot spot at the
 // top-left corner (a missing picture leaves the desktop's).
-void frmGame::seguirPuntero() {
+void frmGame::followPointer() {
     const QString& icono = battle_.field().frmGame.MouseIcon;
     if (icono == mouseIcon_) return;
     mouseIcon_ = icono;
@@ -104,9 +104,9 @@ void frmGame::seguirPuntero() {
         setCursor(QCursor(pixmap, 0, 0));
 }
 
-void frmGame::mostrar() {
+void frmGame::showMatch() {
     setWindowTitle(battle_.field().frmGame.Caption);
-    seguirPuntero();
+    followPointer();
     // A match measures the frame anew.
     frame_ = QSize(-1, -1);
     if (!isVisible()) {
@@ -120,10 +120,10 @@ void frmGame::mostrar() {
 }
 
 void frmGame::Descargar() {
-    if (!cerrando_ && battle_.shown()) {
-        cerrando_ = true;
-        battle_.Cerrar();
-        cerrando_ = false;
+    if (!closing_ && battle_.shown()) {
+        closing_ = true;
+        battle_.close();
+        closing_ = false;
     }
     hide();
 }
@@ -131,10 +131,10 @@ void frmGame::Descargar() {
 void frmGame::closeEvent(QCloseEvent* event) {
     // The close is never refused; the model tells the lobby, which takes over.
     event->accept();
-    if (!cerrando_ && battle_.shown()) {
-        cerrando_ = true;
-        battle_.Cerrar();
-        cerrando_ = false;
+    if (!closing_ && battle_.shown()) {
+        closing_ = true;
+        battle_.close();
+        closing_ = false;
     }
 }
 
@@ -143,20 +143,20 @@ void frmGame::paintEvent(QPaintEvent*) {
     painter_.paint(p, battle_, battle_.host().twipsPerPixel());
 }
 
-QPointF frmGame::aTwips(QPointF pixels) {
+QPointF frmGame::toTwips(QPointF pixels) {
     const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
     return {pixels.x() * tpp.horizontal, pixels.y() * tpp.vertical};
 }
 
 void frmGame::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF t = aTwips(event->position());
+    const QPointF t = toTwips(event->position());
     const float x = static_cast<float>(t.x());
     const float y = static_cast<float>(t.y());
     const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     switch (d) {
         case HitTarget::Window:
             // The window's own move gives the keyboard back to the sink while it is in front.
-            if (battle_.MouseMoveCampo(x, y) && !hasFocus()) setFocus(Qt::MouseFocusReason);
+            if (battle_.fieldMouseMove(x, y) && !hasFocus()) setFocus(Qt::MouseFocusReason);
             break;
         case HitTarget::AsField:
         case HitTarget::MoveOnly:
@@ -181,23 +181,23 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
 void frmGame::mousePressEvent(QMouseEvent* event) {
     const int boton = botonDe(event->button());
     if (boton == 0) return;
-    const QPointF t = aTwips(event->position());
+    const QPointF t = toTwips(event->position());
     const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     if (d == HitTarget::ExtraPower) {
         battle_.imgPoderExtraMouseDown();
         return;
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
-    if (d == HitTarget::Music && boton == 1) musicaApretada_ = true;
+    if (d == HitTarget::Music && boton == 1) musicPressed_ = true;
     if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || esPortal(d))
         battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
 // A left click on the music check box (pressed and released over it) ticks or unticks it.
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !musicaApretada_) return;
-    musicaApretada_ = false;
-    const QPointF t = aTwips(event->position());
+    if (event->button() != Qt::LeftButton || !musicPressed_) return;
+    musicPressed_ = false;
+    const QPointF t = toTwips(event->position());
     if (isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
 }
 
@@ -212,7 +212,7 @@ void frmGame::keyPressEvent(QKeyEvent* event) {
 
 void frmGame::focusOutEvent(QFocusEvent* event) {
     // Buttons released while another window had them are never reported.
-    musicaApretada_ = false;
+    musicPressed_ = false;
     QWidget::focusOutEvent(event);
 }
 

@@ -30,7 +30,7 @@ public:
     // model, a window the model closed goes away, and the field is painted again.
     void afterQuantum();
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
-    void mostrar();
+    void showMatch();
     // The program unloads the window (the lobby's reset): the same close as the close box.
     void Descargar();
 
@@ -51,8 +51,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QPointF aTwips(QPointF pixels);
-    void seguirPuntero();
+    QPointF toTwips(QPointF pixels);
+    void followPointer();
     // The window manager's frame around the client area, measured again: a new frame reaches
     // the model, and a window shown centred is centred again with its frame.
     void measureFrame();
@@ -61,8 +61,8 @@ private:
     Battle& battle_;
     PictureCache& pictures_;
     FieldPainter painter_;
-    bool musicaApretada_ = false;  // a left press began on the music check box
-    bool cerrando_ = false;
+    bool musicPressed_ = false;  // a left press began on the music check box
+    bool closing_ = false;
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it

@@ -70,16 +70,16 @@ std::optional<PowerKind> AttackFrame::kindOfButton(int button) {
 
 // ---- Conditions ---------------------------------------------------------------------------------
 
-bool AttackFrame::Telequinesis() const {
-    return units_.telequinesis().Propia() || units_.telequinesis().Remota();
+bool AttackFrame::telekinesisRunning() const {
+    return units_.telequinesis().usedByMe() || units_.telequinesis().usedByEnemy();
 }
-bool AttackFrame::OlaPunchi() const { return units_.punchi().OlaPunchi(); }
-bool AttackFrame::CuevaVisible() const { return ctx_.field().imgCueva.visible; }
-bool AttackFrame::InvisibilidadPropia() const { return units_.invisibilidad().Propia(); }
-bool AttackFrame::InvisibilidadRemota() const { return units_.invisibilidad().Remota(); }
-bool AttackFrame::MaldicionDaleDale() const { return units_.daleDale().Maldito(); }
-bool AttackFrame::EspecialUsado() const { return ctx_.field().lblMedio.colour == colour::kGrey; }
-bool AttackFrame::ExtraUsado() const { return ctx_.field().imgPoderExtra.Tag == PoderExtra::Ninguno; }
+bool AttackFrame::punchiWave() const { return units_.punchi().punchiWave(); }
+bool AttackFrame::caveShown() const { return ctx_.field().imgCueva.visible; }
+bool AttackFrame::ownInvisibility() const { return units_.invisibilidad().usedByMe(); }
+bool AttackFrame::enemyInvisibility() const { return units_.invisibilidad().usedByEnemy(); }
+bool AttackFrame::daleDaleCurse() const { return units_.daleDale().cursed(); }
+bool AttackFrame::specialUsed() const { return ctx_.field().lblMedio.colour == colour::kGrey; }
+bool AttackFrame::extraUsed() const { return ctx_.field().imgPoderExtra.Tag == ExtraPowerChoice::None; }
 
 bool AttackFrame::ZonaCercana(double X, double Y) const {
     const Picture& r = ctx_.field().Remote;
@@ -87,27 +87,27 @@ bool AttackFrame::ZonaCercana(double X, double Y) const {
            Y >= r.top - ataque::kZonaCercana && Y <= r.top + ataque::kZonaCercana;
 }
 
-bool AttackFrame::RemoteFuera() const {
+bool AttackFrame::remoteOffField() const {
     const Picture& r = ctx_.field().Remote;
     return r.left == PosFuera && r.top == PosFuera;
 }
 
-unsigned AttackFrame::Vigentes(unsigned mascara, double X, double Y) const {
+unsigned AttackFrame::holding(unsigned mascara, double X, double Y) const {
     unsigned v = 0;
-    if ((mascara & kOlaPunchi) && OlaPunchi()) v |= kOlaPunchi;
+    if ((mascara & kOlaPunchi) && punchiWave()) v |= kOlaPunchi;
     if ((mascara & kZonaCercana) && ZonaCercana(X, Y)) v |= kZonaCercana;
-    if ((mascara & kCueva) && CuevaVisible()) v |= kCueva;
-    if ((mascara & kInvisibilidadPropia) && InvisibilidadPropia()) v |= kInvisibilidadPropia;
-    if ((mascara & kInvisibilidadRemota) && InvisibilidadRemota()) v |= kInvisibilidadRemota;
-    if ((mascara & kDaleDale) && MaldicionDaleDale()) v |= kDaleDale;
-    if ((mascara & kRemoteFuera) && RemoteFuera()) v |= kRemoteFuera;
+    if ((mascara & kCueva) && caveShown()) v |= kCueva;
+    if ((mascara & kInvisibilidadPropia) && ownInvisibility()) v |= kInvisibilidadPropia;
+    if ((mascara & kInvisibilidadRemota) && enemyInvisibility()) v |= kInvisibilidadRemota;
+    if ((mascara & kDaleDale) && daleDaleCurse()) v |= kDaleDale;
+    if ((mascara & kRemoteFuera) && remoteOffField()) v |= kRemoteFuera;
     return v;
 }
 
 // ---- Launch by mouse ----------------------------------------------------------------------------
 
 void AttackFrame::Atacar(int button, float X, float Y) {
-    if (ctx_.restartRunning() || Telequinesis()) return;
+    if (ctx_.restartRunning() || telekinesisRunning()) return;
     Field& f = ctx_.field();
     ModuleState& s = ctx_.state();
     const std::optional<PowerKind> kind = kindOfButton(button);
@@ -116,17 +116,17 @@ void AttackFrame::Atacar(int button, float X, float Y) {
         const int grupo = f.lblIzqDer.Tag.value_or(-1);
         const AttackRule* rule = ruleOf(PowerKind::Infinite, grupo);
         Power* power = powerAt(PowerKind::Infinite, grupo);
-        if (rule && power && Vigentes(rule->lanzar, X, Y) == 0) {
+        if (rule && power && holding(rule->lanzar, X, Y) == 0) {
             // A launch refused by the cap on live objects leaves the own position as it was.
             if (power->launch(button, X, Y) == LaunchResult::Capped) return;
         }
-    } else if (kind == PowerKind::Special && !EspecialUsado()) {
+    } else if (kind == PowerKind::Special && !specialUsed()) {
         const int grupo = f.lblMedio.Tag.value_or(-1);
         const AttackRule* rule = ruleOf(PowerKind::Special, grupo);
-        if (rule && Vigentes(rule->lanzar, X, Y) == 0) {
+        if (rule && holding(rule->lanzar, X, Y) == 0) {
             // Queued: nothing shows on this screen until the enemy accepts.
             s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(grupo), ataque::kMedio});
-            sendAttack(ctx_, X, Y, grupo, ataque::kMedio, s.UltimoAtaqueEnCola());
+            sendAttack(ctx_, X, Y, grupo, ataque::kMedio, s.lastQueuedNumber());
         }
     }
     s.PosLocalX = X;
@@ -136,28 +136,28 @@ void AttackFrame::Atacar(int button, float X, float Y) {
 // ---- Launch by F1 -------------------------------------------------------------------------------
 
 // The countdown is not looked at here: the record is queued, and sending drops the message.
-void AttackFrame::LanzarExtra() {
-    if (Telequinesis()) return;
+void AttackFrame::launchExtra() {
+    if (telekinesisRunning()) return;
     Field& f = ctx_.field();
     ModuleState& s = ctx_.state();
-    if (ExtraUsado()) return;
+    if (extraUsed()) return;
     const int grupo = static_cast<int>(f.imgPoderExtra.Tag);
     const AttackRule* rule = ruleOf(PowerKind::Extra, grupo);
-    if (!rule || Vigentes(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
+    if (!rule || holding(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
     s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(grupo), ataque::kExtra});
-    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, ataque::kExtra, s.UltimoAtaqueEnCola());
+    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, ataque::kExtra, s.lastQueuedNumber());
 }
 
 // ---- Reception (the victim) ---------------------------------------------------------------------
 
 void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
-    if (ctx_.restartRunning() || Telequinesis()) return;
+    if (ctx_.restartRunning() || telekinesisRunning()) return;
     const std::optional<PowerKind> kind = kindOfButton(m.button);
     if (!kind) return;
     const AttackRule* rule = ruleOf(*kind, m.grupoAtaque);
     if (!rule) return;
     const Picture& remote = ctx_.field().Remote;
-    if (Vigentes(rule->recibir, remote.left, remote.top) != 0) return;
+    if (holding(rule->recibir, remote.left, remote.top) != 0) return;
     Power* power = powerAt(*kind, m.grupoAtaque);
     if (power && !power->acceptable(m)) return;
     // The acknowledgement goes out before anything else happens on this side.
@@ -169,36 +169,36 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
 
 void AttackFrame::Atacar2(int numId) {
     ModuleState& s = ctx_.state();
-    if (numId <= 0 || numId > s.UltimoAtaqueEnCola()) return;
+    if (numId <= 0 || numId > s.lastQueuedNumber()) return;
     AtaqueEnCola registro = s.ColaAtaques[static_cast<std::size_t>(numId)];
     registro.X = static_cast<float>(std::nearbyint(registro.X));
     registro.Y = static_cast<float>(std::nearbyint(registro.Y));
-    if (ctx_.restartRunning() || Telequinesis()) return;
+    if (ctx_.restartRunning() || telekinesisRunning()) return;
 
     Field& f = ctx_.field();
     if (registro.Button == ataque::kMedio) {
-        if (EspecialUsado()) return;
+        if (specialUsed()) return;
         // The record's power, whatever the slot holds now.
         const AttackRule* rule = ruleOf(PowerKind::Special, registro.GrupoAtaque);
-        if (!rule || Vigentes(rule->iniciar, registro.X, registro.Y) != 0) return;
+        if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
         if (Power* power = powerAt(PowerKind::Special, registro.GrupoAtaque)) power->start(registro);
         f.lblMedio.colour = colour::kGrey;
     } else if (registro.Button == ataque::kExtra) {
-        if (ExtraUsado()) return;
+        if (extraUsed()) return;
         const AttackRule* rule = ruleOf(PowerKind::Extra, registro.GrupoAtaque);
-        if (!rule || Vigentes(rule->iniciar, registro.X, registro.Y) != 0) return;
+        if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
         Power* power = powerAt(PowerKind::Extra, registro.GrupoAtaque);
         const bool usado = power ? power->start(registro) : true;
         if (usado) {
             f.imgPoderExtra.picture = f.imgNone.picture;
-            f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+            f.imgPoderExtra.Tag = ExtraPowerChoice::None;
         }
     }
 }
 
 // ---- Shared by the powers -----------------------------------------------------------------------
 
-void AttackFrame::Rayito(double X, double Y) {
+void AttackFrame::risingFlash(double X, double Y) {
     imgRayito_.left = X - imgRayito_.width / 4;
     imgRayito_.top = Y - imgRayito_.height;
     imgRayito_.visible = true;

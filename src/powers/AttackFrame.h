@@ -62,7 +62,7 @@ struct AttackRule {
 const std::array<AttackRule, 9>& gatingTable();
 const AttackRule* ruleOf(PowerKind kind, int grupo);
 
-// The attack frame: launch by mouse (Atacar) and by F1 (LanzarExtra), reception (RecibirAtaque)
+// The attack frame: launch by mouse (Atacar) and by F1 (launchExtra), reception (RecibirAtaque)
 // with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating
 // table over the state of both players, the attack queue ColaAtaques, and the rising flash
 // imgRayito. The powers register under their kind and group and do the rest.
@@ -82,30 +82,30 @@ public:
     // A mouse button pressed over the field at a field point (twips).
     void Atacar(int button, float X, float Y);
     // F1: the chosen extra power at (PosLocalX, PosLocalY).
-    void LanzarExtra();
+    void launchExtra();
     // An AttackMessage the dispatcher accepted; Remote already stands at the launch point.
     void RecibirAtaque(const net::AttackMessage& m);
     // The victim accepted the launch with this number.
     void Atacar2(int numId);
 
     // ---- The conditions ------------------------------------------------------------------------
-    bool Telequinesis() const;  // either player's telekinesis runs
-    bool OlaPunchi() const;
-    bool CuevaVisible() const;
-    bool InvisibilidadPropia() const;
-    bool InvisibilidadRemota() const;
-    bool MaldicionDaleDale() const;
-    bool EspecialUsado() const;  // lblMedio is grey
-    bool ExtraUsado() const;     // imgPoderExtra has none
+    bool telekinesisRunning() const;  // either player's telekinesis runs
+    bool punchiWave() const;
+    bool caveShown() const;
+    bool ownInvisibility() const;
+    bool enemyInvisibility() const;
+    bool daleDaleCurse() const;
+    bool specialUsed() const;  // lblMedio is grey
+    bool extraUsed() const;     // imgPoderExtra has none
     // (X, Y) within ataque::kZonaCercana of Remote's corner, bounds included.
     bool ZonaCercana(double X, double Y) const;
-    bool RemoteFuera() const;
+    bool remoteOffField() const;
     // The conditions of `mascara` that hold at the point (X, Y).
-    unsigned Vigentes(unsigned mascara, double X, double Y) const;
+    unsigned holding(unsigned mascara, double X, double Y) const;
 
     // ---- Shared by the powers ------------------------------------------------------------------
     // The rising flash at a point of use: it rises from above the point and leaves at the top.
-    void Rayito(double X, double Y);
+    void risingFlash(double X, double Y);
     const Picture& imgRayito() const { return imgRayito_; }
     const Timer& tmrRayito() const { return tmrRayito_; }
     // The restart countdown's title back in the title line (a power found the countdown running).

@@ -9,16 +9,16 @@ namespace zorvan {
 
 using namespace bichito;
 
-CaminoBichito SortearCamino(Random& random, int sx, int sy) {
-    CaminoBichito camino{};
-    for (PasoBichito& p : camino) {
+BichitoPath drawPath(Random& random, int sx, int sy) {
+    BichitoPath camino{};
+    for (PathStep& p : camino) {
         p.dx = sx == 1 ? Aleatorio(random, 0, kPasoMaximo) : Aleatorio(random, -kPasoMaximo, 0);
         p.dy = sy == 1 ? Aleatorio(random, 0, kPasoMaximo) : Aleatorio(random, -kPasoMaximo, 0);
     }
     return camino;
 }
 
-QString EscribirCamino(const CaminoBichito& camino) {
+QString writePath(const BichitoPath& camino) {
     QString texto;
     texto.reserve(kPasos * 8);
     for (std::size_t i = 0; i < camino.size(); ++i) {
@@ -30,12 +30,12 @@ QString EscribirCamino(const CaminoBichito& camino) {
     return texto;
 }
 
-std::optional<CaminoBichito> LeerCamino(const QString& texto) {
+std::optional<BichitoPath> readPath(const QString& texto) {
     // A path is a few hundred characters; a longer text is refused before it is split.
     constexpr qsizetype kLargoMaximo = kPasos * 8;
     if (texto.size() > kLargoMaximo) return std::nullopt;
     const QStringView vista(texto);
-    CaminoBichito camino{};
+    BichitoPath camino{};
     qsizetype desde = 0;
     for (int i = 0; i < kPasos; ++i) {
         const qsizetype fin = i + 1 < kPasos ? vista.indexOf(kSeparadorPasos, desde) : vista.size();
@@ -56,7 +56,7 @@ std::optional<CaminoBichito> LeerCamino(const QString& texto) {
 
 Bichito::Bichito(PowerContext& ctx) : ctx_(ctx) {
     for (int i = 0; i <= kUltimoCuadro; ++i) {
-        cuadros_[static_cast<std::size_t>(i)] = QString::fromLatin1(pictures::kBichitoFrames[static_cast<std::size_t>(i)].file);
+        frames_[static_cast<std::size_t>(i)] = QString::fromLatin1(pictures::kBichitoFrames[static_cast<std::size_t>(i)].file);
         cuadrosRemotos_[static_cast<std::size_t>(i)] =
             QString::fromLatin1(pictures::kBichitoRemoteFrames[static_cast<std::size_t>(i)].file);
     }
@@ -73,7 +73,7 @@ InstanciaBichito& Bichito::Crear(Instances<InstanciaBichito>& en, int n, double 
     b.img.height = kLado;
     b.img.left = X - b.img.width / 2 + kCorrimiento;
     b.img.top = Y - b.img.height / 2 + kCorrimiento;
-    b.img.picture = (propio ? cuadros_ : cuadrosRemotos_)[kCuadroInicial];
+    b.img.picture = (propio ? frames_ : cuadrosRemotos_)[kCuadroInicial];
     b.img.visible = true;
     b.tmr.setEnabled(true);
     return b;
@@ -84,18 +84,18 @@ LaunchResult Bichito::launch(int button, float X, float Y) {
     if (c.BichitosVivos >= Tope()) return LaunchResult::Capped;
     const int sx = Aleatorio(ctx_.random(), 0, 1);
     const int sy = Aleatorio(ctx_.random(), 0, 1);
-    const CaminoBichito camino = SortearCamino(ctx_.random(), sx, sy);
+    const BichitoPath camino = drawPath(ctx_.random(), sx, sy);
     c.IndiceBichito += 1;
     c.BichitosVivos += 1;
     Crear(propios_, c.IndiceBichito, X, Y, true).camino = camino;
-    sendAttack(ctx_, X, Y, kGrupo, button, 0, EscribirCamino(camino));
+    sendAttack(ctx_, X, Y, kGrupo, button, 0, writePath(camino));
     return LaunchResult::Launched;
 }
 
-bool Bichito::acceptable(const net::AttackMessage& m) const { return LeerCamino(m.movimiento).has_value(); }
+bool Bichito::acceptable(const net::AttackMessage& m) const { return readPath(m.movimiento).has_value(); }
 
 void Bichito::receive(const net::AttackMessage& m) {
-    const std::optional<CaminoBichito> camino = LeerCamino(m.movimiento);
+    const std::optional<BichitoPath> camino = readPath(m.movimiento);
     if (!camino) return;
     PowerCounters& c = ctx_.counters();
     // The oldest of the enemy's recent bichitos gives way to the new one.
@@ -109,20 +109,20 @@ void Bichito::receive(const net::AttackMessage& m) {
 
 // The next frame, the next step of the path (none in low-consumption mode), and a completed
 // cycle after the last frame.
-int Bichito::Avanzar(InstanciaBichito& b, const std::array<QString, kUltimoCuadro + 1>& cuadros, bool vuelve) {
+int Bichito::advance(InstanciaBichito& b, const std::array<QString, kUltimoCuadro + 1>& frames, bool vuelve) {
     const int vueltas = b.vueltas;
-    const PasoBichito paso = b.camino[static_cast<std::size_t>(b.paso % kPasos)];
-    b.cuadro = std::min(b.cuadro + 1, kUltimoCuadro);
-    b.img.picture = cuadros[static_cast<std::size_t>(b.cuadro)];
+    const PathStep paso = b.camino[static_cast<std::size_t>(b.paso % kPasos)];
+    b.frame = std::min(b.frame + 1, kUltimoCuadro);
+    b.img.picture = frames[static_cast<std::size_t>(b.frame)];
     if (!ctx_.state().BajoConsumo) {
         b.img.left += paso.dx;
         b.img.top += paso.dy;
     }
     b.paso += 1;
     if (vuelve && b.paso == kPasos) b.paso = 0;
-    if (b.cuadro == kUltimoCuadro) {
+    if (b.frame == kUltimoCuadro) {
         b.vueltas += 1;
-        b.cuadro = 0;
+        b.frame = 0;
     }
     return vueltas;
 }
@@ -135,7 +135,7 @@ void Bichito::QuitarPropio(int n) {
 void Bichito::tmrBichitoTimer(int n) {
     InstanciaBichito* b = propios_.Buscar(n);
     if (!b) return;
-    if (Avanzar(*b, cuadros_, true) == kVueltas) {
+    if (advance(*b, frames_, true) == kVueltas) {
         QuitarPropio(n);
         return;
     }
@@ -146,7 +146,7 @@ void Bichito::tmrBichitoTimer(int n) {
 void Bichito::tmrBichitoRemoteTimer(int n) {
     InstanciaBichito* b = remotos_.Buscar(n);
     if (!b) return;
-    Avanzar(*b, cuadrosRemotos_, false);
+    advance(*b, cuadrosRemotos_, false);
     if (b->vueltas == kVueltas) {
         remotos_.Destruir(n);
         return;

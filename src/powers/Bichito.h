@@ -39,31 +39,31 @@ inline constexpr QChar kSeparadorPasos = u'*';
 inline constexpr QChar kSeparadorEjes = u'&';
 }  // namespace bichito
 
-struct PasoBichito {
+struct PathStep {
     int dx = 0;
     int dy = 0;
-    friend bool operator==(const PasoBichito&, const PasoBichito&) = default;
+    friend bool operator==(const PathStep&, const PathStep&) = default;
 };
-using CaminoBichito = std::array<PasoBichito, bichito::kPasos>;
+using BichitoPath = std::array<PathStep, bichito::kPasos>;
 
 // A path drawn at random: sx = 1 moves right (or not at all), sx = 0 left (or not at all); sy = 1
 // down, sy = 0 up. Each component is drawn from 0 to 25 twips.
-CaminoBichito SortearCamino(Random& random, int sx, int sy);
+BichitoPath drawPath(Random& random, int sx, int sy);
 // The path as the AttackMessage carries it.
-QString EscribirCamino(const CaminoBichito& camino);
+QString writePath(const BichitoPath& camino);
 // A path from the wire: exactly 80 steps of two whole numbers from -25 to 25. Anything else, in
 // any length, is no path.
-std::optional<CaminoBichito> LeerCamino(const QString& texto);
+std::optional<BichitoPath> readPath(const QString& texto);
 
 // One bichito: its picture (600 x 600) with the frame shown last, its 11 ms timer, and what the
 // timer's Tag holds: the cycles completed, the path and the next step.
 struct InstanciaBichito {
     InstanciaBichito(Clock& clock, std::function<void()> tick) : tmr(clock, bichito::kIntervalo, std::move(tick)) {}
     Picture img;
-    int cuadro = 0;
+    int frame = 0;
     Timer tmr;
     int vueltas = 0;
-    CaminoBichito camino{};
+    BichitoPath camino{};
     int paso = 0;
 };
 
@@ -89,7 +89,7 @@ private:
     void tmrBichitoTimer(int n);
     void tmrBichitoRemoteTimer(int n);
     // Frame, move and step of one tick; answers the cycles as they were before the tick.
-    int Avanzar(InstanciaBichito& b, const std::array<QString, bichito::kUltimoCuadro + 1>& cuadros, bool vuelve);
+    int advance(InstanciaBichito& b, const std::array<QString, bichito::kUltimoCuadro + 1>& frames, bool vuelve);
     int Tope() const;
     void QuitarPropio(int n);
     InstanciaBichito& Crear(Instances<InstanciaBichito>& en, int n, double X, double Y, bool propio);
@@ -97,7 +97,7 @@ private:
     PowerContext& ctx_;
     Instances<InstanciaBichito> propios_;
     Instances<InstanciaBichito> remotos_;
-    std::array<QString, bichito::kUltimoCuadro + 1> cuadros_;
+    std::array<QString, bichito::kUltimoCuadro + 1> frames_;
     std::array<QString, bichito::kUltimoCuadro + 1> cuadrosRemotos_;
 };
 

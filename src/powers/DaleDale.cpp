@@ -21,7 +21,7 @@ void DaleDale::Descargar() {
 
 void DaleDale::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    frame_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
     tmrDaleDale_.Tag = kReportes;
     f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
     ctx_.Efectito();
@@ -30,12 +30,12 @@ void DaleDale::receive(const net::AttackMessage&) {
 
 // The attacker's side shows the use only; the enemy's health comes back in its reports.
 bool DaleDale::start(const AtaqueEnCola& registro) {
-    frame_.Rayito(registro.X, registro.Y);
+    frame_.risingFlash(registro.X, registro.Y);
     ctx_.Efectito();
     return true;
 }
 
-void DaleDale::PasoDeMouse() {
+void DaleDale::mouseStep() {
     if (!tmrDaleDale_.enabled()) return;
     Field& f = ctx_.field();
     tmrDaleDale_.Tag -= 1;

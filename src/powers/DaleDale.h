@@ -32,8 +32,8 @@ public:
     void Descargar() override;
 
     // One position report of the own cursor while cursed.
-    void PasoDeMouse();
-    bool Maldito() const { return tmrDaleDale_.enabled(); }
+    void mouseStep();
+    bool cursed() const { return tmrDaleDale_.enabled(); }
     const TaggedTimer<int>& tmrDaleDale() const { return tmrDaleDale_; }
 
 private:

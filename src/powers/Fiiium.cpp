@@ -32,7 +32,7 @@ Fiiium::Fiiium(PowerContext& ctx)
 void Fiiium::Descargar() {
     propios_.imagenes.fill(plantilla(pictures::kFiiium));
     remotos_.imagenes.fill(plantilla(pictures::kFiiiumRemote));
-    propios_.existe = remotos_.existe = false;
+    propios_.exists = remotos_.exists = false;
     tmrFiiium_.setEnabled(false);
     tmrFiiiumRemote_.setEnabled(false);
 }
@@ -41,16 +41,16 @@ void Fiiium::Descargar() {
 void Fiiium::Crear(Rafaga& rafaga, double left, double top) {
     for (int i = 1; i <= kRayos; ++i) {
         Picture& rayo = rafaga.imagenes[static_cast<std::size_t>(i)];
-        if (!rafaga.existe) rayo = rafaga.imagenes[0];
+        if (!rafaga.exists) rayo = rafaga.imagenes[0];
         rayo.move(left, top);
         rayo.visible = true;
     }
-    rafaga.existe = true;
+    rafaga.exists = true;
 }
 
 void Fiiium::Destruir(Rafaga& rafaga) {
     for (int i = 1; i <= kRayos; ++i) rafaga.imagenes[static_cast<std::size_t>(i)] = rafaga.imagenes[0];
-    rafaga.existe = false;
+    rafaga.exists = false;
 }
 
 void Fiiium::receive(const net::AttackMessage&) {
@@ -67,7 +67,7 @@ bool Fiiium::start(const AtaqueEnCola& registro) {
 
 // A ray leaves by the window's outer edges: by the far edge it flies towards, wholly past the
 // near one.
-bool Fiiium::Avanzar(Picture& rayo, int i) const {
+bool Fiiium::advance(Picture& rayo, int i) const {
     const Window& w = ctx_.field().frmGame;
     const double dx = PasoX(i);
     const double dy = PasoY(i);
@@ -84,7 +84,7 @@ void Fiiium::tmrFiiiumTimer() {
     for (int i = 1; i <= kRayos; ++i) {
         Picture& rayo = propios_.imagenes[static_cast<std::size_t>(i)];
         if (!rayo.visible) continue;
-        if (Avanzar(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
+        if (advance(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
         quedan = quedan || rayo.visible;
     }
     if (quedan) return;
@@ -100,7 +100,7 @@ void Fiiium::tmrFiiiumRemoteTimer() {
     for (int i = 1; i <= kRayos; ++i) {
         Picture& rayo = remotos_.imagenes[static_cast<std::size_t>(i)];
         if (!rayo.visible) continue;
-        Avanzar(rayo, i);
+        advance(rayo, i);
         if (!TocaCursor(rayo, s.PosLocalX, s.PosLocalY)) continue;
         if (ctx_.restartRunning()) return;
         rayo.visible = false;
@@ -113,9 +113,9 @@ void Fiiium::tmrFiiiumRemoteTimer() {
 }
 
 void Fiiium::visitPictures(const PictureVisitor& visitor) const {
-    if (propios_.existe)
+    if (propios_.exists)
         for (int i = 1; i <= kRayos; ++i) visitor(propios_.imagenes[static_cast<std::size_t>(i)], MouseRoute::AsField);
-    if (remotos_.existe)
+    if (remotos_.exists)
         for (int i = 1; i <= kRayos; ++i)
             visitor(remotos_.imagenes[static_cast<std::size_t>(i)], MouseRoute::Lost);
 }

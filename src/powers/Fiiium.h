@@ -47,20 +47,20 @@ public:
     const Rayos& imgFiiium() const { return propios_.imagenes; }
     const Rayos& imgFiiiumRemote() const { return remotos_.imagenes; }
     // Whether the volley's rays exist (from its start to the tick that hides its last ray).
-    bool ExisteFiiium() const { return propios_.existe; }
-    bool ExisteFiiiumRemote() const { return remotos_.existe; }
+    bool ExisteFiiium() const { return propios_.exists; }
+    bool ExisteFiiiumRemote() const { return remotos_.exists; }
     const Timer& tmrFiiium() const { return tmrFiiium_; }
     const Timer& tmrFiiiumRemote() const { return tmrFiiiumRemote_; }
 
 private:
     struct Rafaga {
         Rayos imagenes;
-        bool existe = false;
+        bool exists = false;
     };
     static void Crear(Rafaga& rafaga, double left, double top);
     static void Destruir(Rafaga& rafaga);
     // Moves ray i one step; answers whether it is still on the field.
-    bool Avanzar(Picture& rayo, int i) const;
+    bool advance(Picture& rayo, int i) const;
     void tmrFiiiumTimer();
     void tmrFiiiumRemoteTimer();
 

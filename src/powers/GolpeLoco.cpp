@@ -9,8 +9,8 @@ namespace zorvan {
 using namespace golpeloco;
 
 GolpeLoco::GolpeLoco(PowerContext& ctx) : ctx_(ctx) {
-    for (std::size_t i = 0; i < cuadros_.size(); ++i)
-        cuadros_[i] = QString::fromLatin1(pictures::kGolpeLocoFrames[i].file);
+    for (std::size_t i = 0; i < frames_.size(); ++i)
+        frames_[i] = QString::fromLatin1(pictures::kGolpeLocoFrames[i].file);
 }
 
 // The next number after the golpes that exist (element 0, the template, counts as one).
@@ -21,7 +21,7 @@ Golpe& GolpeLoco::Crear(double X, double Y) {
     g.img.height = kAlto;
     g.img.left = X - g.img.width / 2 + kCorrimiento;
     g.img.top = Y - g.img.height / 2 + kCorrimiento;
-    g.img.picture = cuadros_[0];
+    g.img.picture = frames_[0];
     g.img.visible = true;
     g.tmr.setEnabled(true);
     return g;
@@ -48,14 +48,14 @@ void GolpeLoco::receive(const net::AttackMessage&) {
 void GolpeLoco::tmrGolpeLocoTimer(int n) {
     Golpe* g = golpes_.Buscar(n);
     if (!g) return;
-    g->cuadro += 1;
-    g->img.picture = cuadros_[static_cast<std::size_t>(std::min(g->cuadro, kUltimoCuadro))];
-    if (g->cuadro < kUltimoCuadro) return;
+    g->frame += 1;
+    g->img.picture = frames_[static_cast<std::size_t>(std::min(g->frame, kUltimoCuadro))];
+    if (g->frame < kUltimoCuadro) return;
     g->img.visible = false;
     g->tmr.setEnabled(false);
     // Finished golpes wait, hidden, until the last animating one finishes; then all go at once
     // and the numbering starts again at 1.
-    for (const auto& [numero, otro] : golpes_)
+    for (const auto& [frameNumber, otro] : golpes_)
         if (otro.tmr.enabled()) return;
     golpes_.Vaciar();
 }

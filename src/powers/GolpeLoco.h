@@ -29,7 +29,7 @@ inline constexpr int kUltimoCuadro = 17;
 struct Golpe {
     Golpe(Clock& clock, std::function<void()> tick) : tmr(clock, golpeloco::kIntervalo, std::move(tick)) {}
     Picture img;
-    int cuadro = 0;
+    int frame = 0;
     Timer tmr;
 };
 
@@ -54,7 +54,7 @@ private:
 
     PowerContext& ctx_;
     Instances<Golpe> golpes_;
-    std::array<QString, golpeloco::kUltimoCuadro + 1> cuadros_;
+    std::array<QString, golpeloco::kUltimoCuadro + 1> frames_;
 };
 
 }  // namespace zorvan

@@ -27,7 +27,7 @@ void Invisibilidad::Descargar() {
 // The enemy went invisible: Remote keeps moving and being hit, with nothing drawn.
 void Invisibilidad::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    frame_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
     f.Remote.picture.clear();
     tmrInvisibilidadRemote_.Tag = kSegundos;
     tmrInvisibilidadRemote_.setEnabled(true);
@@ -35,7 +35,7 @@ void Invisibilidad::receive(const net::AttackMessage&) {
 }
 
 bool Invisibilidad::start(const AtaqueEnCola& registro) {
-    frame_.Rayito(registro.X, registro.Y);
+    frame_.risingFlash(registro.X, registro.Y);
     tmrInvisibilidad_.Tag = kSegundos;
     ctx_.field().lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
     tmrInvisibilidad_.setEnabled(true);

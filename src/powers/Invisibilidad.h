@@ -29,8 +29,8 @@ public:
     bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
-    bool Propia() const { return tmrInvisibilidad_.enabled(); }
-    bool Remota() const { return tmrInvisibilidadRemote_.enabled(); }
+    bool usedByMe() const { return tmrInvisibilidad_.enabled(); }
+    bool usedByEnemy() const { return tmrInvisibilidadRemote_.enabled(); }
     const TaggedTimer<int>& tmrInvisibilidad() const { return tmrInvisibilidad_; }
     const TaggedTimer<int>& tmrInvisibilidadRemote() const { return tmrInvisibilidadRemote_; }
 

@@ -71,7 +71,7 @@ void Portal::MouseMove(WhichPortal entrado, float X, float Y) {
                                  destino.top + destino.height * kFraccionY);
         if (!par.destello.enabled()) {
             par.destello.Tag = false;
-            par.cuadro = 0;
+            par.frame = 0;
             par.destello.setEnabled(true);
         }
     }
@@ -85,22 +85,22 @@ void Portal::tmrDestelloTimer(Par par) {
         par.destello.setEnabled(false);
         return;
     }
-    const auto mostrar = [&par](int k) {
+    const auto showMatch = [&par](int k) {
         par.uno.picture = QString::fromLatin1(pictures::kPortal1Frames[static_cast<std::size_t>(k)].file);
         par.dos.picture = QString::fromLatin1(pictures::kPortal2Frames[static_cast<std::size_t>(k)].file);
     };
     if (!par.destello.Tag) {
-        mostrar(par.cuadro);
-        par.cuadro += 1;
-        if (par.cuadro == kCuadros) {
+        showMatch(par.frame);
+        par.frame += 1;
+        if (par.frame == kCuadros) {
             par.destello.Tag = true;
-            par.cuadro = kCuadros - 1;
+            par.frame = kCuadros - 1;
         }
         return;
     }
-    mostrar(par.cuadro);
-    par.cuadro -= 1;
-    if (par.cuadro >= 0) return;
+    showMatch(par.frame);
+    par.frame -= 1;
+    if (par.frame >= 0) return;
     par.uno.picture = QString::fromLatin1(pictures::kPortalBlue.file);
     par.dos.picture = QString::fromLatin1(pictures::kPortalOrange.file);
     par.destello.setEnabled(false);

@@ -58,7 +58,7 @@ private:
         Tagged<Picture, bool>& uno;
         Picture& dos;
         TaggedTimer<bool>& destello;
-        int& cuadro;
+        int& frame;
     };
     Par ParPropio();
     Par ParRemoto();

@@ -66,7 +66,7 @@ void PumPum::Pasar(Rayo& r, const Picture& P, const Picture& Q) {
 }
 
 // A pair passes the ray only once both portals are placed.
-void PumPum::PortalesDe(Rayo& r, const Picture& uno, const Picture& dos) {
+void PumPum::throughPortals(Rayo& r, const Picture& uno, const Picture& dos) {
     if (dos.visible && Choca(uno, r.img)) Pasar(r, uno, dos);
     if (Choca(dos, r.img)) Pasar(r, dos, uno);
 }
@@ -85,8 +85,8 @@ void PumPum::tmrPumPumTimer(int n) {
         QuitarPropio(n);
         return;
     }
-    PortalesDe(*r, f.imgPortal1, f.imgPortal2);
-    PortalesDe(*r, f.imgPortalRemote1, f.imgPortalRemote2);
+    throughPortals(*r, f.imgPortal1, f.imgPortal2);
+    throughPortals(*r, f.imgPortalRemote1, f.imgPortalRemote2);
 }
 
 void PumPum::tmrPumPumRemoteTimer(int n) {
@@ -106,8 +106,8 @@ void PumPum::tmrPumPumRemoteTimer(int n) {
     }
     // The portals of the player who fired it first, as on the attacker's screen.
     const Field& f = ctx_.field();
-    PortalesDe(*r, f.imgPortalRemote1, f.imgPortalRemote2);
-    PortalesDe(*r, f.imgPortal1, f.imgPortal2);
+    throughPortals(*r, f.imgPortalRemote1, f.imgPortalRemote2);
+    throughPortals(*r, f.imgPortal1, f.imgPortal2);
 }
 
 void PumPum::Descargar() {

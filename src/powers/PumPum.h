@@ -57,7 +57,7 @@ private:
     bool Volar(Rayo& r) const;
     // Portal P passes the ray to portal Q.
     static void Pasar(Rayo& r, const Picture& P, const Picture& Q);
-    static void PortalesDe(Rayo& r, const Picture& uno, const Picture& dos);
+    static void throughPortals(Rayo& r, const Picture& uno, const Picture& dos);
     void Crear(Instances<Rayo>& en, int n, int button, double X, double Y, bool propio);
 
     PowerContext& ctx_;

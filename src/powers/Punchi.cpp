@@ -27,7 +27,7 @@ Punchi::Punchi(PowerContext& ctx, AttackFrame& frame)
 }
 
 void Punchi::Descargar() {
-    Detener();
+    stop();
     tmrCuevaClosed_.Tag = false;
     for (TaggedTimer<int>* t : {&tmrPunchi_, &tmrPunchiRemote_}) {
         t->Tag = kCuentaSegundos;
@@ -35,13 +35,13 @@ void Punchi::Descargar() {
     }
 }
 
-void Punchi::Detener() {
+void Punchi::stop() {
     tmrCuevaClosed_.setEnabled(false);
     tmrPunchi_.setEnabled(false);
     tmrPunchiRemote_.setEnabled(false);
 }
 
-bool Punchi::OlaPunchi() const {
+bool Punchi::punchiWave() const {
     auto ola = [](const Timer& t) { return t.enabled() && t.interval() == kIntervaloOla; };
     return ola(tmrPunchi_) || ola(tmrPunchiRemote_);
 }
@@ -117,7 +117,7 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
     if (ctx_.restartRunning()) {
         f.frmGame.Picture = f.imgBack1.picture;
         ctx_.tmrBackEffect().setEnabled(false);
-        Detener();
+        stop();
         QuitarCueva();
         frame_.restoreCountdownTitle();
         return;
@@ -143,8 +143,8 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
     // In low consumption the wave keeps its time with nothing shown; a missing picture leaves
     // the background as it was.
     if (!ctx_.state().BajoConsumo) {
-        const QString cuadro = pictures::waveFrameFile(timer.Tag);
-        if (ctx_.hasPicture(cuadro)) f.frmGame.Picture = cuadro;
+        const QString frame = pictures::waveFrameFile(timer.Tag);
+        if (ctx_.hasPicture(frame)) f.frmGame.Picture = frame;
     }
     timer.Tag += 1;
 }

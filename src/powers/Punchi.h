@@ -32,7 +32,7 @@ QString Titulo(int segundos);
 // attacker's point and flash the field; the cave closes while its target is inside
 // (tmrCuevaClosed). The attacker's tmrPunchi and the victim's tmrPunchiRemote count three seconds,
 // which fixes the verdict, then play the 65-picture wave as the window's background, one a tick
-// (OlaPunchi); the victim loses 30 at its end unless it was hidden when the count ran out.
+// (punchiWave); the victim loses 30 at its end unless it was hidden when the count ran out.
 class Punchi final : public Power {
 public:
     Punchi(PowerContext& ctx, AttackFrame& frame);
@@ -42,9 +42,9 @@ public:
     void Descargar() override;
 
     // A wave runs on this side (either timer in its 11 ms phase).
-    bool OlaPunchi() const;
+    bool punchiWave() const;
     // The match ended while a cave waited: every timer of the cave stops.
-    void Detener();
+    void stop();
 
     const TaggedTimer<bool>& tmrCuevaClosed() const { return tmrCuevaClosed_; }
     const TaggedTimer<int>& tmrPunchi() const { return tmrPunchi_; }

@@ -31,7 +31,7 @@ void Telequinesis::Descargar() {
 void Telequinesis::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     const ModuleState& s = ctx_.state();
-    frame_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
     tmrTelequinesisRemote_.Tag = kSegundos;
     tmrTelequinesisRemote_.setEnabled(true);
     f.frmGame.MouseIcon = QString::fromLatin1(pictures::kTransparentPointer.file);
@@ -43,7 +43,7 @@ void Telequinesis::receive(const net::AttackMessage&) {
 
 bool Telequinesis::start(const AtaqueEnCola& registro) {
     Field& f = ctx_.field();
-    frame_.Rayito(registro.X, registro.Y);
+    frame_.risingFlash(registro.X, registro.Y);
     const Picture& r = f.Remote;
     movePointerFromCorner(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
     tmrTelequinesis_.Tag = kSegundos;

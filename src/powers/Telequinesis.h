@@ -35,8 +35,8 @@ public:
     bool start(const AtaqueEnCola& registro) override;
     void Descargar() override;
 
-    bool Propia() const { return tmrTelequinesis_.enabled(); }
-    bool Remota() const { return tmrTelequinesisRemote_.enabled(); }
+    bool usedByMe() const { return tmrTelequinesis_.enabled(); }
+    bool usedByEnemy() const { return tmrTelequinesisRemote_.enabled(); }
     const TaggedTimer<int>& tmrTelequinesis() const { return tmrTelequinesis_; }
     const TaggedTimer<int>& tmrTelequinesisRemote() const { return tmrTelequinesisRemote_; }
 

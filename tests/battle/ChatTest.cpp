@@ -122,7 +122,7 @@ TEST_F(Chat, FOneLaunchesTheExtraPowerAndLeavesTheLine) {
 TEST_F(Chat, ReceivedLinesAreRedAndPushTheHistoryUp) {
     type("hola");
     press(vk::kEnter);
-    battle.RecibirChat(QStringLiteral("qué tal"));
+    battle.receiveChat(QStringLiteral("qué tal"));
     EXPECT_EQ(f.lblChatBox.caption, "qué tal");
     EXPECT_EQ(f.lblChatBox.colour, colour::kRed);
     EXPECT_EQ(f.lblChatBox2.caption, "hola");

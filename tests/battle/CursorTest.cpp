@@ -23,11 +23,11 @@ TEST_F(Cursors, LosingTheFrontSendsTheOffFieldPositionOnce) {
     clock.advance(200);
     EXPECT_EQ(positions(), (QStringList{"Þ#100|200", "Þ#-37|-37"}));
     EXPECT_EQ(state.PosLocalX, PosFuera);
-    battle.MouseMoveCampo(600, 600);
+    battle.fieldMouseMove(600, 600);
     clock.advance(10);
     EXPECT_EQ(positions().size(), 2);
     host.inFront = true;
-    EXPECT_TRUE(battle.MouseMoveCampo(600, 600));
+    EXPECT_TRUE(battle.fieldMouseMove(600, 600));
     EXPECT_EQ(positions().back(), "Þ#40|40");
 }
 
@@ -40,12 +40,12 @@ TEST_F(Cursors, TwoOffFieldReportsSendOneMessage) {
 
 TEST_F(Cursors, TheWindowOutOfFrontDoesNotTakeTheKeyboard) {
     host.inFront = false;
-    EXPECT_FALSE(battle.MouseMoveCampo(600, 600));
+    EXPECT_FALSE(battle.fieldMouseMove(600, 600));
 }
 
 TEST_F(Cursors, ReceivedPositionsUseTheReceiversFactor) {
     host.factor = {12, 20};
-    EXPECT_TRUE(battle.RecibirPosicion(100, 50));
+    EXPECT_TRUE(battle.receivePosition(100, 50));
     EXPECT_EQ(f.Remote.left, 1200);
     EXPECT_EQ(f.Remote.top, 1000);
     EXPECT_FALSE(f.imgLocal.visible);
@@ -68,20 +68,20 @@ TEST_F(Cursors, OwnTelekinesisDragsRemoteAndIgnoresTheEnemysReports) {
     // The enemy stands on the field; the own telekinesis, launched, is accepted.
     f.Remote.move(6000, 6000);
     state.ColaAtaques.push_back({3000, 3000, telequinesis::kGrupo, 5});
-    battle.Atacar2(state.UltimoAtaqueEnCola());
-    ASSERT_TRUE(battle.powers().telequinesis().Propia());
+    battle.Atacar2(state.lastQueuedNumber());
+    ASSERT_TRUE(battle.powers().telequinesis().usedByMe());
     battle.MandarPos(2000, 2500);
     EXPECT_EQ(f.Remote.left, 2000);
     EXPECT_EQ(f.Remote.top, 2500);
     EXPECT_EQ(positions().size(), 1);
-    EXPECT_FALSE(battle.RecibirPosicion(10, 10));
+    EXPECT_FALSE(battle.receivePosition(10, 10));
     EXPECT_EQ(f.Remote.left, 2000);
 }
 
 TEST_F(Cursors, EnemyTelekinesisDrivesTheOwnCursor) {
     receiveAttack(telequinesis::kGrupo, 5);
-    ASSERT_TRUE(battle.powers().telequinesis().Remota());
-    EXPECT_TRUE(battle.RecibirPosicion(100, 200));
+    ASSERT_TRUE(battle.powers().telequinesis().usedByEnemy());
+    EXPECT_TRUE(battle.receivePosition(100, 200));
     EXPECT_EQ(f.Remote.left, 1500);
     EXPECT_TRUE(f.imgLocal.visible);
     EXPECT_EQ(f.imgLocal.left, 1500);

@@ -74,7 +74,7 @@ TEST_F(Dispatch, AHealthOfZeroWins) {
 TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
     open();
     state.ColaAtaques.push_back({10, 10, fiiium::kGrupo, 4});
-    const int queued = state.UltimoAtaqueEnCola();
+    const int queued = state.lastQueuedNumber();
 
     take("µ#10|20|3|4|2");  // no such group
     take("µ#10|20|1|1|0");  // a Bichito without its path
@@ -91,7 +91,7 @@ TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
     EXPECT_FALSE(battle.powers().fiiium().ExisteFiiium());
     take("¤#" + QString::number(queued));
     EXPECT_TRUE(battle.powers().fiiium().ExisteFiiium());
-    EXPECT_TRUE(battle.powers().frame().EspecialUsado());
+    EXPECT_TRUE(battle.powers().frame().specialUsed());
 }
 
 }  // namespace

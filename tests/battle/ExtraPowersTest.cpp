@@ -28,7 +28,7 @@ TEST_F(Invisibilidad_, EnemyImageIsEmptyForTenSecondsWhileItStillMoves) {
     EXPECT_TRUE(remote.picture.isEmpty());
     EXPECT_TRUE(remote.visible);
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Invisibilidad! (10)"));
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_TRUE(PoderesB().frame().tmrRayito().enabled());
     EXPECT_EQ(h.b().tmrEffect().Tag, 50);  // the field flashes on both screens
     EXPECT_EQ(h.a().tmrEffect().Tag, 50);
@@ -43,8 +43,8 @@ TEST_F(Invisibilidad_, EnemyImageIsEmptyForTenSecondsWhileItStillMoves) {
     h.step(1);
     EXPECT_EQ(remote.picture, h.fieldB().imgNormalRemote.picture);
     EXPECT_TRUE(h.fieldA().lblTitle.caption.isEmpty());
-    EXPECT_FALSE(PoderesA().invisibilidad().Propia());
-    EXPECT_FALSE(PoderesB().invisibilidad().Remota());
+    EXPECT_FALSE(PoderesA().invisibilidad().usedByMe());
+    EXPECT_FALSE(PoderesB().invisibilidad().usedByEnemy());
 }
 
 // The invisible cursor is still where B's rays vanish and still where A is hit.
@@ -104,7 +104,7 @@ TEST_F(Invisibilidad_, MatchEndBringsTheCursorBack) {
     h.damageB(100);
     h.step(64);
     EXPECT_EQ(h.fieldB().Remote.picture, h.fieldB().imgNormalRemote.picture);
-    EXPECT_FALSE(PoderesA().invisibilidad().Propia());
+    EXPECT_FALSE(PoderesA().invisibilidad().usedByMe());
     EXPECT_TRUE(h.fieldA().lblTitle.caption.startsWith(QStringLiteral("Ganaste :) - Partida nueva en ")));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Invisibilidad_, MatchEndBringsTheCursorBack) {
 struct Telequinesis_ : MatchWithPowers {
     void SetUp() override {
         MatchWithPowers::SetUp();
-        Extra(h.a(), PoderExtra::Telequinesis);
+        Extra(h.a(), ExtraPowerChoice::Telequinesis);
     }
 };
 
@@ -125,7 +125,7 @@ TEST_F(Telequinesis_, RefusedWhileTheEnemyHasNotShownACursor) {
     h.moveB(6000, 6000);
     F1A();
     EXPECT_EQ(AtaquesDeA(), 1);
-    EXPECT_TRUE(PoderesA().telequinesis().Propia());
+    EXPECT_TRUE(PoderesA().telequinesis().usedByMe());
 }
 
 TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
@@ -134,7 +134,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     F1A();
     // The controlled side: no pointer of its own, imgLocal where its cursor was, no Remote.
     Field& b = h.fieldB();
-    EXPECT_TRUE(PoderesB().telequinesis().Remota());
+    EXPECT_TRUE(PoderesB().telequinesis().usedByEnemy());
     EXPECT_EQ(b.frmGame.MouseIcon, pictures::kTransparentPointer.fileName());
     EXPECT_TRUE(b.imgLocal.visible);
     EXPECT_EQ(b.imgLocal.left, 6000);
@@ -144,7 +144,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     ASSERT_FALSE(h.hostA().pointerMoves.empty());
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{6000 + 90, 6000 + 285 * 1.5}));
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
 
     h.moveA(4500, 3000);
     EXPECT_EQ(h.fieldA().Remote.left, 4500);  // the own pointer drags the enemy's cursor
@@ -164,7 +164,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     h.clickA(kMedio, 9000, 8000);
     h.clickB(kDer, 1000, 8000);
     h.clickB(kMedio, 1000, 8000);
-    Extra(h.b(), PoderExtra::Portal);
+    Extra(h.b(), ExtraPowerChoice::Portal);
     F1B();
     EXPECT_EQ(AtaquesDeA(), 1);
     EXPECT_EQ(AtaquesDeB(), 0);
@@ -173,10 +173,10 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Telequinesis! (2)"));
     h.moveA(3000, 4500);
     h.step(127);
-    EXPECT_TRUE(PoderesB().telequinesis().Remota());
+    EXPECT_TRUE(PoderesB().telequinesis().usedByEnemy());
     h.step(1);
-    EXPECT_FALSE(PoderesB().telequinesis().Remota());
-    EXPECT_FALSE(PoderesA().telequinesis().Propia());
+    EXPECT_FALSE(PoderesB().telequinesis().usedByEnemy());
+    EXPECT_FALSE(PoderesA().telequinesis().usedByMe());
     EXPECT_TRUE(b.frmGame.MouseIcon.isEmpty());
     EXPECT_FALSE(b.imgLocal.visible);
     EXPECT_TRUE(b.Remote.visible);
@@ -208,7 +208,7 @@ TEST_F(Telequinesis_, ObjectsAlreadyFlyingStillHit) {
     h.moveB(11000, 1000);
     h.clickA(kMedio, 6000, 4500);
     F1A();
-    ASSERT_TRUE(PoderesB().telequinesis().Remota());
+    ASSERT_TRUE(PoderesB().telequinesis().usedByEnemy());
     h.moveA(8010, 4455);
     EXPECT_EQ(h.stateB().PosLocalX, 8010);
     h.step(16);
@@ -227,8 +227,8 @@ TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
     EXPECT_FALSE(b.imgLocal.visible);
     EXPECT_TRUE(b.Remote.visible);
     h.step(64);
-    EXPECT_FALSE(PoderesB().telequinesis().Remota());
-    EXPECT_FALSE(PoderesA().telequinesis().Propia());
+    EXPECT_FALSE(PoderesB().telequinesis().usedByEnemy());
+    EXPECT_FALSE(PoderesA().telequinesis().usedByMe());
 }
 
 // ---- Portals ------------------------------------------------------------------------------------
@@ -236,8 +236,8 @@ TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
 struct Portales_ : MatchWithPowers {
     void SetUp() override {
         MatchWithPowers::SetUp();
-        Extra(h.a(), PoderExtra::Portal);
-        Extra(h.b(), PoderExtra::Portal);
+        Extra(h.a(), ExtraPowerChoice::Portal);
+        Extra(h.b(), ExtraPowerChoice::Portal);
     }
     // A places its pair: portal 1 centred on (3000, 3000), portal 2 on (8010, 6000).
     void ParDeA() {
@@ -266,13 +266,13 @@ TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
         EXPECT_EQ(p->top, 3000 - 450);
     }
     EXPECT_FALSE(h.fieldA().imgPortal2.visible);
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Portal);  // one more press for portal 2
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::Portal);  // one more press for portal 2
     h.moveA(8010, 6000);
     F1A();
     EXPECT_TRUE(h.fieldA().imgPortal2.visible);
     EXPECT_TRUE(h.fieldB().imgPortalRemote2.visible);
     EXPECT_EQ(h.fieldB().imgPortalRemote2.left, 8010 - 307.5);
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_TRUE(h.fieldA().imgPortal1.Tag);
     EXPECT_TRUE(h.fieldB().imgPortalRemote1.Tag);
 }
@@ -333,11 +333,11 @@ TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
     h.moveA(5000, 5000);
     MueveA(WhichPortal::Portal1, 3000, 3000);
     const Field& a = h.fieldA();
-    const std::vector<int> cuadros{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
-    for (int cuadro : cuadros) {
+    const std::vector<int> frames{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
+    for (int frame : frames) {
         h.step(1);
-        ASSERT_EQ(a.imgPortal1.picture, pictures::kPortal1Frames[cuadro].fileName());
-        ASSERT_EQ(a.imgPortal2.picture, pictures::kPortal2Frames[cuadro].fileName());
+        ASSERT_EQ(a.imgPortal1.picture, pictures::kPortal1Frames[frame].fileName());
+        ASSERT_EQ(a.imgPortal2.picture, pictures::kPortal2Frames[frame].fileName());
     }
     h.step(1);
     EXPECT_EQ(a.imgPortal1.picture, pictures::kPortalBlue.fileName());
@@ -413,9 +413,9 @@ TEST_F(Portales_, FiiiumRaysIgnorePortals) {
 // A bichito walks straight over portal 1 of a pair as if it were not there.
 TEST_F(Portales_, BichitosIgnorePortals) {
     ParDeA();
-    CaminoBichito derecho{};
+    BichitoPath derecho{};
     derecho.fill({bichito::kPasoMaximo, 0});
-    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGrupo, kIzq, EscribirCamino(derecho), 0};
+    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGrupo, kIzq, writePath(derecho), 0};
     h.withB([&m](Battle& b) { b.RecibirAtaque(m); });
     ASSERT_EQ(PoderesB().bichito().imgBichitoRemote().size(), 1u);
     const Picture& b = PoderesB().bichito().imgBichitoRemote().begin()->second.img;

@@ -124,7 +124,7 @@ TEST_F(DaleDale_, CursedPlayerWhoDoesNotMoveLosesTwoASecondUntilZero) {
     h.moveB(2000, 2000);
     h.clickA(kMedio, 9000, 6000);
     const DaleDale& maldicion = PoderesB().daleDale();
-    ASSERT_TRUE(maldicion.Maldito());
+    ASSERT_TRUE(maldicion.cursed());
     EXPECT_EQ(h.fieldB().lblTitle.caption, QStringLiteral("Mové el mouse! (300)"));
     EXPECT_TRUE(PoderesA().frame().tmrRayito().enabled());  // the flash on both screens
     EXPECT_TRUE(PoderesB().frame().tmrRayito().enabled());
@@ -137,10 +137,10 @@ TEST_F(DaleDale_, CursedPlayerWhoDoesNotMoveLosesTwoASecondUntilZero) {
     EXPECT_EQ(h.a().lblRemote().caption(), 98);
     h.seconds(48);
     EXPECT_EQ(SaludB(), 2);
-    EXPECT_TRUE(maldicion.Maldito());
+    EXPECT_TRUE(maldicion.cursed());
     h.seconds(1);
     EXPECT_EQ(SaludB(), 0);
-    EXPECT_FALSE(maldicion.Maldito());
+    EXPECT_FALSE(maldicion.cursed());
     EXPECT_TRUE(h.b().restartRunning());
     EXPECT_TRUE(h.a().restartRunning());  // A won on B's last report
     EXPECT_EQ(Enviados(h.hostB(), net::Code::Health), 50);
@@ -152,10 +152,10 @@ TEST_F(DaleDale_, ThreeHundredReportsEndTheCurseAndTheTitleCountsDown) {
     h.clickA(kMedio, 9000, 6000);
     for (int i = 1; i < daledale::kReportes; ++i) h.moveB(2000 + i % 7, 2000);
     EXPECT_EQ(h.fieldB().lblTitle.caption, QStringLiteral("Mové el mouse! (1)"));
-    EXPECT_TRUE(PoderesB().daleDale().Maldito());
+    EXPECT_TRUE(PoderesB().daleDale().cursed());
     h.moveB(3000, 3000);
     EXPECT_TRUE(h.fieldB().lblTitle.caption.isEmpty());
-    EXPECT_FALSE(PoderesB().daleDale().Maldito());
+    EXPECT_FALSE(PoderesB().daleDale().cursed());
     h.seconds(3);  // all within the first second: nothing was lost
     EXPECT_EQ(SaludB(), 100);
 }
@@ -178,7 +178,7 @@ TEST_F(DaleDale_, SecondDaleDaleWhileTheFirstRunsIsRefusedAndTheAttackerKeepsThe
     SlotsA(0, 1);
     h.moveB(2000, 2000);
     h.clickA(kMedio, 9000, 6000);
-    ASSERT_TRUE(PoderesB().daleDale().Maldito());
+    ASSERT_TRUE(PoderesB().daleDale().cursed());
     h.seconds(1);
     SlotsA(0, 1);  // a new draw: Dale Dale again
     const int acks = Enviados(h.hostB(), net::Code::AttackAck);
@@ -197,7 +197,7 @@ TEST_F(DaleDale_, MatchEndPutsTheCountdownTitleBackAndLiftsTheCurse) {
     h.damageB(100);  // B loses to something else: its title keeps the curse until the next tick
     EXPECT_EQ(h.fieldB().lblTitle.caption, QStringLiteral("Mové el mouse! (300)"));
     h.step(54);
-    EXPECT_FALSE(PoderesB().daleDale().Maldito());
+    EXPECT_FALSE(PoderesB().daleDale().cursed());
     EXPECT_TRUE(h.fieldB().lblTitle.caption.startsWith(QStringLiteral("Perdiste :( - Partida nueva en ")));
     EXPECT_EQ(Enviados(h.hostB(), net::Code::Health), 1);
 }
@@ -249,7 +249,7 @@ TEST_F(Punchi_, VictimSeesTheCountdownThenAnEmptyTitle) {
     EXPECT_EQ(titulo, QStringLiteral("Escondete! (1)"));
     h.step(64);
     EXPECT_TRUE(titulo.isEmpty());
-    EXPECT_TRUE(PoderesB().punchi().OlaPunchi());
+    EXPECT_TRUE(PoderesB().punchi().punchiWave());
 }
 
 // Outside the cave when the count ends: 30 on the 66th wave tick. The wave shows its 65 pictures
@@ -258,10 +258,10 @@ TEST_F(Punchi_, VictimOutsideLosesThirtyOnTheSixtySixthWaveTick) {
     h.moveB(1000, 1000);
     Cueva();
     h.step(192);
-    for (int cuadro = 1; cuadro <= pictures::kWaveFrameCount; ++cuadro) {
+    for (int frame = 1; frame <= pictures::kWaveFrameCount; ++frame) {
         h.step(1);
-        ASSERT_EQ(h.fieldB().frmGame.Picture, pictures::waveFrameFile(cuadro));
-        ASSERT_EQ(h.fieldA().frmGame.Picture, pictures::waveFrameFile(cuadro));
+        ASSERT_EQ(h.fieldB().frmGame.Picture, pictures::waveFrameFile(frame));
+        ASSERT_EQ(h.fieldA().frmGame.Picture, pictures::waveFrameFile(frame));
     }
     EXPECT_EQ(SaludB(), 100);
     h.step(1);
@@ -272,8 +272,8 @@ TEST_F(Punchi_, VictimOutsideLosesThirtyOnTheSixtySixthWaveTick) {
         EXPECT_FALSE(f->imgCuevaSensor.visible);
         EXPECT_EQ(f->frmGame.Picture, f->imgBack1.picture);
     }
-    EXPECT_FALSE(PoderesA().punchi().OlaPunchi());
-    EXPECT_FALSE(PoderesB().punchi().OlaPunchi());
+    EXPECT_FALSE(PoderesA().punchi().punchiWave());
+    EXPECT_FALSE(PoderesB().punchi().punchiWave());
 }
 
 // Hidden when the count ends: nothing lost, even after leaving the cave during the wave. The cave
@@ -321,8 +321,8 @@ TEST_F(Punchi_, DuringEitherWaveClicksAndFiiiumDoNothingWhileFlyingRaysGoOn) {
     ASSERT_EQ(AtaquesDeB(), 1);
     ASSERT_EQ(PoderesA().pumPum().imgRayoRemote().size(), 1u);
     h.step(12);  // the wave begins on both sides
-    ASSERT_TRUE(PoderesA().punchi().OlaPunchi());
-    ASSERT_TRUE(PoderesB().punchi().OlaPunchi());
+    ASSERT_TRUE(PoderesA().punchi().punchiWave());
+    ASSERT_TRUE(PoderesB().punchi().punchiWave());
     const double antes = PoderesA().pumPum().imgRayoRemote().begin()->second.img.left;
 
     SlotsA(0, 0);
@@ -346,9 +346,9 @@ TEST_F(Punchi_, BichitosInTheCaveCanHit) {
     Cueva();
     h.moveB(kDentroX, kDentroY);
     // A bichito from 1300 twips left of the hidden cursor walking straight right.
-    CaminoBichito derecho{};
+    BichitoPath derecho{};
     derecho.fill({bichito::kPasoMaximo, 0});
-    net::AttackMessage m{(kDentroX - 1300) / 15, kDentroY / 15, bichito::kGrupo, kIzq, EscribirCamino(derecho), 0};
+    net::AttackMessage m{(kDentroX - 1300) / 15, kDentroY / 15, bichito::kGrupo, kIzq, writePath(derecho), 0};
     h.withB([&m](Battle& b) { b.RecibirAtaque(m); });
     ASSERT_EQ(PoderesB().bichito().imgBichitoRemote().size(), 1u);
     h.step(60);
@@ -399,7 +399,7 @@ TEST_F(Punchi_, LowConsumptionKeepsTheWaveTimeWithoutPictures) {
     h.moveB(1000, 1000);
     Cueva();
     h.step(192 + 30);
-    EXPECT_TRUE(PoderesB().punchi().OlaPunchi());
+    EXPECT_TRUE(PoderesB().punchi().punchiWave());
     EXPECT_FALSE(h.fieldB().frmGame.Picture.startsWith(QStringLiteral("Punchi")));
     h.step(35);
     EXPECT_EQ(SaludB(), 100);

@@ -53,7 +53,7 @@ TEST_F(HealthEffects, LossAndWinTidyTheField) {
         EXPECT_EQ(f.Remote.left, PosFuera);
         EXPECT_FALSE(f.imgPortal1.visible || f.imgPortal2.visible || f.imgPortalRemote1.visible ||
                      f.imgPortalRemote2.visible);
-        EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Ninguno);
+        EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::None);
         seconds(5);
         EXPECT_FALSE(battle.restartRunning());
     }
@@ -95,7 +95,7 @@ TEST_F(HealthEffects, ThePainBlink) {
 
     // An invisible enemy is blanked again at the end.
     receiveAttack(invisibilidad::kGrupo, 5);
-    ASSERT_TRUE(battle.powers().invisibilidad().Remota());
+    ASSERT_TRUE(battle.powers().invisibilidad().usedByEnemy());
     battle.DolorRemote();
     blink(12);
     EXPECT_EQ(f.Remote.picture, "");

@@ -141,7 +141,7 @@ TEST_F(Linked, BichitosAtTheSamePlaceOnBothScreensAtEveryTick) {
     bool izquierdaAbajo = false;
     for (const auto& [n, b] : propios) {
         bool izquierda = true, abajo = true;
-        for (const PasoBichito& p : b.camino) {
+        for (const PathStep& p : b.camino) {
             izquierda = izquierda && p.dx <= 0;
             abajo = abajo && p.dy >= 0;
         }
@@ -249,7 +249,7 @@ TEST_F(Linked, ClosingTheWindowTakesThePowersAway) {
     slot1(h.a(), 1);
     h.moveA(3000, 6000);
     h.clickA(1, 3000, 6000);
-    h.b().Cerrar();
+    h.b().close();
     int pintadas = 0;
     h.b().powers().visitPictures([&](const Picture& p, MouseRoute) { pintadas += p.visible; });
     EXPECT_EQ(pintadas, 0);

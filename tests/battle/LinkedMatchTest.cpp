@@ -52,8 +52,8 @@ TEST(LinkedMatch, DefeatAndRestart) {
         EXPECT_EQ(h.fieldB().frmGame.Caption, "Zorvan: B [0] Vs A [1]");
         EXPECT_EQ(h.hostA().scoreChanges, std::vector<int>{+1});
         EXPECT_EQ(h.hostB().scoreChanges, std::vector<int>{-1});
-        EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
-        EXPECT_EQ(h.fieldB().imgPoderExtra.Tag, PoderExtra::Ninguno);
+        EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
+        EXPECT_EQ(h.fieldB().imgPoderExtra.Tag, ExtraPowerChoice::None);
         EXPECT_EQ(h.fieldA().Remote.left, PosFuera);
 
         // A second hit in the countdown changes nothing and sends nothing.
@@ -89,7 +89,7 @@ TEST(LinkedMatch, DefeatAndRestart) {
             EXPECT_EQ(side->field().lblTime.caption, "[30]");
             EXPECT_EQ(side->state().PosLocalX, PosFuera);
             EXPECT_EQ(side->field().imgPoderExtra.Tag,
-                      extras == "1" ? PoderExtra::Invisibilidad : PoderExtra::Ninguno);
+                      extras == "1" ? ExtraPowerChoice::Invisibilidad : ExtraPowerChoice::None);
         }
         EXPECT_NE(*h.fieldA().lblIzqDer.Tag, slotA1);
         EXPECT_NE(*h.fieldB().lblMedio.Tag, slotB2);
@@ -138,8 +138,8 @@ TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {
     h.seconds(6);
     h.damageB(100);
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [2] Vs B [0]");
-    h.a().Cerrar();
-    h.b().Cerrar();
+    h.a().close();
+    h.b().close();
     h.openMatch({"100", "30", "1"});
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [0] Vs B [0]");
     EXPECT_EQ(h.fieldB().frmGame.Caption, "Zorvan: B [0] Vs A [0]");

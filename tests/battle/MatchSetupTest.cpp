@@ -63,7 +63,7 @@ TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {
     EXPECT_EQ(host.windowShows, 1);
     EXPECT_EQ(f.lblTime.caption, "[10]");
     EXPECT_EQ(f.lblTime.Tag, 9);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_EQ(f.imgPoderExtra.picture, pictures::kExtraNone.file);
     EXPECT_EQ(battle.lblPlayer().caption(), 200);
     EXPECT_EQ(battle.lblRemote().caption(), 200);
@@ -83,7 +83,7 @@ TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {
 
 TEST_F(MatchSetup, ExtrasOnKeepInvisibility) {
     open({"300", "30", "1"});
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Invisibilidad);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
     EXPECT_EQ(f.imgPoderExtra.picture, pictures::kExtraInvisibilidad.file);
 }
 
@@ -109,9 +109,9 @@ TEST_F(MatchSetup, CerrarResetsTheWindowAndReopensClean) {
     bool shownDuringClose = false;
     host.onClosed = [&] {
         shownDuringClose = battle.shown();
-        battle.Cerrar();  // the lobby's reset closes the window again: ignored
+        battle.close();  // the lobby's reset closes the window again: ignored
     };
-    battle.Cerrar();
+    battle.close();
     EXPECT_TRUE(shownDuringClose);
     EXPECT_EQ(host.musicCloses, 1);
     EXPECT_EQ(host.windowCloses, 1);

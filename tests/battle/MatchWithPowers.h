@@ -35,7 +35,7 @@ struct MatchWithPowers : ::testing::Test {
     void F1A() { h.keyA(vk::kF1); }
     void F1B() { h.keyB(vk::kF1); }
     // The extra power in a side's icon, picked as the player picks it (clicks on the icon).
-    static void Extra(Battle& b, PoderExtra extra) {
+    static void Extra(Battle& b, ExtraPowerChoice extra) {
         for (int i = 0; i < 3 && b.field().imgPoderExtra.Tag != extra; ++i) b.imgPoderExtraMouseDown();
     }
 };

@@ -94,13 +94,13 @@ TEST_F(Queued, ExtraPowerByF1) {
     h.keyA(vk::kF1);
     EXPECT_EQ(h.hostA().sentWithCode(kAttack), QStringList{"µ#200|200|1|5|2"});
     EXPECT_EQ(portalB.recibidos, 1);
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Portal);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::Portal);
     portalA.usa = true;
     h.moveA(4500, 4500);
     h.keyA(vk::kF1);
     EXPECT_EQ(portalA.inicios.size(), 2u);
     EXPECT_EQ(portalA.inicios[1], (AtaqueEnCola{4500, 4500, 1, 5}));
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_EQ(h.fieldA().imgPoderExtra.picture, h.fieldA().imgNone.picture);
 }
 

@@ -160,7 +160,7 @@ TEST_F(BattleView, CaptionAndVisibilityFollowTheModelAfterEachQuantum) {
     battle.Ganar();
     view.afterQuantum();
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Zorvan: Ana [1] Vs Beto [0]"));
-    battle.Cerrar();  // the lobby's reset closed the match
+    battle.close();  // the lobby's reset closed the match
     view.afterQuantum();
     EXPECT_FALSE(view.isVisible());
 }
@@ -288,10 +288,10 @@ TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
 
 TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
     open();
-    ASSERT_EQ(f.imgPoderExtra.Tag, PoderExtra::Invisibilidad);
+    ASSERT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
     const QPoint icono = FieldPainter::pixels(f.imgPoderExtra, {}).center();
     press(icono, Qt::RightButton);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Portal);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Portal);
     EXPECT_TRUE(attacks().empty());
     move(icono);  // its moves are forwarded
     EXPECT_NE(state.PosLocalX, PosFuera);

@@ -120,10 +120,10 @@ TEST_F(GameBattleWindow, ClosingHandsOverToTheLobbyOnceWhicheverSideStartsIt) {
 TEST_F(GameBattleWindow, AfterEachQuantumTheViewFollowsTheModel) {
     open();
     clock.setAfterQuantum([this] { window.afterQuantum(); });
-    battle.RecibirSalud(0);  // the enemy lost
+    battle.receiveHealth(0);  // the enemy lost
     clock.advance(1);
     EXPECT_EQ(window.view().windowTitle(), QStringLiteral("Zorvan: Ana [1] Vs Beto [0]"));
-    battle.Cerrar();
+    battle.close();
     clock.advance(1);
     EXPECT_FALSE(window.view().isVisible());
     clock.setAfterQuantum(nullptr);

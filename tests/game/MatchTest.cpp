@@ -121,7 +121,7 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_FALSE(b.isVisible());
     EXPECT_FALSE(a.tmrIPCheck.enabled());
     EXPECT_FALSE(b.tmrIPCheck.enabled());
-    EXPECT_EQ(batallaDe(p.a).battle().SaludMaxima(), 200);
+    EXPECT_EQ(batallaDe(p.a).battle().maxHealth(), 200);
     EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
     EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::VidaMaxima, 3));

@@ -63,25 +63,25 @@ TEST(WaveFrameNames, OnlyTheSixtyFiveFramesAreWaveFrames) {
         {"Punchi0066.jpg", 0}, {"Punchi001.jpg", 0},   {"Punchi00a1.jpg", 0},  {"punchi0001.jpg", 0},
         {"Punchi0001.png", 0}, {"field.jpg", 0},        {"", 0},               {"Punchi-001.jpg", 0},
     };
-    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::numero(QString::fromLatin1(archivo)), n) << archivo;
+    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
 }
 
 TEST_F(Cuadros, CaveMakesTheFirstFramesReadyAndNoMore) {
     WaveFrames w(dir.path());
-    EXPECT_TRUE(w.existe(1));
-    EXPECT_FALSE(w.existe(kFalta));
+    EXPECT_TRUE(w.exists(1));
+    EXPECT_FALSE(w.exists(kFalta));
     battle.field().imgCueva.visible = true;
-    w.seguir(battle);
-    w.esperar();
-    for (int n = 1; n <= WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
-    EXPECT_EQ(w.cuadro(WaveFrames::kAdelante + 1), nullptr);
-    EXPECT_NE(w.cuadro(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
-    EXPECT_EQ(w.bytes(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
+    w.follow(battle);
+    w.waitIdle();
+    for (int n = 1; n <= WaveFrames::kAhead; ++n) EXPECT_NE(w.ready(n), nullptr) << n;
+    EXPECT_EQ(w.ready(WaveFrames::kAhead + 1), nullptr);
+    EXPECT_NE(w.ready(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
+    EXPECT_EQ(w.bytes(), (WaveFrames::kAhead + WaveFrames::kPinned) * kCuadro);
     // The cave gone without a wave: the flash's first frames stay, and the pixels of a few
     // frames let go for the next ones to be decoded into.
     battle.field().imgCueva.visible = false;
-    w.seguir(battle);
-    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
+    w.follow(battle);
+    EXPECT_EQ(w.bytes(), (WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
 }
 
 // The whole wave through the painter: every frame painted when due, never more than a handful
@@ -92,52 +92,52 @@ TEST_F(Cuadros, PainterShowsEachFrameAsTheModelNamesIt) {
     WaveFrames w(dir.path());
     pintor.setWaveFrames(&w);
     QImage ventana(800, 600, QImage::Format_RGB32);
-    auto pintar = [&] {
+    auto paint = [&] {
         QPainter p(&ventana);
         pintor.paint(p, battle, TwipsPerPixel{});
     };
     Field& f = battle.field();
     f.imgCueva.visible = true;
-    pintar();
-    w.esperar();
+    paint();
+    w.waitIdle();
     for (int n = 1; n <= pictures::kWaveFrameCount; ++n) {
         if (n != kFalta) f.frmGame.Picture = pictures::waveFrameFile(n);  // the model skips it
-        pintar();
+        paint();
         const QColor c = ventana.pixelColor(400, 300);
         EXPECT_TRUE(Es(c, n == kFalta ? kFalta - 1 : n)) << n << " " << c.name().toStdString();
-        w.esperar();  // the quantum's time passes
+        w.waitIdle();  // the quantum's time passes
     }
-    EXPECT_EQ(w.perdidos(), 0);
-    EXPECT_LE(w.bytesMaximos(), (WaveFrames::kAdelante + WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
-    EXPECT_LT(w.bytesMaximos(), 32 * 1000 * 1000);
+    EXPECT_EQ(w.misses(), 0);
+    EXPECT_LE(w.peakBytes(), (WaveFrames::kAhead + WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
+    EXPECT_LT(w.peakBytes(), 32 * 1000 * 1000);
     f.frmGame.Picture = f.imgBack1.picture;
     f.imgCueva.visible = false;
-    pintar();
-    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
+    paint();
+    EXPECT_EQ(w.bytes(), (WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
 }
 
 // A frame that is not ready when due is not waited for: the last one stays on the window.
 TEST_F(Cuadros, FrameNotReadyLeavesTheLastOneAndCountsAMiss) {
     WaveFrames w(dir.path());
-    w.preparar(1);
-    w.esperar();
+    w.prepare(1);
+    w.waitIdle();
     QImage ventana(800, 600, QImage::Format_RGB32);
     {
         QPainter p(&ventana);
-        w.pintar(p, 1);
-        w.pintar(p, 20);  // never asked for
-        w.pintar(p, 20);  // painted again: still one miss
+        w.paint(p, 1);
+        w.paint(p, 20);  // never asked for
+        w.paint(p, 20);  // painted again: still one miss
     }
-    EXPECT_EQ(w.perdidos(), 1);
+    EXPECT_EQ(w.misses(), 1);
     EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 1));
 }
 
 TEST_F(Cuadros, FlashFramesAreMadeReadyAsTheFlashGoes) {
     WaveFrames w(dir.path());
     battle.Efectito();
-    w.seguir(battle);
-    w.esperar();
-    for (int n = 50; n < 50 + WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
+    w.follow(battle);
+    w.waitIdle();
+    for (int n = 50; n < 50 + WaveFrames::kAhead; ++n) EXPECT_NE(w.ready(n), nullptr) << n;
 }
 
 // A frame larger than the window is decoded only as far as the window shows it.
@@ -146,12 +146,12 @@ TEST_F(Cuadros, LargerFrameKeepsOnlyWhatTheWindowShows) {
     grande.fill(colorDe(7));
     grande.save(dir.filePath(pictures::waveFrameFile(7)), "JPG", 95);
     WaveFrames w(dir.path());
-    w.preparar(7);
-    w.esperar();
-    const QImage* cuadro = w.cuadro(7);
-    ASSERT_NE(cuadro, nullptr);
-    EXPECT_EQ(cuadro->size(), QSize(800, 600));
-    EXPECT_TRUE(Es(cuadro->pixelColor(10, 10), 7));
+    w.prepare(7);
+    w.waitIdle();
+    const QImage* frame = w.ready(7);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(800, 600));
+    EXPECT_TRUE(Es(frame->pixelColor(10, 10), 7));
 }
 
 // A frame that cannot be read is never ready: the last frame painted stays.
@@ -161,13 +161,13 @@ TEST_F(Cuadros, UnreadableFrameIsNeverReady) {
     roto.write("not a picture");
     roto.close();
     WaveFrames w(dir.path());
-    w.preparar(2);
-    w.esperar();
-    EXPECT_EQ(w.cuadro(3), nullptr);
+    w.prepare(2);
+    w.waitIdle();
+    EXPECT_EQ(w.ready(3), nullptr);
     QImage ventana(800, 600, QImage::Format_RGB32);
     QPainter p(&ventana);
-    w.pintar(p, 2);
-    w.pintar(p, 3);
+    w.paint(p, 2);
+    w.paint(p, 3);
     EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 2));
 }
 
@@ -188,27 +188,27 @@ TEST_F(Cuadros, UndecodableFrameKeepsThePreviousBackground) {
     WaveFrames w(dir.path());
     pintor.setWaveFrames(&w);
     QImage ventana(800, 600, QImage::Format_RGB32);
-    auto pintar = [&] {
+    auto paint = [&] {
         {
             QPainter p(&ventana);
             pintor.paint(p, battle, TwipsPerPixel{});
         }
-        w.esperar();  // the quantum's time passes: every frame asked for is decoded or failed
+        w.waitIdle();  // the quantum's time passes: every frame asked for is decoded or failed
         QPainter p(&ventana);
         pintor.paint(p, battle, TwipsPerPixel{});
         return ventana.pixelColor(400, 300);
     };
     f.frmGame.Picture = f.imgBack1.picture;
-    EXPECT_EQ(pintar(), QColor(Qt::blue));
+    EXPECT_EQ(paint(), QColor(Qt::blue));
     battle.Efectito();
     clock.advance(1);
     ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame));
-    EXPECT_EQ(pintar(), QColor(Qt::blue));
+    EXPECT_EQ(paint(), QColor(Qt::blue));
     clock.advance(1);
-    EXPECT_TRUE(Es(pintar(), pictures::kFlashFirstFrame + 1));
+    EXPECT_TRUE(Es(paint(), pictures::kFlashFirstFrame + 1));
     clock.advance(1);
     ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame + 2));
-    EXPECT_TRUE(Es(pintar(), pictures::kFlashFirstFrame + 1));
+    EXPECT_TRUE(Es(paint(), pictures::kFlashFirstFrame + 1));
 }
 
 TEST_F(Cuadros, LowConsumptionDecodesNothing) {
@@ -216,10 +216,10 @@ TEST_F(Cuadros, LowConsumptionDecodesNothing) {
     WaveFrames w(dir.path());
     battle.field().imgCueva.visible = true;
     battle.Efectito();
-    w.seguir(battle);
-    w.esperar();
+    w.follow(battle);
+    w.waitIdle();
     EXPECT_EQ(w.bytes(), 0);
-    EXPECT_EQ(w.cuadro(1), nullptr);
+    EXPECT_EQ(w.ready(1), nullptr);
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        EXPECT_EQ(LeerCamino(c.texto).has_value(), c.valido);
+        EXPECT_EQ(readPath(c.texto).has_value(), c.valido);
     }
-    const auto leido = LeerCamino(camino(80, "3&-4"));
+    const auto leido = readPath(camino(80, "3&-4"));
     ASSERT_TRUE(leido);
-    EXPECT_EQ((*leido)[79], (PasoBichito{3, -4}));
+    EXPECT_EQ((*leido)[79], (PathStep{3, -4}));
 }
 
 TEST(BichitoPath, RandomBytesNeverPassAndNeverCrash) {
@@ -53,7 +53,7 @@ TEST(BichitoPath, RandomBytesNeverPassAndNeverCrash) {
         QString t;
         const int largo = int(g() % 700);
         for (int k = 0; k < largo; ++k) t += alfabeto[int(g() % alfabeto.size())];
-        EXPECT_FALSE(LeerCamino(t).has_value()) << t.toStdString();
+        EXPECT_FALSE(readPath(t).has_value()) << t.toStdString();
     }
 }
 
@@ -62,15 +62,15 @@ TEST(BichitoPath, RandomBytesNeverPassAndNeverCrash) {
 TEST(BichitoPath, DrawnPathsKeepTheirSignsAndCrossTheWire) {
     Random r(5);
     for (const auto& [sx, sy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
-        const CaminoBichito c = SortearCamino(r, sx, sy);
+        const BichitoPath c = drawPath(r, sx, sy);
         bool algunoX = false;
-        for (const PasoBichito& p : c) {
+        for (const PathStep& p : c) {
             EXPECT_TRUE(sx == 1 ? p.dx >= 0 && p.dx <= 25 : p.dx <= 0 && p.dx >= -25);
             EXPECT_TRUE(sy == 1 ? p.dy >= 0 && p.dy <= 25 : p.dy <= 0 && p.dy >= -25);
             algunoX = algunoX || p.dx != 0;
         }
         EXPECT_TRUE(algunoX);
-        EXPECT_EQ(LeerCamino(EscribirCamino(c)), c);
+        EXPECT_EQ(readPath(writePath(c)), c);
     }
 }
 
@@ -106,23 +106,23 @@ TEST_F(BichitoSolo, LowConsumptionAnimatesAndExpiresWithoutMoving) {
     EXPECT_EQ(propios().size(), 7u);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 7);
     f.Remote.move(1000, 6000);
-    frame.RecibirAtaque({66, 400, 1, 1, EscribirCamino(SortearCamino(ctx.random(), 1, 1)), 0});
+    frame.RecibirAtaque({66, 400, 1, 1, writePath(drawPath(ctx.random(), 1, 1)), 0});
     ASSERT_EQ(remotos().size(), 1u);
 
     const Picture primero = propios().begin()->second.img;
     const Picture remoto = remotos().begin()->second.img;
-    QStringList cuadros;
+    QStringList frames;
     for (int t = 1; t <= 79; ++t) {
         clock.advance(1);
-        cuadros << propios().begin()->second.img.picture;
+        frames << propios().begin()->second.img.picture;
         EXPECT_EQ(propios().begin()->second.img.left, primero.left);
         EXPECT_EQ(propios().begin()->second.img.top, primero.top);
         EXPECT_EQ(remotos().begin()->second.img.left, remoto.left);
         EXPECT_EQ(remotos().begin()->second.img.top, remoto.top);
     }
-    EXPECT_EQ(cuadros[0], QString::fromLatin1(pictures::kBichitoFrames[1].file));
-    EXPECT_EQ(cuadros[7], QString::fromLatin1(pictures::kBichitoFrames[8].file));
-    EXPECT_EQ(cuadros[8], QString::fromLatin1(pictures::kBichitoFrames[1].file));
+    EXPECT_EQ(frames[0], QString::fromLatin1(pictures::kBichitoFrames[1].file));
+    EXPECT_EQ(frames[7], QString::fromLatin1(pictures::kBichitoFrames[8].file));
+    EXPECT_EQ(frames[8], QString::fromLatin1(pictures::kBichitoFrames[1].file));
     clock.advance(1);  // the enemy copy's 80th tick
     EXPECT_TRUE(remotos().empty());
     EXPECT_EQ(propios().size(), 7u);
@@ -176,7 +176,7 @@ TEST_F(BichitoSolo, StaysThroughTheCountdownAndHitsAfter) {
 // The victim with 10 of the enemy's bichitos alive destroys the oldest before the eleventh.
 TEST_F(BichitoSolo, EnemyCapDestroysTheOldest) {
     f.Remote.move(1000, 1000);
-    const QString c = EscribirCamino(SortearCamino(ctx.random(), 1, 1));
+    const QString c = writePath(drawPath(ctx.random(), 1, 1));
     for (int i = 0; i < 11; ++i) frame.RecibirAtaque({66, 66, 1, 1, c, 0});
     EXPECT_EQ(remotos().size(), 10u);
     EXPECT_EQ(remotos().begin()->first, 2);

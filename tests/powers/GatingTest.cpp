@@ -14,15 +14,15 @@ enum class Estado {
     CuentaReinicio,
     TelequinesisPropia,
     TelequinesisRemota,
-    OlaPunchi,
+    punchiWave,
     Cueva,
-    InvisibilidadPropia,
-    InvisibilidadRemota,
+    ownInvisibility,
+    enemyInvisibility,
     DaleDale,
-    EspecialUsado,
-    ExtraUsado,
+    specialUsed,
+    extraUsed,
     ZonaCercana,
-    RemoteFuera,
+    remoteOffField,
 };
 
 const std::vector<std::pair<Estado, const char*>> kEstados = {
@@ -30,15 +30,15 @@ const std::vector<std::pair<Estado, const char*>> kEstados = {
     {Estado::CuentaReinicio, "restart countdown"},
     {Estado::TelequinesisPropia, "own telekinesis"},
     {Estado::TelequinesisRemota, "enemy telekinesis"},
-    {Estado::OlaPunchi, "Punchi wave"},
+    {Estado::punchiWave, "Punchi wave"},
     {Estado::Cueva, "cave"},
-    {Estado::InvisibilidadPropia, "own invisibility"},
-    {Estado::InvisibilidadRemota, "enemy invisibility"},
+    {Estado::ownInvisibility, "own invisibility"},
+    {Estado::enemyInvisibility, "enemy invisibility"},
     {Estado::DaleDale, "own Dale Dale curse"},
-    {Estado::EspecialUsado, "special used"},
-    {Estado::ExtraUsado, "extra used"},
+    {Estado::specialUsed, "special used"},
+    {Estado::extraUsed, "extra used"},
     {Estado::ZonaCercana, "launch point 1200 twips right of the enemy"},
-    {Estado::RemoteFuera, "enemy off the field"},
+    {Estado::remoteOffField, "enemy off the field"},
 };
 
 using E = Estado;
@@ -65,26 +65,26 @@ Conjunto con(Conjunto a, const Conjunto& b) {
 }
 
 const std::vector<Fila> kTabla = {
-    {"Pum Pum", 1, 0, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
-    {"Pum Pum (right)", 2, 0, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
-    {"Bichito", 1, 1, con(kSiempre, {E::OlaPunchi, E::ZonaCercana}), con(kSiempre, {E::OlaPunchi}), {}},
-    {"Golpe loco", 2, 2, con(kSiempre, {E::OlaPunchi}), con(kSiempre, {E::OlaPunchi}), {}},
-    {"Fiiium", 4, 0, con(kSiempre, {E::EspecialUsado, E::OlaPunchi, E::ZonaCercana}),
-     con(kSiempre, {E::OlaPunchi}), con(kSiempre, {E::EspecialUsado, E::OlaPunchi, E::ZonaCercana})},
-    {"Dale Dale", 4, 1, con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota}),
-     con(kSiempre, {E::DaleDale, E::Cueva, E::InvisibilidadPropia}),
-     con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota})},
-    {"Punchi", 4, 2, con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota}),
-     con(kSiempre, {E::DaleDale, E::Cueva, E::InvisibilidadPropia}),
-     con(kSiempre, {E::EspecialUsado, E::Cueva, E::InvisibilidadRemota})},
-    {"Invisibilidad", 5, 0, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva, E::DaleDale},
-     con(kSiempre, {E::Cueva, E::InvisibilidadRemota}), con(kSiempre, {E::ExtraUsado, E::Cueva, E::DaleDale})},
-    {"Portal", 5, 1, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva},
-     con(kSiempre, {E::Cueva}), con(kSiempre, {E::ExtraUsado, E::Cueva})},
+    {"Pum Pum", 1, 0, con(kSiempre, {E::punchiWave, E::ZonaCercana}), con(kSiempre, {E::punchiWave}), {}},
+    {"Pum Pum (right)", 2, 0, con(kSiempre, {E::punchiWave, E::ZonaCercana}), con(kSiempre, {E::punchiWave}), {}},
+    {"Bichito", 1, 1, con(kSiempre, {E::punchiWave, E::ZonaCercana}), con(kSiempre, {E::punchiWave}), {}},
+    {"Golpe loco", 2, 2, con(kSiempre, {E::punchiWave}), con(kSiempre, {E::punchiWave}), {}},
+    {"Fiiium", 4, 0, con(kSiempre, {E::specialUsed, E::punchiWave, E::ZonaCercana}),
+     con(kSiempre, {E::punchiWave}), con(kSiempre, {E::specialUsed, E::punchiWave, E::ZonaCercana})},
+    {"Dale Dale", 4, 1, con(kSiempre, {E::specialUsed, E::Cueva, E::enemyInvisibility}),
+     con(kSiempre, {E::DaleDale, E::Cueva, E::ownInvisibility}),
+     con(kSiempre, {E::specialUsed, E::Cueva, E::enemyInvisibility})},
+    {"Punchi", 4, 2, con(kSiempre, {E::specialUsed, E::Cueva, E::enemyInvisibility}),
+     con(kSiempre, {E::DaleDale, E::Cueva, E::ownInvisibility}),
+     con(kSiempre, {E::specialUsed, E::Cueva, E::enemyInvisibility})},
+    {"Invisibilidad", 5, 0, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva, E::DaleDale},
+     con(kSiempre, {E::Cueva, E::enemyInvisibility}), con(kSiempre, {E::extraUsed, E::Cueva, E::DaleDale})},
+    {"Portal", 5, 1, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva},
+     con(kSiempre, {E::Cueva}), con(kSiempre, {E::extraUsed, E::Cueva})},
     {"Telequinesis", 5, 2,
-     {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::ExtraUsado, E::Cueva, E::DaleDale,
-      E::RemoteFuera},
-     con(kSiempre, {E::Cueva}), con(kSiempre, {E::ExtraUsado, E::Cueva, E::DaleDale, E::RemoteFuera})},
+     {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva, E::DaleDale,
+      E::remoteOffField},
+     con(kSiempre, {E::Cueva}), con(kSiempre, {E::extraUsed, E::Cueva, E::DaleDale, E::remoteOffField})},
 };
 
 // The launch point, the enemy far from it, and the state that holds.
@@ -100,15 +100,15 @@ struct Mesa : PowersOverFake {
         s.PosLocalY = kY;
         f.lblIzqDer.Tag = fila.button <= 2 ? fila.grupo : 0;
         f.lblMedio.Tag = fila.button == 4 ? fila.grupo : 0;
-        f.imgPoderExtra.Tag = static_cast<PoderExtra>(fila.button == 5 ? fila.grupo : 0);
+        f.imgPoderExtra.Tag = static_cast<ExtraPowerChoice>(fila.button == 5 ? fila.grupo : 0);
         if (!entrar(e)) ADD_FAILURE() << "the state did not hold";
         switch (e) {
             case E::CuentaReinicio: ctx.restart = true; break;
             case E::Cueva: f.imgCueva.visible = true; break;
-            case E::EspecialUsado: f.lblMedio.colour = colour::kGrey; break;
-            case E::ExtraUsado: f.imgPoderExtra.Tag = PoderExtra::Ninguno; break;
+            case E::specialUsed: f.lblMedio.colour = colour::kGrey; break;
+            case E::extraUsed: f.imgPoderExtra.Tag = ExtraPowerChoice::None; break;
             case E::ZonaCercana: f.Remote.move(kX + 1200, kY); break;
-            case E::RemoteFuera: f.Remote.move(PosFuera, PosFuera); break;
+            case E::remoteOffField: f.Remote.move(PosFuera, PosFuera); break;
             default: break;
         }
     }
@@ -123,29 +123,29 @@ struct Mesa : PowersOverFake {
         switch (e) {
             case E::TelequinesisPropia:
                 powers.telequinesis().start(aqui);
-                holds = powers.telequinesis().Propia();
+                holds = powers.telequinesis().usedByMe();
                 break;
             case E::TelequinesisRemota:
                 powers.telequinesis().receive(m);
-                holds = powers.telequinesis().Remota();
+                holds = powers.telequinesis().usedByEnemy();
                 break;
-            case E::InvisibilidadPropia:
+            case E::ownInvisibility:
                 powers.invisibilidad().start(aqui);
-                holds = powers.invisibilidad().Propia();
+                holds = powers.invisibilidad().usedByMe();
                 break;
-            case E::InvisibilidadRemota:
+            case E::enemyInvisibility:
                 powers.invisibilidad().receive(m);
-                holds = powers.invisibilidad().Remota();
+                holds = powers.invisibilidad().usedByEnemy();
                 break;
             case E::DaleDale:
                 powers.daleDale().receive(m);
-                holds = powers.daleDale().Maldito();
+                holds = powers.daleDale().cursed();
                 break;
-            case E::OlaPunchi:
+            case E::punchiWave:
                 powers.punchi().start(aqui);
                 clock.advance(3 * Clock::kQuantaPerSecond);
                 f.imgCueva.visible = false;
-                holds = powers.punchi().OlaPunchi();
+                holds = powers.punchi().punchiWave();
                 break;
             default: return true;
         }
@@ -158,16 +158,16 @@ struct Mesa : PowersOverFake {
 
     // The attacker's input; answers whether an AttackMessage went out.
     bool launch(const Fila& fila) {
-        if (fila.button == 5) frame.LanzarExtra();
+        if (fila.button == 5) frame.launchExtra();
         else frame.Atacar(fila.button, kX, kY);
         return !ctx.sentWithCode(net::Code::Attack).isEmpty();
     }
     // The victim's side; Remote stands at the launch point. Answers whether it acknowledged.
     bool receive(const Fila& fila) {
-        if (estado != E::RemoteFuera && estado != E::ZonaCercana) f.Remote.move(kX, kY);
+        if (estado != E::remoteOffField && estado != E::ZonaCercana) f.Remote.move(kX, kY);
         net::AttackMessage m{kX / 15, kY / 15, fila.grupo, fila.button, {}, 0};
         if (net::AttackMessage::carriesPath(fila.grupo, fila.button))
-            m.movimiento = EscribirCamino(SortearCamino(ctx.random(), 1, 0));
+            m.movimiento = writePath(drawPath(ctx.random(), 1, 0));
         frame.RecibirAtaque(m);
         return ctx.sentWithCode(net::Code::AttackAck) == QStringList{net::buildAttackAck(0)};
     }
@@ -176,9 +176,9 @@ struct Mesa : PowersOverFake {
         // The first portal of a pair never uses the extra up: this start is the second one.
         if (fila.button == 5 && fila.grupo == 1) f.imgPortal1.visible = true;
         s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(fila.grupo), static_cast<std::int16_t>(fila.button)});
-        const bool antes = fila.button == 4 ? frame.EspecialUsado() : frame.ExtraUsado();
+        const bool antes = fila.button == 4 ? frame.specialUsed() : frame.extraUsed();
         frame.Atacar2(2);
-        const bool despues = fila.button == 4 ? frame.EspecialUsado() : frame.ExtraUsado();
+        const bool despues = fila.button == 4 ? frame.specialUsed() : frame.extraUsed();
         return !antes && despues;
     }
 };
@@ -248,7 +248,7 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         {"ray near the enemy", 1, 0, E::ZonaCercana, false, true},
         {"ray cap", 1, 0, E::Ninguno, true, false},
         {"bichito cap", 2, 1, E::Ninguno, true, false},
-        {"special used", 4, 0, E::EspecialUsado, false, true},
+        {"special used", 4, 0, E::specialUsed, false, true},
         {"unknown button", 3, 0, E::Ninguno, false, true},
         {"countdown", 1, 0, E::CuentaReinicio, false, false},
         {"telekinesis", 1, 2, E::TelequinesisRemota, false, false},
@@ -274,12 +274,12 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
 // Acknowledgements for number 0 (every infinite power), numbers above the queue and blank
 // records start nothing.
 TEST(GatingTable, AcknowledgementsOutsideTheQueueStartNothing) {
-    for (const int numero : {0, 1, 3, -1, 1000}) {
-        SCOPED_TRACE(numero);
+    for (const int frameNumber : {0, 1, 3, -1, 1000}) {
+        SCOPED_TRACE(frameNumber);
         Mesa m(kTabla[4], E::Ninguno);  // Fiiium in slot 2
         m.s.ColaAtaques.push_back({kX, kY, 0, 4});
-        m.frame.Atacar2(numero);
-        EXPECT_FALSE(m.frame.EspecialUsado());
+        m.frame.Atacar2(frameNumber);
+        EXPECT_FALSE(m.frame.specialUsed());
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(PumPumSolo, UnloadTakesEveryObjectAway) {
     frame.Atacar(1, 6000, 1000);
     f.Remote.move(6000, 6000);
     frame.RecibirAtaque({400, 400, 0, 2, {}, 0});
-    frame.Rayito(5000, 5000);
+    frame.risingFlash(5000, 5000);
     powers.Descargar();
     int vistos = 0;
     powers.visitPictures([&](const Picture& p, MouseRoute) { vistos += p.visible; });
@@ -100,7 +100,7 @@ TEST_F(PumPumSolo, UnloadTakesEveryObjectAway) {
 // The rising flash: a quarter of its width left of the point and wholly above it, 100 twips up per
 // tick, hidden once above the field.
 TEST_F(PumPumSolo, RisingFlash) {
-    frame.Rayito(2000, 1000);
+    frame.risingFlash(2000, 1000);
     const Picture& r = frame.imgRayito();
     EXPECT_TRUE(r.visible);
     EXPECT_EQ(r.left, 2000 - 105);
@@ -122,7 +122,7 @@ TEST_F(PumPumSolo, PicturesInTheirOrderWithTheirMouseRoutes) {
     frame.Atacar(1, 5000, 5000);
     f.lblIzqDer.Tag = bichito::kGrupo;
     frame.Atacar(1, 2000, 6000);
-    frame.Rayito(100, 100);
+    frame.risingFlash(100, 100);
     QStringList orden;
     std::vector<MouseRoute> rutas;
     powers.visitPictures([&](const Picture& p, MouseRoute r) {

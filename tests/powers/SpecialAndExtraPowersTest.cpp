@@ -10,7 +10,7 @@ namespace {
 // A record of the queue started on the attacker's side, as Atacar2 does once accepted.
 void start(PowersOverFake& p, float x, float y, int grupo, int button) {
     p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(grupo), static_cast<std::int16_t>(button)});
-    p.frame.Atacar2(p.s.UltimoAtaqueEnCola());
+    p.frame.Atacar2(p.s.lastQueuedNumber());
 }
 
 // Rays leave by the window's outer size, border and caption included, not by the field's.
@@ -85,11 +85,11 @@ TEST(Punchi, RestartFoundDuringTheWaveEndsItWithoutDamage) {
     p.f.Remote.move(6000, 4500);
     p.powers.punchi().receive({400, 300, 2, 4, {}, 2});
     p.clock.advance(192 + 10);
-    ASSERT_TRUE(p.powers.punchi().OlaPunchi());
+    ASSERT_TRUE(p.powers.punchi().punchiWave());
     ASSERT_EQ(p.f.frmGame.Picture, pictures::waveFrameFile(10));
     p.ctx.restart = true;
     p.clock.advance(1);
-    EXPECT_FALSE(p.powers.punchi().OlaPunchi());
+    EXPECT_FALSE(p.powers.punchi().punchiWave());
     EXPECT_FALSE(p.powers.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(p.f.imgCueva.visible);
     EXPECT_FALSE(p.f.imgCuevaSensor.visible);
@@ -108,7 +108,7 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
     p.f.frmGame.ScaleWidth = 12000;
     p.f.frmGame.Height = 9510;  // 30 pixels of caption and top border, 4 of bottom border
     p.f.frmGame.ScaleHeight = 9000;
-    p.f.imgPoderExtra.Tag = PoderExtra::Telequinesis;
+    p.f.imgPoderExtra.Tag = ExtraPowerChoice::Telequinesis;
     p.f.Remote.move(4000, 5000);
     start(p, 1000, 1000, 2, 5);
     ASSERT_EQ(p.ctx.punteros.size(), 1u);
@@ -125,15 +125,15 @@ TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
     };
     const std::vector<Caso> casos = {
         {"Dale Dale", [](PowersOverFake& p) { p.powers.daleDale().receive({}); },
-         [](PowersOverFake& p) { return p.powers.daleDale().Maldito(); }},
+         [](PowersOverFake& p) { return p.powers.daleDale().cursed(); }},
         {"Punchi", [](PowersOverFake& p) { p.powers.punchi().receive({}); },
          [](PowersOverFake& p) { return p.powers.punchi().tmrPunchiRemote().enabled(); }},
         {"Invisibilidad",
          [](PowersOverFake& p) { p.powers.invisibilidad().start({0, 0, 0, 5}); },
-         [](PowersOverFake& p) { return p.powers.invisibilidad().Propia(); }},
+         [](PowersOverFake& p) { return p.powers.invisibilidad().usedByMe(); }},
         {"Telequinesis",
          [](PowersOverFake& p) { p.powers.telequinesis().start({0, 0, 2, 5}); },
-         [](PowersOverFake& p) { return p.powers.telequinesis().Propia(); }},
+         [](PowersOverFake& p) { return p.powers.telequinesis().usedByMe(); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -161,8 +161,8 @@ TEST(Descargar, NothingKeepsRunning) {
     EXPECT_FALSE(q.fiiium().ExisteFiiiumRemote());
     EXPECT_FALSE(q.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(q.punchi().tmrCuevaClosed().enabled());
-    EXPECT_FALSE(q.invisibilidad().Remota());
-    EXPECT_FALSE(q.telequinesis().Remota());
+    EXPECT_FALSE(q.invisibilidad().usedByEnemy());
+    EXPECT_FALSE(q.telequinesis().usedByEnemy());
     EXPECT_FALSE(q.portal().tmrPortal().enabled());
 }
 

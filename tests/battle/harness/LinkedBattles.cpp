@@ -62,7 +62,7 @@ void LinkedBattles::afterInput() {
 }
 
 void LinkedBattles::move(BattleSide& side, float x, float y) {
-    side.battle.MouseMoveCampo(x, y);
+    side.battle.fieldMouseMove(x, y);
     afterInput();
 }
 
