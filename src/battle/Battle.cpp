@@ -8,9 +8,9 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::comoInt16;
-using batalla::detalle::entero;
+using namespace battle_consts;
+using battle_consts::detail::asInt16;
+using battle_consts::detail::wholeNumber;
 
 namespace {
 
@@ -44,8 +44,8 @@ Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
       tmrVentanaActiva_(clock, kIntervaloVentanaActiva, [this] { tmrVentanaActivaTimer(); }, true),
       tmrCheckMusic_(clock, kIntervaloCheckMusic, [this] { tmrCheckMusicTimer(); }, true),
       tmrPoderes_(clock, kIntervaloPoderes, [this] { tmrPoderesTimer(); }),
-      tmrRestart_(clock, kIntervaloRestart, kCuentaReinicio, [this] { tmrRestartTimer(); }),
-      tmrDolorRemote_(clock, kIntervaloDolorRemote, kPasosDolor, [this] { tmrDolorRemoteTimer(); }),
+      tmrRestart_(clock, kIntervaloRestart, kRestartSeconds, [this] { tmrRestartTimer(); }),
+      tmrDolorRemote_(clock, kIntervaloDolorRemote, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
       tmrEffect_(clock, kIntervaloEffect, 1, [this] { tmrEffectTimer(); }),
       tmrBackEffect_(clock, kIntervaloBackEffect, 0, [this] { tmrBackEffectTimer(); }) {
     resetControls();
@@ -67,9 +67,9 @@ void Battle::resetControls() {
     tmrCheckMusic_.setEnabled(true);
     tmrPoderes_.setEnabled(false);
     tmrRestart_.setEnabled(false);
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     tmrDolorRemote_.setEnabled(false);
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     tmrEffect_.setEnabled(false);
     tmrEffect_.Tag = 1;
     tmrBackEffect_.setEnabled(false);
@@ -82,7 +82,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     Field& f = field_;
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = entero(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;
@@ -92,13 +92,13 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
     f.barPlayer.Tag = ownNick;
     f.barRemote.Tag = enemyNick;
-    if (auto salud = entero(state_.Condiciones[0])) {
+    if (auto salud = wholeNumber(state_.Condiciones[0])) {
         barPlayer_->setMax(*salud);
         barPlayer_->setValue(*salud);
         barRemote_->setMax(*salud);
         barRemote_->setValue(*salud);
-        lblPlayer_->setCaption(comoInt16(*salud));
-        lblRemote_->setCaption(comoInt16(*salud));
+        lblPlayer_->setCaption(asInt16(*salud));
+        lblRemote_->setCaption(asInt16(*salud));
     }
     f.lblPlayer.Tag = 0;
     f.lblRemote.Tag = 0;
@@ -122,8 +122,8 @@ void Battle::Cargar() {
     // The client area becomes exactly 800 x 600 pixels whatever the border and caption; the
     // outer size is known once the window manager has framed the window (frameMeasured).
     const TwipsPerPixel tpp = host_.twipsPerPixel();
-    f.frmGame.ScaleWidth = PixelesATwips(kAnchoCampoPixeles, false, tpp);
-    f.frmGame.ScaleHeight = PixelesATwips(kAltoCampoPixeles, true, tpp);
+    f.frmGame.ScaleWidth = PixelesATwips(kFieldWidthPixels, false, tpp);
+    f.frmGame.ScaleHeight = PixelesATwips(kFieldHeightPixels, true, tpp);
     frameMeasured();
 
     if (state_.BajoConsumo) {
@@ -193,7 +193,7 @@ void Battle::updateCaption() {
                         QStringLiteral(" [") + QString::number(f.lblRemote.Tag) + QStringLiteral("]");
 }
 
-int Battle::maxHealth() const { return entero(state_.Condiciones[0]).value_or(0); }
+int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
     if (!net::isChat(message) && restartRunning()) return;
@@ -270,7 +270,7 @@ bool Battle::receivePosition(double xPixels, double yPixels) {
 
 bool Battle::receiveHealth(int health) {
     if (health > maxHealth()) return false;
-    lblRemote_->setCaption(comoInt16(health));
+    lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();

@@ -18,21 +18,21 @@
 
 namespace zorvan {
 
-namespace batalla {
+namespace battle_consts {
 // Seconds of the restart countdown after a match ends.
-inline constexpr int kCuentaReinicio = 5;
+inline constexpr int kRestartSeconds = 5;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
-inline constexpr int kPasosDolor = 10;
+inline constexpr int kPainSteps = 10;
 // The field flash: the last sixteen frames of the Punchi wave.
-inline constexpr int kPrimerCuadroEfecto = 50;
-inline constexpr int kUltimoCuadroEfecto = 65;
+inline constexpr int kFirstFlashFrame = 50;
+inline constexpr int kLastFlashFrame = 65;
 // The chat input line: the prompt and the longest caption (prompt included).
 inline const QString kPrompt = QStringLiteral(">> ");
-inline constexpr int kLargoChat = 78;
+inline constexpr int kChatLineLength = 78;
 // The field's client area in pixels.
-inline constexpr int kAnchoCampoPixeles = 800;
-inline constexpr int kAltoCampoPixeles = 600;
-}  // namespace batalla
+inline constexpr int kFieldWidthPixels = 800;
+inline constexpr int kFieldHeightPixels = 600;
+}  // namespace battle_consts
 
 // The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
 // bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.

@@ -5,7 +5,7 @@
 
 namespace zorvan {
 
-using namespace batalla;
+using namespace battle_consts;
 
 // ---- Keyboard and chat --------------------------------------------------------------------------
 
@@ -47,7 +47,7 @@ void Battle::KeyDown(int keyCode, int shift) {
 void Battle::TypeText(const QString& text) {
     Label& chat = field_.lblChat;
     for (const QChar c : text) {
-        if (chat.caption.size() >= kLargoChat) return;
+        if (chat.caption.size() >= kChatLineLength) return;
         if (chatAccepts(c)) chat.caption += c;
     }
 }

@@ -5,8 +5,8 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::entero;
+using namespace battle_consts;
+using battle_consts::detail::wholeNumber;
 
 // ---- Power draw ---------------------------------------------------------------------------------
 
@@ -22,7 +22,7 @@ int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& forza
     }
     if (!forzado.isEmpty()) {
         // Only an index of the catalogue can be forced.
-        if (auto v = entero(forzado); v && *v >= 0 && *v <= 2) indice = *v;
+        if (auto v = wholeNumber(forzado); v && *v >= 0 && *v <= 2) indice = *v;
     }
     return indice;
 }
@@ -41,7 +41,7 @@ void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
 
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = entero(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
 }
 
 // Once a second: the countdown to the next draw, frozen while a match has just ended.

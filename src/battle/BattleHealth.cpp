@@ -6,8 +6,8 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::comoInt16;
+using namespace battle_consts;
+using battle_consts::detail::asInt16;
 
 // ---- Health, defeat and restart -----------------------------------------------------------------
 
@@ -19,7 +19,7 @@ void Battle::lblPlayerChange() {
 void Battle::AplicarDanio(int danio) {
     // A hit after the match ended (during the countdown) is ignored.
     if (restartRunning()) return;
-    lblPlayer_->setCaption(comoInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
+    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
     const int salud = lblPlayer_->caption();
     barPlayer_->setValue(salud);
     send(net::buildHealth(salud));
@@ -37,7 +37,7 @@ void Battle::Perder() {
     if (restartRunning()) return;  // a loss is handled once
     Field& f = field_;
     f.lblTitle.Tag = false;
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     // A power's message still showing stays until the first countdown tick.
     if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
@@ -59,7 +59,7 @@ void Battle::Perder() {
 void Battle::Ganar() {
     Field& f = field_;
     f.lblTitle.Tag = true;
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
     lblRemote_->setCaption(0);
@@ -86,22 +86,22 @@ void Battle::tmrRestartTimer() {
     ElegirPoderes();
     state_.resetAttackQueue();
     const int salud = maxHealth();
-    lblPlayer_->setCaption(comoInt16(salud));
+    lblPlayer_->setCaption(asInt16(salud));
     barPlayer_->setValue(salud);
-    lblRemote_->setCaption(comoInt16(salud));
+    lblRemote_->setCaption(asInt16(salud));
     barRemote_->setValue(salud);
     f.lblTitle.caption.clear();
     if (state_.Condiciones[2].trimmed() == QStringLiteral("1")) {
         f.imgPoderExtra.picture = f.imgInvisibilidad.picture;
         f.imgPoderExtra.Tag = ExtraPowerChoice::Invisibilidad;
     }
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     tmrRestart_.setEnabled(false);
 }
 
 void Battle::DolorRemote() {
     field_.Remote.Tag = false;
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     tmrDolorRemote_.restart();
 }
 
@@ -119,7 +119,7 @@ void Battle::tmrDolorRemoteTimer() {
         tmrDolorRemote_.Tag -= 1;
         return;
     }
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     f.Remote.picture = f.imgNormalRemote.picture;
     f.Remote.Tag = false;
     // An invisible enemy is blanked again.
@@ -128,7 +128,7 @@ void Battle::tmrDolorRemoteTimer() {
 }
 
 void Battle::Efectito() {
-    tmrEffect_.Tag = kPrimerCuadroEfecto;
+    tmrEffect_.Tag = kFirstFlashFrame;
     tmrEffect_.setEnabled(true);
 }
 
@@ -144,7 +144,7 @@ void Battle::tmrEffectTimer() {
         tmrEffect_.setEnabled(false);
         return;
     }
-    if (tmrEffect_.Tag > kUltimoCuadroEfecto) {
+    if (tmrEffect_.Tag > kLastFlashFrame) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrEffect_.setEnabled(false);
         return;

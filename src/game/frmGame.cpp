@@ -39,7 +39,7 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
       battle_(battle),
       pictures_(pictures),
       painter_(pictures) {
-    setFixedSize(batalla::kAnchoCampoPixeles, batalla::kAltoCampoPixeles);
+    setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(battle_.field().frmGame.Caption);
     if (const QPixmap& icono = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icono.isNull())
         setWindowIcon(icono);

@@ -347,8 +347,8 @@ void frmMain::CrearMenus() {
     using net::ConditionGroup;
     // Both copies of the preferences show the one choice of the lobby.
     auto copia = [this](QMenu* menu, const QString& sufijo) {
-        for (ConditionGroup g : {ConditionGroup::VidaMaxima, ConditionGroup::CambioDeAtaques,
-                                 ConditionGroup::PoderesExtra}) {
+        for (ConditionGroup g : {ConditionGroup::MaxHealth, ConditionGroup::AttackInterval,
+                                 ConditionGroup::ExtraPowers}) {
             QMenu* sub = menu->addMenu(net::groupCaption(g));
             for (const net::ConditionOption& o : net::conditionOptions()) {
                 if (o.group != g) continue;

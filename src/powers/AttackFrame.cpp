@@ -8,7 +8,7 @@
 
 namespace zorvan {
 
-using namespace condicion;
+using namespace condition;
 
 namespace {
 
@@ -17,17 +17,17 @@ namespace {
 // countdown drops its message at sending). A used special or extra cannot be launched or started.
 constexpr std::array<AttackRule, 9> kRules{{
     // kind            group  launch                              reception                                    start
-    {PowerKind::Infinite, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Pum Pum
-    {PowerKind::Infinite, 1, kOlaPunchi | kZonaCercana, kOlaPunchi, 0},                                  // Bichito
-    {PowerKind::Infinite, 2, kOlaPunchi, kOlaPunchi, 0},                                                 // Golpe loco
-    {PowerKind::Special, 0, kOlaPunchi | kZonaCercana, kOlaPunchi, kOlaPunchi | kZonaCercana},          // Fiiium
-    {PowerKind::Special, 1, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
-     kCueva | kInvisibilidadRemota},                                                                 // Dale Dale
-    {PowerKind::Special, 2, kCueva | kInvisibilidadRemota, kDaleDale | kCueva | kInvisibilidadPropia,
-     kCueva | kInvisibilidadRemota},                                                                 // Punchi
-    {PowerKind::Extra, 0, kCueva | kDaleDale, kCueva | kInvisibilidadRemota, kCueva | kDaleDale},        // Invisibilidad
-    {PowerKind::Extra, 1, kCueva, kCueva, kCueva},                                                       // Portal
-    {PowerKind::Extra, 2, kCueva | kDaleDale | kRemoteFuera, kCueva, kCueva | kDaleDale | kRemoteFuera}, // Telequinesis
+    {PowerKind::Infinite, 0, kPunchiWave | kZonaCercana, kPunchiWave, 0},                                  // Pum Pum
+    {PowerKind::Infinite, 1, kPunchiWave | kZonaCercana, kPunchiWave, 0},                                  // Bichito
+    {PowerKind::Infinite, 2, kPunchiWave, kPunchiWave, 0},                                                 // Golpe loco
+    {PowerKind::Special, 0, kPunchiWave | kZonaCercana, kPunchiWave, kPunchiWave | kZonaCercana},          // Fiiium
+    {PowerKind::Special, 1, kCave | kEnemyInvisibility, kDaleDaleCurse | kCave | kOwnInvisibility,
+     kCave | kEnemyInvisibility},                                                                 // Dale Dale
+    {PowerKind::Special, 2, kCave | kEnemyInvisibility, kDaleDaleCurse | kCave | kOwnInvisibility,
+     kCave | kEnemyInvisibility},                                                                 // Punchi
+    {PowerKind::Extra, 0, kCave | kDaleDaleCurse, kCave | kEnemyInvisibility, kCave | kDaleDaleCurse},        // Invisibilidad
+    {PowerKind::Extra, 1, kCave, kCave, kCave},                                                       // Portal
+    {PowerKind::Extra, 2, kCave | kDaleDaleCurse | kRemoteOffField, kCave, kCave | kDaleDaleCurse | kRemoteOffField}, // Telequinesis
 }};
 
 bool validGroup(int grupo) { return grupo >= 0 && grupo <= 2; }
@@ -44,7 +44,7 @@ const AttackRule* ruleOf(PowerKind kind, int grupo) {
 
 AttackFrame::AttackFrame(PowerContext& ctx, const Powers& powers)
     : ctx_(ctx),
-      units_(powers), tmrRayito_(ctx.clock(), ataque::kIntervaloRayito, [this] { tmrRayitoTimer(); }) {
+      units_(powers), tmrRayito_(ctx.clock(), attack_rules::kRisingFlashInterval, [this] { tmrRayitoTimer(); }) {
     Descargar();
 }
 
@@ -60,10 +60,10 @@ Power* AttackFrame::powerAt(PowerKind kind, int grupo) const {
 
 std::optional<PowerKind> AttackFrame::kindOfButton(int button) {
     switch (button) {
-        case ataque::kIzquierdo:
-        case ataque::kDerecho: return PowerKind::Infinite;
-        case ataque::kMedio: return PowerKind::Special;
-        case ataque::kExtra: return PowerKind::Extra;
+        case attack_rules::kLeftButton:
+        case attack_rules::kRightButton: return PowerKind::Infinite;
+        case attack_rules::kMiddleButton: return PowerKind::Special;
+        case attack_rules::kExtraKey: return PowerKind::Extra;
         default: return std::nullopt;
     }
 }
@@ -83,8 +83,8 @@ bool AttackFrame::extraUsed() const { return ctx_.field().imgPoderExtra.Tag == E
 
 bool AttackFrame::ZonaCercana(double X, double Y) const {
     const Picture& r = ctx_.field().Remote;
-    return X >= r.left - ataque::kZonaCercana && X <= r.left + ataque::kZonaCercana &&
-           Y >= r.top - ataque::kZonaCercana && Y <= r.top + ataque::kZonaCercana;
+    return X >= r.left - attack_rules::kZonaCercana && X <= r.left + attack_rules::kZonaCercana &&
+           Y >= r.top - attack_rules::kZonaCercana && Y <= r.top + attack_rules::kZonaCercana;
 }
 
 bool AttackFrame::remoteOffField() const {
@@ -94,13 +94,13 @@ bool AttackFrame::remoteOffField() const {
 
 unsigned AttackFrame::holding(unsigned mascara, double X, double Y) const {
     unsigned v = 0;
-    if ((mascara & kOlaPunchi) && punchiWave()) v |= kOlaPunchi;
+    if ((mascara & kPunchiWave) && punchiWave()) v |= kPunchiWave;
     if ((mascara & kZonaCercana) && ZonaCercana(X, Y)) v |= kZonaCercana;
-    if ((mascara & kCueva) && caveShown()) v |= kCueva;
-    if ((mascara & kInvisibilidadPropia) && ownInvisibility()) v |= kInvisibilidadPropia;
-    if ((mascara & kInvisibilidadRemota) && enemyInvisibility()) v |= kInvisibilidadRemota;
-    if ((mascara & kDaleDale) && daleDaleCurse()) v |= kDaleDale;
-    if ((mascara & kRemoteFuera) && remoteOffField()) v |= kRemoteFuera;
+    if ((mascara & kCave) && caveShown()) v |= kCave;
+    if ((mascara & kOwnInvisibility) && ownInvisibility()) v |= kOwnInvisibility;
+    if ((mascara & kEnemyInvisibility) && enemyInvisibility()) v |= kEnemyInvisibility;
+    if ((mascara & kDaleDaleCurse) && daleDaleCurse()) v |= kDaleDaleCurse;
+    if ((mascara & kRemoteOffField) && remoteOffField()) v |= kRemoteOffField;
     return v;
 }
 
@@ -125,8 +125,8 @@ void AttackFrame::Atacar(int button, float X, float Y) {
         const AttackRule* rule = ruleOf(PowerKind::Special, grupo);
         if (rule && holding(rule->lanzar, X, Y) == 0) {
             // Queued: nothing shows on this screen until the enemy accepts.
-            s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(grupo), ataque::kMedio});
-            sendAttack(ctx_, X, Y, grupo, ataque::kMedio, s.lastQueuedNumber());
+            s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(grupo), attack_rules::kMiddleButton});
+            sendAttack(ctx_, X, Y, grupo, attack_rules::kMiddleButton, s.lastQueuedNumber());
         }
     }
     s.PosLocalX = X;
@@ -144,8 +144,8 @@ void AttackFrame::launchExtra() {
     const int grupo = static_cast<int>(f.imgPoderExtra.Tag);
     const AttackRule* rule = ruleOf(PowerKind::Extra, grupo);
     if (!rule || holding(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
-    s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(grupo), ataque::kExtra});
-    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, ataque::kExtra, s.lastQueuedNumber());
+    s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(grupo), attack_rules::kExtraKey});
+    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, attack_rules::kExtraKey, s.lastQueuedNumber());
 }
 
 // ---- Reception (the victim) ---------------------------------------------------------------------
@@ -176,14 +176,14 @@ void AttackFrame::Atacar2(int numId) {
     if (ctx_.restartRunning() || telekinesisRunning()) return;
 
     Field& f = ctx_.field();
-    if (registro.Button == ataque::kMedio) {
+    if (registro.Button == attack_rules::kMiddleButton) {
         if (specialUsed()) return;
         // The record's power, whatever the slot holds now.
         const AttackRule* rule = ruleOf(PowerKind::Special, registro.GrupoAtaque);
         if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
         if (Power* power = powerAt(PowerKind::Special, registro.GrupoAtaque)) power->start(registro);
         f.lblMedio.colour = colour::kGrey;
-    } else if (registro.Button == ataque::kExtra) {
+    } else if (registro.Button == attack_rules::kExtraKey) {
         if (extraUsed()) return;
         const AttackRule* rule = ruleOf(PowerKind::Extra, registro.GrupoAtaque);
         if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
@@ -207,7 +207,7 @@ void AttackFrame::risingFlash(double X, double Y) {
 
 // Every tick the flash rises; it is hidden once wholly above the field.
 void AttackFrame::tmrRayitoTimer() {
-    imgRayito_.top -= ataque::kSubidaRayito;
+    imgRayito_.top -= attack_rules::kRisingFlashRise;
     if (imgRayito_.top + imgRayito_.height < 0) {
         imgRayito_.visible = false;
         tmrRayito_.setEnabled(false);

@@ -15,19 +15,19 @@ namespace zorvan {
 class PowerContext;
 class Powers;
 
-namespace ataque {
+namespace attack_rules {
 // Button of each input: left and right click fire slot 1, the middle click slot 2, F1 the extra.
-inline constexpr int kIzquierdo = 1;
-inline constexpr int kDerecho = 2;
-inline constexpr int kMedio = 4;
-inline constexpr int kExtra = 5;
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+inline constexpr int kExtraKey = 5;
 // Half the side of the square around the enemy cursor where Pum Pum, Bichito and Fiiium cannot be
 // fired (the bounds belong to it).
 inline constexpr double kZonaCercana = 1200;
 // The rising flash of Dale Dale, invisibility and telekinesis.
-inline constexpr int kIntervaloRayito = 11;
-inline constexpr double kSubidaRayito = 100;
-}  // namespace ataque
+inline constexpr int kRisingFlashInterval = 11;
+inline constexpr double kRisingFlashRise = 100;
+}  // namespace attack_rules
 
 // The kinds of power by input; a power is (kind, GrupoAtaque 0..2).
 enum class PowerKind {
@@ -38,15 +38,15 @@ enum class PowerKind {
 
 // The conditions that refuse an attack, as bits of the gating table. The restart countdown and a
 // running telekinesis refuse everything and are not in the table.
-namespace condicion {
-inline constexpr unsigned kOlaPunchi = 1u << 0;             // a Punchi wave runs on either side
+namespace condition {
+inline constexpr unsigned kPunchiWave = 1u << 0;             // a Punchi wave runs on either side
 inline constexpr unsigned kZonaCercana = 1u << 1;           // the point is near the enemy cursor
-inline constexpr unsigned kCueva = 1u << 2;                 // the Punchi cave is shown
-inline constexpr unsigned kInvisibilidadPropia = 1u << 3;   // tmrInvisibilidad
-inline constexpr unsigned kInvisibilidadRemota = 1u << 4;   // tmrInvisibilidadRemote
-inline constexpr unsigned kDaleDale = 1u << 5;              // the own Dale Dale curse
-inline constexpr unsigned kRemoteFuera = 1u << 6;           // the enemy cursor is off the field
-}  // namespace condicion
+inline constexpr unsigned kCave = 1u << 2;                 // the Punchi cave is shown
+inline constexpr unsigned kOwnInvisibility = 1u << 3;   // tmrInvisibilidad
+inline constexpr unsigned kEnemyInvisibility = 1u << 4;   // tmrInvisibilidadRemote
+inline constexpr unsigned kDaleDaleCurse = 1u << 5;              // the own Dale Dale curse
+inline constexpr unsigned kRemoteOffField = 1u << 6;           // the enemy cursor is off the field
+}  // namespace condition
 
 // One row of the gating table: which conditions refuse a launch (the attacker's click or F1), a
 // reception (the victim's acceptance) and a start (the attacker's copy once accepted).
@@ -97,7 +97,7 @@ public:
     bool daleDaleCurse() const;
     bool specialUsed() const;  // lblMedio is grey
     bool extraUsed() const;     // imgPoderExtra has none
-    // (X, Y) within ataque::kZonaCercana of Remote's corner, bounds included.
+    // (X, Y) within attack_rules::kZonaCercana of Remote's corner, bounds included.
     bool ZonaCercana(double X, double Y) const;
     bool remoteOffField() const;
     // The conditions of `mascara` that hold at the point (X, Y).

@@ -49,9 +49,9 @@ TEST_F(Chat, KeysTypeTheCharactersOfASpanishKeyboard) {
         {vk::kF1 + 1, 0, ""},
     };
     for (const Case& c : cases) {
-        f.lblChat.caption = batalla::kPrompt;
+        f.lblChat.caption = battle_consts::kPrompt;
         press(c.keyCode, c.shift);
-        EXPECT_EQ(f.lblChat.caption, batalla::kPrompt + QString::fromUtf8(c.text)) << c.keyCode;
+        EXPECT_EQ(f.lblChat.caption, battle_consts::kPrompt + QString::fromUtf8(c.text)) << c.keyCode;
     }
 }
 

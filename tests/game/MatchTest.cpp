@@ -124,8 +124,8 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_EQ(batallaDe(p.a).battle().maxHealth(), 200);
     EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
-    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::VidaMaxima, 3));
-    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::CambioDeAtaques, 1));
+    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::MaxHealth, 3));
+    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::AttackInterval, 1));
     // The connection stays: the inviter's wsC, the invited side's wsS.
     EXPECT_EQ(a.wsC->state(), net::Connected);
     EXPECT_EQ(b.wsS->state(), net::Connected);
