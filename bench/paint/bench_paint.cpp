@@ -143,15 +143,15 @@ double cpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Medidas {
+struct Measures {
     std::vector<double> ms, cpu;
-    Medidas() {
+    Measures() {
         ms.reserve(4096);
         cpu.reserve(4096);
     }
 };
 
-void informar(benchmark::State& state, Medidas& m) {
+void report(benchmark::State& state, Measures& m) {
     if (m.ms.empty()) return;
     state.counters["median_ms"] = percentil(m.ms, 0.5);
     state.counters["p99_ms"] = percentil(m.ms, 0.99);
@@ -165,7 +165,7 @@ void BM_PaintFrameImage(benchmark::State& state) {
     Scene scene;
     scene.cargaCompleta();
     QImage image(800, 600, QImage::Format_RGB32);
-    Medidas m;
+    Measures m;
     for (auto _ : state) {
         scene.paso();
         QElapsedTimer t;
@@ -178,7 +178,7 @@ void BM_PaintFrameImage(benchmark::State& state) {
         m.ms.push_back(t.nsecsElapsed() / 1e6);
         benchmark::DoNotOptimize(image.constBits());
     }
-    informar(state, m);
+    report(state, m);
 }
 BENCHMARK(BM_PaintFrameImage)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
@@ -191,7 +191,7 @@ void BM_PaintFrameWindow(benchmark::State& state) {
         state.SkipWithError("the window was not shown");
         return;
     }
-    Medidas m;
+    Measures m;
     for (auto _ : state) {
         scene.paso();
         QElapsedTimer t;
@@ -202,7 +202,7 @@ void BM_PaintFrameWindow(benchmark::State& state) {
         m.ms.push_back(t.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
-    informar(state, m);
+    report(state, m);
 }
 
 int screenshot(const QString& path, bool full) {

@@ -15,25 +15,25 @@ using battle_consts::detail::wholeNumber;
 namespace {
 
 // Timer intervals of the frame, milliseconds.
-constexpr int kIntervaloVentanaActiva = 1;
-constexpr int kIntervaloCheckMusic = 1000;
-constexpr int kIntervaloPoderes = 1000;
-constexpr int kIntervaloRestart = 1000;
-constexpr int kIntervaloDolorRemote = 100;
-constexpr int kIntervaloEffect = 11;
-constexpr int kIntervaloBackEffect = 300;
+constexpr int kVentanaActivaInterval = 1;
+constexpr int kCheckMusicInterval = 1000;
+constexpr int kPoderesInterval = 1000;
+constexpr int kRestartInterval = 1000;
+constexpr int kDolorRemoteInterval = 100;
+constexpr int kEffectInterval = 11;
+constexpr int kBackEffectInterval = 300;
 
 // The top strip: margins between the bars and the icons, twips.
-constexpr double kMargenBarra = 120;
-constexpr double kSeparacionIconos = 135;
-constexpr double kExtraIconos = 270;
-constexpr double kCorrimientoEtiquetaSlot = 165;
+constexpr double kBarMargin = 120;
+constexpr double kIconGap = 135;
+constexpr double kIconExtra = 270;
+constexpr double kSlotLabelShift = 165;
 // The bottom lines: each chat line and the music box 240 twips above the next.
-constexpr double kPasoLineas = 240;
-constexpr double kCorrimientoCaptionMusica = 540;
-constexpr double kSubidaCaptionMusica = 15;
+constexpr double kLineStep = 240;
+constexpr double kMusicCaptionShift = 540;
+constexpr double kMusicCaptionRise = 15;
 
-bool esPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
+bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
 
 }  // namespace
 
@@ -41,13 +41,13 @@ Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
     : clock_(clock),
       state_(state),
       host_(host),
-      tmrVentanaActiva_(clock, kIntervaloVentanaActiva, [this] { tmrVentanaActivaTimer(); }, true),
-      tmrCheckMusic_(clock, kIntervaloCheckMusic, [this] { tmrCheckMusicTimer(); }, true),
-      tmrPoderes_(clock, kIntervaloPoderes, [this] { tmrPoderesTimer(); }),
-      tmrRestart_(clock, kIntervaloRestart, kRestartSeconds, [this] { tmrRestartTimer(); }),
-      tmrDolorRemote_(clock, kIntervaloDolorRemote, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
-      tmrEffect_(clock, kIntervaloEffect, 1, [this] { tmrEffectTimer(); }),
-      tmrBackEffect_(clock, kIntervaloBackEffect, 0, [this] { tmrBackEffectTimer(); }) {
+      tmrVentanaActiva_(clock, kVentanaActivaInterval, [this] { tmrVentanaActivaTimer(); }, true),
+      tmrCheckMusic_(clock, kCheckMusicInterval, [this] { tmrCheckMusicTimer(); }, true),
+      tmrPoderes_(clock, kPoderesInterval, [this] { tmrPoderesTimer(); }),
+      tmrRestart_(clock, kRestartInterval, kRestartSeconds, [this] { tmrRestartTimer(); }),
+      tmrDolorRemote_(clock, kDolorRemoteInterval, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
+      tmrEffect_(clock, kEffectInterval, 1, [this] { tmrEffectTimer(); }),
+      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }) {
     resetControls();
 }
 
@@ -92,13 +92,13 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
     f.barPlayer.Tag = ownNick;
     f.barRemote.Tag = enemyNick;
-    if (auto salud = wholeNumber(state_.Condiciones[0])) {
-        barPlayer_->setMax(*salud);
-        barPlayer_->setValue(*salud);
-        barRemote_->setMax(*salud);
-        barRemote_->setValue(*salud);
-        lblPlayer_->setCaption(asInt16(*salud));
-        lblRemote_->setCaption(asInt16(*salud));
+    if (auto health = wholeNumber(state_.Condiciones[0])) {
+        barPlayer_->setMax(*health);
+        barPlayer_->setValue(*health);
+        barRemote_->setMax(*health);
+        barRemote_->setValue(*health);
+        lblPlayer_->setCaption(asInt16(*health));
+        lblRemote_->setCaption(asInt16(*health));
     }
     f.lblPlayer.Tag = 0;
     f.lblRemote.Tag = 0;
@@ -135,16 +135,16 @@ void Battle::Cargar() {
 
     const double W = f.frmGame.ScaleWidth;
     const double H = f.frmGame.ScaleHeight;
-    f.barPlayer.left = kMargenBarra;
+    f.barPlayer.left = kBarMargin;
     f.barPlayer.width = W / 2 - (f.imgIzqDer.width + f.imgPoderExtra.width + f.imgMedio.width +
-                                 kExtraIconos) / 2 - kSeparacionIconos;
+                                 kIconExtra) / 2 - kIconGap;
     f.lblPlayer.left = f.barPlayer.left;
     f.lblPlayer.top = f.barPlayer.top / 2;
     f.lblPlayer.width = f.barPlayer.width;
-    f.imgIzqDer.left = f.barPlayer.right() + kSeparacionIconos;
+    f.imgIzqDer.left = f.barPlayer.right() + kIconGap;
     f.imgPoderExtra.left = f.imgIzqDer.right();
     f.imgMedio.left = f.imgPoderExtra.right();
-    f.barRemote.left = f.imgMedio.right() + kSeparacionIconos;
+    f.barRemote.left = f.imgMedio.right() + kIconGap;
     f.barRemote.width = f.barPlayer.width;
     barPlayer_->setWidth(f.barPlayer.width);
     barRemote_->setWidth(f.barRemote.width);
@@ -155,18 +155,18 @@ void Battle::Cargar() {
     f.lblF1.width = f.imgPoderExtra.width;
     f.lblTime.left = f.imgIzqDer.right();
     f.lblTime.width = f.imgPoderExtra.width;
-    f.lblIzqDer.left = f.imgIzqDer.left - kCorrimientoEtiquetaSlot;
-    f.lblMedio.left = f.imgMedio.left - kCorrimientoEtiquetaSlot;
+    f.lblIzqDer.left = f.imgIzqDer.left - kSlotLabelShift;
+    f.lblMedio.left = f.imgMedio.left - kSlotLabelShift;
 
     f.lblTitle.width = W;
-    f.lblChat.top = H - kPasoLineas;
-    f.lblChatBox.top = f.lblChat.top - kPasoLineas;
-    f.lblChatBox2.top = f.lblChatBox.top - kPasoLineas;
+    f.lblChat.top = H - kLineStep;
+    f.lblChatBox.top = f.lblChat.top - kLineStep;
+    f.lblChatBox2.top = f.lblChatBox.top - kLineStep;
     f.lblChat.width = f.lblChatBox.width = f.lblChatBox2.width = W;
-    f.chkMusica.top = H - kPasoLineas;
-    f.chkMusica.left = W - kPasoLineas;
-    f.lblMusic.top = f.chkMusica.top - kSubidaCaptionMusica;
-    f.lblMusic.left = f.chkMusica.left - kCorrimientoCaptionMusica;
+    f.chkMusica.top = H - kLineStep;
+    f.chkMusica.left = W - kLineStep;
+    f.lblMusic.top = f.chkMusica.top - kMusicCaptionRise;
+    f.lblMusic.left = f.chkMusica.left - kMusicCaptionShift;
 }
 
 void Battle::frameMeasured() {
@@ -204,9 +204,9 @@ void Battle::send(const QString& message) {
 
 void Battle::MandarPos(float X, float Y, bool Portal) {
     // The off-field position goes out once, not again and again.
-    if (esPosFuera(X, Y) && esPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
+    if (isPosFuera(X, Y) && isPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
     // Moves reach the peer only while the battle window is in front.
-    if (!esPosFuera(X, Y) && !host_.battleInFront()) return;
+    if (!isPosFuera(X, Y) && !host_.battleInFront()) return;
     powers_.daleDale().mouseStep();
     if (powers_.telequinesis().usedByMe()) field_.Remote.move(X, Y);
     const TwipsPerPixel tpp = host_.twipsPerPixel();

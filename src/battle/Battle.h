@@ -168,7 +168,7 @@ private:
     void tmrEffectTimer();
     void tmrBackEffectTimer();
 
-    int drawSlotIndex(const std::optional<int>& actual, const QString& forzado);
+    int drawSlotIndex(const std::optional<int>& actual, const QString& forced);
     void pushChatHistoryUp();
     void showChatLine(const QString& text, std::uint32_t colour);
     void lblPlayerChange();

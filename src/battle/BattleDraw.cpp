@@ -12,17 +12,17 @@ using battle_consts::detail::wholeNumber;
 
 // A draw over the three indices (0, 1, 2 with the chances 1/4, 1/2, 1/4); one that equals the
 // slot's current index is drawn again between the other two, so a slot never keeps its power.
-int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& forzado) {
+int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& forced) {
     int indice = Aleatorio(random_, 0, 2);
     if (actual && indice == *actual) {
-        int menor = 0, mayor = 2;
-        if (*actual == 0) menor = 1;
+        int lowest = 0, mayor = 2;
+        if (*actual == 0) lowest = 1;
         if (*actual == 2) mayor = 1;
-        indice = random_.fraction() < 0.5 ? mayor : menor;
+        indice = random_.fraction() < 0.5 ? mayor : lowest;
     }
-    if (!forzado.isEmpty()) {
+    if (!forced.isEmpty()) {
         // Only an index of the catalogue can be forced.
-        if (auto v = wholeNumber(forzado); v && *v >= 0 && *v <= 2) indice = *v;
+        if (auto v = wholeNumber(forced); v && *v >= 0 && *v <= 2) indice = *v;
     }
     return indice;
 }

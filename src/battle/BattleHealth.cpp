@@ -20,10 +20,10 @@ void Battle::AplicarDanio(int danio) {
     // A hit after the match ended (during the countdown) is ignored.
     if (restartRunning()) return;
     lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
-    const int salud = lblPlayer_->caption();
-    barPlayer_->setValue(salud);
-    send(net::buildHealth(salud));
-    if (salud <= 0) Perder();
+    const int health = lblPlayer_->caption();
+    barPlayer_->setValue(health);
+    send(net::buildHealth(health));
+    if (health <= 0) Perder();
 }
 
 QString Battle::countdownTitle() const {
@@ -85,11 +85,11 @@ void Battle::tmrRestartTimer() {
     state_.PosLocalY = PosFuera;
     ElegirPoderes();
     state_.resetAttackQueue();
-    const int salud = maxHealth();
-    lblPlayer_->setCaption(asInt16(salud));
-    barPlayer_->setValue(salud);
-    lblRemote_->setCaption(asInt16(salud));
-    barRemote_->setValue(salud);
+    const int health = maxHealth();
+    lblPlayer_->setCaption(asInt16(health));
+    barPlayer_->setValue(health);
+    lblRemote_->setCaption(asInt16(health));
+    barRemote_->setValue(health);
     f.lblTitle.caption.clear();
     if (state_.Condiciones[2].trimmed() == QStringLiteral("1")) {
         f.imgPoderExtra.picture = f.imgInvisibilidad.picture;

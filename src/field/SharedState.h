@@ -22,13 +22,13 @@ struct AtaqueEnCola {
 };
 
 // One power of a slot's catalogue.
-struct EntradaAtaque {
+struct AttackInput {
     QString Nombre;
     QString Descripcion;
     int Danio = 0;  // health points per hit (Dale Dale: per second)
 };
 
-using TablaAtaque = std::array<EntradaAtaque, 3>;
+using TablaAtaque = std::array<AttackInput, 3>;
 
 // The catalogue of slot "Ataque 1" (left and right click) and of slot "Ataque 2" (middle click).
 TablaAtaque TablaAtaque1Inicial();

@@ -28,16 +28,16 @@ HitTarget targetAt(const Battle& battle, const PowerPictures& powers, double x, 
 
     // The powers' pictures: the last one handed over lies on top.
     if (powers) {
-        std::optional<HitTarget> arriba;
+        std::optional<HitTarget> above;
         powers([&](const Picture& pic, MouseRoute route) {
             if (!isUnder(pic, x, y)) return;
             switch (route) {
-                case MouseRoute::AsField: arriba = HitTarget::AsField; break;
-                case MouseRoute::MoveOnly: arriba = HitTarget::MoveOnly; break;
-                case MouseRoute::Lost: arriba = HitTarget::Lost; break;
+                case MouseRoute::AsField: above = HitTarget::AsField; break;
+                case MouseRoute::MoveOnly: above = HitTarget::MoveOnly; break;
+                case MouseRoute::Lost: above = HitTarget::Lost; break;
             }
         });
-        if (arriba) return *arriba;
+        if (above) return *above;
     }
 
     if (isUnder(f.imgPortal2, x, y)) return HitTarget::Portal2;

@@ -17,7 +17,7 @@ namespace zorvan {
 namespace {
 
 // The mouse buttons as the battle numbers them.
-int botonDe(Qt::MouseButton b) {
+int buttonOf(Qt::MouseButton b) {
     switch (b) {
         case Qt::LeftButton: return 1;
         case Qt::RightButton: return 2;
@@ -26,7 +26,7 @@ int botonDe(Qt::MouseButton b) {
     }
 }
 
-bool esPortal(HitTarget d) {
+bool isPortal(HitTarget d) {
     return d == HitTarget::Portal1 || d == HitTarget::Portal2 || d == HitTarget::PortalRemote1 ||
            d == HitTarget::PortalRemote2;
 }
@@ -179,7 +179,7 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmGame::mousePressEvent(QMouseEvent* event) {
-    const int boton = botonDe(event->button());
+    const int boton = buttonOf(event->button());
     if (boton == 0) return;
     const QPointF t = toTwips(event->position());
     const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
@@ -189,7 +189,7 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
     if (d == HitTarget::Music && boton == 1) musicPressed_ = true;
-    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || esPortal(d))
+    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
         battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 

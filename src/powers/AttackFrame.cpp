@@ -92,15 +92,15 @@ bool AttackFrame::remoteOffField() const {
     return r.left == PosFuera && r.top == PosFuera;
 }
 
-unsigned AttackFrame::holding(unsigned mascara, double X, double Y) const {
+unsigned AttackFrame::holding(unsigned mask, double X, double Y) const {
     unsigned v = 0;
-    if ((mascara & kPunchiWave) && punchiWave()) v |= kPunchiWave;
-    if ((mascara & kZonaCercana) && ZonaCercana(X, Y)) v |= kZonaCercana;
-    if ((mascara & kCave) && caveShown()) v |= kCave;
-    if ((mascara & kOwnInvisibility) && ownInvisibility()) v |= kOwnInvisibility;
-    if ((mascara & kEnemyInvisibility) && enemyInvisibility()) v |= kEnemyInvisibility;
-    if ((mascara & kDaleDaleCurse) && daleDaleCurse()) v |= kDaleDaleCurse;
-    if ((mascara & kRemoteOffField) && remoteOffField()) v |= kRemoteOffField;
+    if ((mask & kPunchiWave) && punchiWave()) v |= kPunchiWave;
+    if ((mask & kZonaCercana) && ZonaCercana(X, Y)) v |= kZonaCercana;
+    if ((mask & kCave) && caveShown()) v |= kCave;
+    if ((mask & kOwnInvisibility) && ownInvisibility()) v |= kOwnInvisibility;
+    if ((mask & kEnemyInvisibility) && enemyInvisibility()) v |= kEnemyInvisibility;
+    if ((mask & kDaleDaleCurse) && daleDaleCurse()) v |= kDaleDaleCurse;
+    if ((mask & kRemoteOffField) && remoteOffField()) v |= kRemoteOffField;
     return v;
 }
 
@@ -170,26 +170,26 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
 void AttackFrame::Atacar2(int numId) {
     ModuleState& s = ctx_.state();
     if (numId <= 0 || numId > s.lastQueuedNumber()) return;
-    AtaqueEnCola registro = s.ColaAtaques[static_cast<std::size_t>(numId)];
-    registro.X = static_cast<float>(std::nearbyint(registro.X));
-    registro.Y = static_cast<float>(std::nearbyint(registro.Y));
+    AtaqueEnCola record = s.ColaAtaques[static_cast<std::size_t>(numId)];
+    record.X = static_cast<float>(std::nearbyint(record.X));
+    record.Y = static_cast<float>(std::nearbyint(record.Y));
     if (ctx_.restartRunning() || telekinesisRunning()) return;
 
     Field& f = ctx_.field();
-    if (registro.Button == attack_rules::kMiddleButton) {
+    if (record.Button == attack_rules::kMiddleButton) {
         if (specialUsed()) return;
         // The record's power, whatever the slot holds now.
-        const AttackRule* rule = ruleOf(PowerKind::Special, registro.GrupoAtaque);
-        if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
-        if (Power* power = powerAt(PowerKind::Special, registro.GrupoAtaque)) power->start(registro);
+        const AttackRule* rule = ruleOf(PowerKind::Special, record.GrupoAtaque);
+        if (!rule || holding(rule->iniciar, record.X, record.Y) != 0) return;
+        if (Power* power = powerAt(PowerKind::Special, record.GrupoAtaque)) power->start(record);
         f.lblMedio.colour = colour::kGrey;
-    } else if (registro.Button == attack_rules::kExtraKey) {
+    } else if (record.Button == attack_rules::kExtraKey) {
         if (extraUsed()) return;
-        const AttackRule* rule = ruleOf(PowerKind::Extra, registro.GrupoAtaque);
-        if (!rule || holding(rule->iniciar, registro.X, registro.Y) != 0) return;
-        Power* power = powerAt(PowerKind::Extra, registro.GrupoAtaque);
-        const bool usado = power ? power->start(registro) : true;
-        if (usado) {
+        const AttackRule* rule = ruleOf(PowerKind::Extra, record.GrupoAtaque);
+        if (!rule || holding(rule->iniciar, record.X, record.Y) != 0) return;
+        Power* power = powerAt(PowerKind::Extra, record.GrupoAtaque);
+        const bool used = power ? power->start(record) : true;
+        if (used) {
             f.imgPoderExtra.picture = f.imgNone.picture;
             f.imgPoderExtra.Tag = ExtraPowerChoice::None;
         }

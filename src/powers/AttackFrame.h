@@ -100,8 +100,8 @@ public:
     // (X, Y) within attack_rules::kZonaCercana of Remote's corner, bounds included.
     bool ZonaCercana(double X, double Y) const;
     bool remoteOffField() const;
-    // The conditions of `mascara` that hold at the point (X, Y).
-    unsigned holding(unsigned mascara, double X, double Y) const;
+    // The conditions of `mask` that hold at the point (X, Y).
+    unsigned holding(unsigned mask, double X, double Y) const;
 
     // ---- Shared by the powers ------------------------------------------------------------------
     // The rising flash at a point of use: it rises from above the point and leaves at the top.

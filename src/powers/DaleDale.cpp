@@ -7,30 +7,30 @@ namespace zorvan {
 
 using namespace daledale;
 
-QString daledale::Titulo(int restantes) {
-    return QStringLiteral("Mové el mouse! (") + QString::number(restantes) + QStringLiteral(")");
+QString daledale::title(int remaining) {
+    return QStringLiteral("Mové el mouse! (") + QString::number(remaining) + QStringLiteral(")");
 }
 
 DaleDale::DaleDale(PowerContext& ctx, AttackFrame& frame)
-    : ctx_(ctx), frame_(frame), tmrDaleDale_(ctx.clock(), kIntervalo, kReportes, [this] { tmrDaleDaleTimer(); }) {}
+    : ctx_(ctx), frame_(frame), tmrDaleDale_(ctx.clock(), kInterval, kReports, [this] { tmrDaleDaleTimer(); }) {}
 
 void DaleDale::Descargar() {
     tmrDaleDale_.setEnabled(false);
-    tmrDaleDale_.Tag = kReportes;
+    tmrDaleDale_.Tag = kReports;
 }
 
 void DaleDale::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     frame_.risingFlash(f.Remote.left, f.Remote.top);
-    tmrDaleDale_.Tag = kReportes;
-    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    tmrDaleDale_.Tag = kReports;
+    f.lblTitle.caption = title(tmrDaleDale_.Tag);
     ctx_.Efectito();
     tmrDaleDale_.setEnabled(true);
 }
 
 // The attacker's side shows the use only; the enemy's health comes back in its reports.
-bool DaleDale::start(const AtaqueEnCola& registro) {
-    frame_.risingFlash(registro.X, registro.Y);
+bool DaleDale::start(const AtaqueEnCola& record) {
+    frame_.risingFlash(record.X, record.Y);
     ctx_.Efectito();
     return true;
 }
@@ -39,7 +39,7 @@ void DaleDale::mouseStep() {
     if (!tmrDaleDale_.enabled()) return;
     Field& f = ctx_.field();
     tmrDaleDale_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    f.lblTitle.caption = title(tmrDaleDale_.Tag);
     if (tmrDaleDale_.Tag > 0) return;
     f.lblTitle.caption.clear();
     tmrDaleDale_.setEnabled(false);
@@ -52,7 +52,7 @@ void DaleDale::tmrDaleDaleTimer() {
         frame_.restoreCountdownTitle();
         return;
     }
-    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
+    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].Danio);
     if (ctx_.ownHealth() <= 0) tmrDaleDale_.setEnabled(false);
 }
 

@@ -11,13 +11,13 @@ class PowerContext;
 
 namespace daledale {
 // The special of slot "Ataque 2", group 1.
-inline constexpr int kGrupo = 1;
+inline constexpr int kGroup = 1;
 // The curse costs its damage once a second until the cursed player has reported this many
 // positions (each report one step, whatever the distance moved).
-inline constexpr int kReportes = 300;
-inline constexpr int kIntervalo = 1000;
+inline constexpr int kReports = 300;
+inline constexpr int kInterval = 1000;
 // "Mové el mouse! (" + reports left + ")"
-QString Titulo(int restantes);
+QString title(int remaining);
 }  // namespace daledale
 
 // Dale Dale: a curse on the enemy that needs no aim. The attacker sees only the rising flash and
@@ -28,7 +28,7 @@ public:
     DaleDale(PowerContext& ctx, AttackFrame& frame);
 
     void receive(const net::AttackMessage& m) override;
-    bool start(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     // One position report of the own cursor while cursed.

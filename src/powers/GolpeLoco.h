@@ -13,21 +13,21 @@ namespace zorvan {
 class PowerContext;
 
 namespace golpeloco {
-inline constexpr int kGrupo = 2;
-inline constexpr int kDanio = 13;
-inline constexpr int kIntervalo = 11;
-inline constexpr double kAncho = 1500;
-inline constexpr double kAlto = 1200;
+inline constexpr int kGroup = 2;
+inline constexpr int kDamage = 13;
+inline constexpr int kInterval = 11;
+inline constexpr double kWidth = 1500;
+inline constexpr double kHeight = 1200;
 // The golpe's centre lies this far right of and below the click.
 inline constexpr double kCorrimiento = 25;
 // Frame pictures 0..17: frame 0 at creation, 1..16 on the following ticks; the golpe is hidden
 // in the tick that reaches frame 17.
-inline constexpr int kUltimoCuadro = 17;
+inline constexpr int kLastFrame = 17;
 }  // namespace golpeloco
 
 // One golpe: its picture with the frame shown last, and its 11 ms animation timer.
 struct Golpe {
-    Golpe(Clock& clock, std::function<void()> tick) : tmr(clock, golpeloco::kIntervalo, std::move(tick)) {}
+    Golpe(Clock& clock, std::function<void()> tick) : tmr(clock, golpeloco::kInterval, std::move(tick)) {}
     Picture img;
     int frame = 0;
     Timer tmr;
@@ -50,11 +50,11 @@ public:
 
 private:
     void tmrGolpeLocoTimer(int n);
-    Golpe& Crear(double X, double Y);
+    Golpe& create(double X, double Y);
 
     PowerContext& ctx_;
     Instances<Golpe> golpes_;
-    std::array<QString, golpeloco::kUltimoCuadro + 1> frames_;
+    std::array<QString, golpeloco::kLastFrame + 1> frames_;
 };
 
 }  // namespace zorvan

@@ -15,54 +15,54 @@ namespace zorvan {
 template <class Instance>
 class Instances {
 public:
-    using Mapa = std::map<int, Instance>;
+    using Map = std::map<int, Instance>;
 
     // A new instance number n; an instance already under that number is replaced.
     template <class... Args>
-    Instance& Crear(int n, Args&&... args) {
-        porNumero_.erase(n);
-        return porNumero_.try_emplace(n, std::forward<Args>(args)...).first->second;
+    Instance& create(int n, Args&&... args) {
+        byNumber_.erase(n);
+        return byNumber_.try_emplace(n, std::forward<Args>(args)...).first->second;
     }
 
-    Instance* Buscar(int n) {
-        auto it = porNumero_.find(n);
-        return it == porNumero_.end() ? nullptr : &it->second;
+    Instance* find(int n) {
+        auto it = byNumber_.find(n);
+        return it == byNumber_.end() ? nullptr : &it->second;
     }
-    const Instance* Buscar(int n) const {
-        auto it = porNumero_.find(n);
-        return it == porNumero_.end() ? nullptr : &it->second;
+    const Instance* find(int n) const {
+        auto it = byNumber_.find(n);
+        return it == byNumber_.end() ? nullptr : &it->second;
     }
-    bool Existe(int n) const { return porNumero_.count(n) != 0; }
+    bool contains(int n) const { return byNumber_.count(n) != 0; }
 
     // Answers whether the instance existed: a removal that is counted happens exactly once.
-    bool Destruir(int n) { return porNumero_.erase(n) != 0; }
-    void Vaciar() { porNumero_.clear(); }
+    bool destroy(int n) { return byNumber_.erase(n) != 0; }
+    void clear() { byNumber_.clear(); }
 
-    std::size_t size() const { return porNumero_.size(); }
-    bool empty() const { return porNumero_.empty(); }
+    std::size_t size() const { return byNumber_.size(); }
+    bool empty() const { return byNumber_.empty(); }
     // The highest number in use; 0 when there is none.
-    int Mayor() const { return porNumero_.empty() ? 0 : std::prev(porNumero_.end())->first; }
+    int highest() const { return byNumber_.empty() ? 0 : std::prev(byNumber_.end())->first; }
 
-    // How many numbers from desde to hasta (both included) exist, and the lowest of them (0 when
+    // How many numbers from `from` to `until` (both included) exist, and the lowest of them (0 when
     // none): the enemy caps look at a window of recent numbers.
-    std::pair<int, int> ContarEntre(int desde, int hasta) const {
-        int cuantos = 0;
-        int menor = 0;
-        for (auto it = porNumero_.lower_bound(desde); it != porNumero_.end() && it->first <= hasta; ++it) {
-            if (cuantos == 0) menor = it->first;
-            ++cuantos;
+    std::pair<int, int> countBetween(int from, int until) const {
+        int howMany = 0;
+        int lowest = 0;
+        for (auto it = byNumber_.lower_bound(from); it != byNumber_.end() && it->first <= until; ++it) {
+            if (howMany == 0) lowest = it->first;
+            ++howMany;
         }
-        return {cuantos, menor};
+        return {howMany, lowest};
     }
 
     // In increasing number: the order of creation within a match.
-    typename Mapa::iterator begin() { return porNumero_.begin(); }
-    typename Mapa::iterator end() { return porNumero_.end(); }
-    typename Mapa::const_iterator begin() const { return porNumero_.begin(); }
-    typename Mapa::const_iterator end() const { return porNumero_.end(); }
+    typename Map::iterator begin() { return byNumber_.begin(); }
+    typename Map::iterator end() { return byNumber_.end(); }
+    typename Map::const_iterator begin() const { return byNumber_.begin(); }
+    typename Map::const_iterator end() const { return byNumber_.end(); }
 
 private:
-    Mapa porNumero_;
+    Map byNumber_;
 };
 
 }  // namespace zorvan

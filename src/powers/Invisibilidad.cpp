@@ -7,20 +7,20 @@ namespace zorvan {
 
 using namespace invisibilidad;
 
-QString invisibilidad::Titulo(int segundos) {
-    return QStringLiteral("Invisibilidad! (") + QString::number(segundos) + QStringLiteral(")");
+QString invisibilidad::title(int seconds) {
+    return QStringLiteral("Invisibilidad! (") + QString::number(seconds) + QStringLiteral(")");
 }
 
 Invisibilidad::Invisibilidad(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
       frame_(frame),
-      tmrInvisibilidad_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadTimer(); }),
-      tmrInvisibilidadRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadRemoteTimer(); }) {}
+      tmrInvisibilidad_(ctx.clock(), kInterval, kSeconds, [this] { tmrInvisibilidadTimer(); }),
+      tmrInvisibilidadRemote_(ctx.clock(), kInterval, kSeconds, [this] { tmrInvisibilidadRemoteTimer(); }) {}
 
 void Invisibilidad::Descargar() {
     for (TaggedTimer<int>* t : {&tmrInvisibilidad_, &tmrInvisibilidadRemote_}) {
         t->setEnabled(false);
-        t->Tag = kSegundos;
+        t->Tag = kSeconds;
     }
 }
 
@@ -29,15 +29,15 @@ void Invisibilidad::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     frame_.risingFlash(f.Remote.left, f.Remote.top);
     f.Remote.picture.clear();
-    tmrInvisibilidadRemote_.Tag = kSegundos;
+    tmrInvisibilidadRemote_.Tag = kSeconds;
     tmrInvisibilidadRemote_.setEnabled(true);
     ctx_.Efectito();
 }
 
-bool Invisibilidad::start(const AtaqueEnCola& registro) {
-    frame_.risingFlash(registro.X, registro.Y);
-    tmrInvisibilidad_.Tag = kSegundos;
-    ctx_.field().lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+bool Invisibilidad::start(const AtaqueEnCola& record) {
+    frame_.risingFlash(record.X, record.Y);
+    tmrInvisibilidad_.Tag = kSeconds;
+    ctx_.field().lblTitle.caption = title(tmrInvisibilidad_.Tag);
     tmrInvisibilidad_.setEnabled(true);
     ctx_.Efectito();
     return true;
@@ -51,7 +51,7 @@ void Invisibilidad::tmrInvisibilidadTimer() {
         return;
     }
     tmrInvisibilidad_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+    f.lblTitle.caption = title(tmrInvisibilidad_.Tag);
     if (tmrInvisibilidad_.Tag != 0) return;
     f.lblTitle.caption.clear();
     tmrInvisibilidad_.setEnabled(false);

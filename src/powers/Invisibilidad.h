@@ -11,11 +11,11 @@ class PowerContext;
 
 namespace invisibilidad {
 // Extra power 0.
-inline constexpr int kGrupo = 0;
-inline constexpr int kSegundos = 10;
-inline constexpr int kIntervalo = 1000;
+inline constexpr int kGroup = 0;
+inline constexpr int kSeconds = 10;
+inline constexpr int kInterval = 1000;
 // "Invisibilidad! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace invisibilidad
 
 // Invisibility: for ten seconds the user's cursor is not drawn on the enemy's screen. The user
@@ -26,7 +26,7 @@ public:
     Invisibilidad(PowerContext& ctx, AttackFrame& frame);
 
     void receive(const net::AttackMessage& m) override;
-    bool start(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     bool usedByMe() const { return tmrInvisibilidad_.enabled(); }

@@ -58,8 +58,8 @@ public:
     // Special and extra powers: the attacker's copy of an accepted launch, at the record's point
     // rounded to whole twips. The frame has checked the guards. Answers whether the power is
     // used up (every power but the first portal of a pair).
-    virtual bool start(const AtaqueEnCola& registro) {
-        (void)registro;
+    virtual bool start(const AtaqueEnCola& record) {
+        (void)record;
         return true;
     }
     // The battle window is unloaded: every object and timer of the power back to its design

@@ -16,15 +16,15 @@ Powers::Powers(PowerContext& ctx)
       invisibilidad_(ctx, frame_),
       portal_(ctx),
       telequinesis_(ctx, frame_) {
-    frame_.add(PowerKind::Infinite, pumpum::kGrupo, pumPum_);
-    frame_.add(PowerKind::Infinite, bichito::kGrupo, bichito_);
-    frame_.add(PowerKind::Infinite, golpeloco::kGrupo, golpeLoco_);
-    frame_.add(PowerKind::Special, fiiium::kGrupo, fiiium_);
-    frame_.add(PowerKind::Special, daledale::kGrupo, daleDale_);
-    frame_.add(PowerKind::Special, punchi::kGrupo, punchi_);
-    frame_.add(PowerKind::Extra, invisibilidad::kGrupo, invisibilidad_);
-    frame_.add(PowerKind::Extra, portal::kGrupo, portal_);
-    frame_.add(PowerKind::Extra, telequinesis::kGrupo, telequinesis_);
+    frame_.add(PowerKind::Infinite, pumpum::kGroup, pumPum_);
+    frame_.add(PowerKind::Infinite, bichito::kGroup, bichito_);
+    frame_.add(PowerKind::Infinite, golpeloco::kGroup, golpeLoco_);
+    frame_.add(PowerKind::Special, fiiium::kGroup, fiiium_);
+    frame_.add(PowerKind::Special, daledale::kGroup, daleDale_);
+    frame_.add(PowerKind::Special, punchi::kGroup, punchi_);
+    frame_.add(PowerKind::Extra, invisibilidad::kGroup, invisibilidad_);
+    frame_.add(PowerKind::Extra, portal::kGroup, portal_);
+    frame_.add(PowerKind::Extra, telequinesis::kGroup, telequinesis_);
 
 }
 

@@ -12,20 +12,20 @@ class PowerContext;
 
 namespace punchi {
 // The special of slot "Ataque 2", group 2.
-inline constexpr int kGrupo = 2;
+inline constexpr int kGroup = 2;
 // The victim has three seconds to hide; then the wave sweeps the field, one picture a tick.
-inline constexpr int kCuentaSegundos = 3;
-inline constexpr int kIntervaloCuenta = 1000;
-inline constexpr int kIntervaloOla = 11;
-inline constexpr int kCuadrosOla = 65;
+inline constexpr int kCountSeconds = 3;
+inline constexpr int kCountInterval = 1000;
+inline constexpr int kWaveInterval = 11;
+inline constexpr int kWaveFrameCount = 65;
 // How often the cave looks whether its target is inside.
-inline constexpr int kIntervaloCueva = 11;
+inline constexpr int kCaveInterval = 11;
 // The sensor square: a cursor overlapping it counts as hidden.
 inline constexpr double kSensorX = 720;
 inline constexpr double kSensorY = 360;
-inline constexpr double kLadoSensor = 615;
+inline constexpr double kSensorSide = 615;
 // "Escondete! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace punchi
 
 // Punchi and its cave. Both sides place the cave (imgCueva, its sensor imgCuevaSensor) on the
@@ -38,7 +38,7 @@ public:
     Punchi(PowerContext& ctx, AttackFrame& frame);
 
     void receive(const net::AttackMessage& m) override;
-    bool start(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     // A wave runs on this side (either timer in its 11 ms phase).
@@ -53,11 +53,11 @@ public:
     const Picture& imgCueva2() const { return imgCueva2_; }
 
 private:
-    void PonerCueva(double x, double y);
-    void QuitarCueva();
-    void CuevaConPicture(const Picture& holder);
+    void placeCave(double x, double y);
+    void removeCave();
+    void caveWithPicture(const Picture& holder);
     void tmrCuevaClosedTimer();
-    void tmrPunchiTimer(TaggedTimer<int>& timer, bool victima);
+    void tmrPunchiTimer(TaggedTimer<int>& timer, bool victim);
 
     PowerContext& ctx_;
     AttackFrame& frame_;

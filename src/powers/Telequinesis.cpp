@@ -9,20 +9,20 @@ namespace zorvan {
 
 using namespace telequinesis;
 
-QString telequinesis::Titulo(int segundos) {
-    return QStringLiteral("Telequinesis! (") + QString::number(segundos) + QStringLiteral(")");
+QString telequinesis::title(int seconds) {
+    return QStringLiteral("Telequinesis! (") + QString::number(seconds) + QStringLiteral(")");
 }
 
 Telequinesis::Telequinesis(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
       frame_(frame),
-      tmrTelequinesis_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisTimer(); }),
-      tmrTelequinesisRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisRemoteTimer(); }) {}
+      tmrTelequinesis_(ctx.clock(), kInterval, kSeconds, [this] { tmrTelequinesisTimer(); }),
+      tmrTelequinesisRemote_(ctx.clock(), kInterval, kSeconds, [this] { tmrTelequinesisRemoteTimer(); }) {}
 
 void Telequinesis::Descargar() {
     for (TaggedTimer<int>* t : {&tmrTelequinesis_, &tmrTelequinesisRemote_}) {
         t->setEnabled(false);
-        t->Tag = kSegundos;
+        t->Tag = kSeconds;
     }
 }
 
@@ -32,7 +32,7 @@ void Telequinesis::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     const ModuleState& s = ctx_.state();
     frame_.risingFlash(f.Remote.left, f.Remote.top);
-    tmrTelequinesisRemote_.Tag = kSegundos;
+    tmrTelequinesisRemote_.Tag = kSeconds;
     tmrTelequinesisRemote_.setEnabled(true);
     f.frmGame.MouseIcon = QString::fromLatin1(pictures::kTransparentPointer.file);
     f.imgLocal.move(s.PosLocalX, s.PosLocalY);
@@ -41,13 +41,13 @@ void Telequinesis::receive(const net::AttackMessage&) {
     ctx_.Efectito();
 }
 
-bool Telequinesis::start(const AtaqueEnCola& registro) {
+bool Telequinesis::start(const AtaqueEnCola& record) {
     Field& f = ctx_.field();
-    frame_.risingFlash(registro.X, registro.Y);
+    frame_.risingFlash(record.X, record.Y);
     const Picture& r = f.Remote;
-    movePointerFromCorner(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
-    tmrTelequinesis_.Tag = kSegundos;
-    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    movePointerFromCorner(ctx_, r.left + r.width * kFractionX, r.top + r.height * kFractionY);
+    tmrTelequinesis_.Tag = kSeconds;
+    f.lblTitle.caption = title(tmrTelequinesis_.Tag);
     tmrTelequinesis_.setEnabled(true);
     ctx_.Efectito();
     return true;
@@ -61,7 +61,7 @@ void Telequinesis::tmrTelequinesisTimer() {
         return;
     }
     tmrTelequinesis_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    f.lblTitle.caption = title(tmrTelequinesis_.Tag);
     if (tmrTelequinesis_.Tag != 0) return;
     f.lblTitle.caption.clear();
     tmrTelequinesis_.setEnabled(false);

@@ -11,15 +11,15 @@ class PowerContext;
 
 namespace telequinesis {
 // Extra power 2.
-inline constexpr int kGrupo = 2;
-inline constexpr int kSegundos = 3;
-inline constexpr int kIntervalo = 1000;
+inline constexpr int kGroup = 2;
+inline constexpr int kSeconds = 3;
+inline constexpr int kInterval = 1000;
 // The real pointer lands on the enemy's cursor: half its width across, one and a half of its
 // height down, from the window's outer corner.
-inline constexpr double kFraccionX = 0.5;
-inline constexpr double kFraccionY = 1.5;
+inline constexpr double kFractionX = 0.5;
+inline constexpr double kFractionY = 1.5;
 // "Telequinesis! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace telequinesis
 
 // Telekinesis: for three seconds the user steers the enemy's cursor with the own mouse. On the
@@ -32,7 +32,7 @@ public:
     Telequinesis(PowerContext& ctx, AttackFrame& frame);
 
     void receive(const net::AttackMessage& m) override;
-    bool start(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     bool usedByMe() const { return tmrTelequinesis_.enabled(); }

@@ -9,8 +9,8 @@ namespace zorvan {
 void movePointerFromCorner(PowerContext& ctx, double xTwips, double yTwips) {
     const Window& w = ctx.field().frmGame;
     const double borde = (w.Width - w.ScaleWidth) / 2;
-    const double arriba = (w.Height - w.ScaleHeight) - borde;
-    ctx.movePointer(xTwips - borde, yTwips - arriba);
+    const double above = (w.Height - w.ScaleHeight) - borde;
+    ctx.movePointer(xTwips - borde, yTwips - above);
 }
 
 }  // namespace zorvan

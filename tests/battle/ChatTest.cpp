@@ -11,7 +11,7 @@ protected:
     void press(int keyCode, int shift = 0) { battle.KeyDown(keyCode, shift); }
     void type(const QString& text) {
         for (QChar c : text) {
-            const TeclaDe t = teclaPara(c);
+            const KeyFor t = keyFor(c);
             ASSERT_NE(t.keyCode, 0) << c.toLatin1();
             press(t.keyCode, t.shift);
         }

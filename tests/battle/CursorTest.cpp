@@ -53,7 +53,7 @@ TEST_F(Cursors, ReceivedPositionsUseTheReceiversFactor) {
 
 // Every report is one step of the Dale Dale curse, the off-field one too.
 TEST_F(Cursors, EachReportIsOneDaleDaleStep) {
-    receiveAttack(daledale::kGrupo, 4);
+    receiveAttack(daledale::kGroup, 4);
     const TaggedTimer<int>& curse = battle.powers().daleDale().tmrDaleDale();
     ASSERT_TRUE(curse.enabled());
     const int owed = curse.Tag;
@@ -67,7 +67,7 @@ TEST_F(Cursors, EachReportIsOneDaleDaleStep) {
 TEST_F(Cursors, OwnTelekinesisDragsRemoteAndIgnoresTheEnemysReports) {
     // The enemy stands on the field; the own telekinesis, launched, is accepted.
     f.Remote.move(6000, 6000);
-    state.ColaAtaques.push_back({3000, 3000, telequinesis::kGrupo, 5});
+    state.ColaAtaques.push_back({3000, 3000, telequinesis::kGroup, 5});
     battle.Atacar2(state.lastQueuedNumber());
     ASSERT_TRUE(battle.powers().telequinesis().usedByMe());
     battle.MandarPos(2000, 2500);
@@ -79,7 +79,7 @@ TEST_F(Cursors, OwnTelekinesisDragsRemoteAndIgnoresTheEnemysReports) {
 }
 
 TEST_F(Cursors, EnemyTelekinesisDrivesTheOwnCursor) {
-    receiveAttack(telequinesis::kGrupo, 5);
+    receiveAttack(telequinesis::kGroup, 5);
     ASSERT_TRUE(battle.powers().telequinesis().usedByEnemy());
     EXPECT_TRUE(battle.receivePosition(100, 200));
     EXPECT_EQ(f.Remote.left, 1500);
@@ -116,7 +116,7 @@ TEST_F(Cursors, ClicksLaunchTheSlotsPowerAtThePoint) {
     const auto sent = attacksSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].button, 4);
-    EXPECT_EQ(sent[0].grupoAtaque, fiiium::kGrupo);
+    EXPECT_EQ(sent[0].grupoAtaque, fiiium::kGroup);
     EXPECT_EQ(sent[0].x, 7);
     EXPECT_EQ(sent[0].y, 587);
 }

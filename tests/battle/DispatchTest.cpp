@@ -73,7 +73,7 @@ TEST_F(Dispatch, AHealthOfZeroWins) {
 
 TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
     open();
-    state.ColaAtaques.push_back({10, 10, fiiium::kGrupo, 4});
+    state.ColaAtaques.push_back({10, 10, fiiium::kGroup, 4});
     const int queued = state.lastQueuedNumber();
 
     take("µ#10|20|3|4|2");  // no such group
@@ -88,9 +88,9 @@ TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
 
     // Acknowledgements beyond the queue or without a number start nothing; the queued one starts.
     for (const QString& piece : {"¤#" + QString::number(queued + 1), QString("¤#")}) take(piece);
-    EXPECT_FALSE(battle.powers().fiiium().ExisteFiiium());
+    EXPECT_FALSE(battle.powers().fiiium().ownRaysExist());
     take("¤#" + QString::number(queued));
-    EXPECT_TRUE(battle.powers().fiiium().ExisteFiiium());
+    EXPECT_TRUE(battle.powers().fiiium().ownRaysExist());
     EXPECT_TRUE(battle.powers().frame().specialUsed());
 }
 

@@ -94,7 +94,7 @@ TEST_F(HealthEffects, ThePainBlink) {
     EXPECT_FALSE(battle.tmrDolorRemote().enabled());
 
     // An invisible enemy is blanked again at the end.
-    receiveAttack(invisibilidad::kGrupo, 5);
+    receiveAttack(invisibilidad::kGroup, 5);
     ASSERT_TRUE(battle.powers().invisibilidad().usedByEnemy());
     battle.DolorRemote();
     blink(12);
@@ -137,7 +137,7 @@ TEST_F(HealthEffects, TheBackgroundFlashing) {
     EXPECT_EQ(f.frmGame.Picture, f.imgBack2.picture);
 
     // A match that ends while the cave waits takes the cave away.
-    receiveAttack(punchi::kGrupo, 4);
+    receiveAttack(punchi::kGroup, 4);
     ASSERT_TRUE(battle.powers().punchi().tmrPunchiRemote().enabled());
     f.imgCueva.picture = QString::fromLatin1(pictures::kCuevaClosed.file);
     battle.Ganar();

@@ -149,7 +149,7 @@ TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {
 TEST(LinkedMatch, ReplayOfAScriptedMatch) {
     struct Entrada {
         int quantum;
-        std::function<void(LinkedBattles&)> hacer;
+        std::function<void(LinkedBattles&)> make;
     };
     const std::vector<Entrada> guion{
         {10, [](LinkedBattles& h) { h.moveA(3000, 3000); }},
@@ -167,29 +167,29 @@ TEST(LinkedMatch, ReplayOfAScriptedMatch) {
         {600, [](LinkedBattles& h) { h.moveB(750, 1500); }},
         {650, [](LinkedBattles& h) { h.sayB("otra"); }},
     };
-    auto jugar = [&](LinkedBattles& h) {
+    auto play = [&](LinkedBattles& h) {
         h.openMatch({"100", "10", "1"});
         std::size_t siguiente = 0;
         for (int q = 1; q <= 768; ++q) {
             h.step(1);
-            while (siguiente < guion.size() && guion[siguiente].quantum == q) guion[siguiente++].hacer(h);
+            while (siguiente < guion.size() && guion[siguiente].quantum == q) guion[siguiente++].make(h);
         }
     };
-    LinkedBattles uno(11, 22);
+    LinkedBattles one(11, 22);
     LinkedBattles otro(11, 22);
-    jugar(uno);
-    jugar(otro);
-    EXPECT_EQ(uno.transcript(), otro.transcript());
-    EXPECT_EQ(uno.fieldA().lblIzqDer.Tag, otro.fieldA().lblIzqDer.Tag);
-    EXPECT_EQ(uno.fieldB().lblMedio.Tag, otro.fieldB().lblMedio.Tag);
+    play(one);
+    play(otro);
+    EXPECT_EQ(one.transcript(), otro.transcript());
+    EXPECT_EQ(one.fieldA().lblIzqDer.Tag, otro.fieldA().lblIzqDer.Tag);
+    EXPECT_EQ(one.fieldB().lblMedio.Tag, otro.fieldB().lblMedio.Tag);
 
-    LinkedBattles& h = uno;
-    const QStringList esperado{
+    LinkedBattles& h = one;
+    const QStringList expected{
         "A>B Þ#200|200", "B>A  ",  "B>A Þ#400|300", "A>B  ",   "A>B ±#Hola",  "B>A  ",
         "B>A ¶#50",      "A>B  ",  "A>B Þ#-37|-37", "B>A  ",   "A>B Þ#100|100", "B>A  ",
         "B>A ¶#0",       "B>A ±#gg", "B>A Þ#50|100", "A>B  ", "B>A ±#otra", "A>B  ",
     };
-    EXPECT_EQ(h.transcript(), esperado);
+    EXPECT_EQ(h.transcript(), expected);
     // B lost at quantum 200; five seconds later both started a new match.
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [1] Vs B [0]");
     EXPECT_EQ(h.a().lblRemote().caption(), 100);

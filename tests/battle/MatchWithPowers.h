@@ -22,16 +22,16 @@ struct MatchWithPowers : ::testing::Test {
     void SlotsA(int ataque1, int ataque2) { Slots(h.a(), ataque1, ataque2); }
     void SlotsB(int ataque1, int ataque2) { Slots(h.b(), ataque1, ataque2); }
 
-    static int Enviados(RecorderHost& host, net::Code code) {
+    static int Sent(RecorderHost& host, net::Code code) {
         return static_cast<int>(host.sentWithCode(QChar(char16_t(code))).size());
     }
-    int AtaquesDeA() { return Enviados(h.hostA(), net::Code::Attack); }
-    int AtaquesDeB() { return Enviados(h.hostB(), net::Code::Attack); }
+    int attacksFromA() { return Sent(h.hostA(), net::Code::Attack); }
+    int attacksFromB() { return Sent(h.hostB(), net::Code::Attack); }
 
-    Powers& PoderesA() { return h.a().powers(); }
-    Powers& PoderesB() { return h.b().powers(); }
-    int SaludA() { return h.a().lblPlayer().caption(); }
-    int SaludB() { return h.b().lblPlayer().caption(); }
+    Powers& powersA() { return h.a().powers(); }
+    Powers& powersB() { return h.b().powers(); }
+    int healthA() { return h.a().lblPlayer().caption(); }
+    int healthB() { return h.b().lblPlayer().caption(); }
     void F1A() { h.keyA(vk::kF1); }
     void F1B() { h.keyB(vk::kF1); }
     // The extra power in a side's icon, picked as the player picks it (clicks on the icon).

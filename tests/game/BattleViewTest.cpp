@@ -69,7 +69,7 @@ struct ResFolder {
 };
 
 // The field picture is a JPEG: its colour comes back within a step or two.
-::testing::AssertionResult esAzul(QColor c) {
+::testing::AssertionResult isFieldBlue(QColor c) {
     if (c.red() <= 4 && c.green() <= 4 && c.blue() >= 250) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << c.name().toStdString() << " is not the field's blue";
 }
@@ -169,10 +169,10 @@ TEST_F(BattleView, PicturesAndBackgroundArePaintedAtTheirPixelPlaces) {
     open();
     f.Remote.move(1500, 750);  // 100, 50 pixels
     const QImage image = frame();
-    EXPECT_TRUE(esAzul(image.pixelColor(400, 300)));  // the field picture
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(400, 300)));  // the field picture
     EXPECT_EQ(image.pixelColor(105, 55), QColor(Qt::yellow));  // the enemy cursor, 12 x 19
-    EXPECT_TRUE(esAzul(image.pixelColor(99, 55)));
-    EXPECT_TRUE(esAzul(image.pixelColor(112, 55)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(99, 55)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(112, 55)));
 }
 
 TEST_F(BattleView, MissingPicturesPaintNothingAndBreakNothing) {
@@ -218,7 +218,7 @@ TEST_F(BattleView, ManyVisiblePicturesArePainted) {
     const QImage image = frame();
     // The first ray (300, 2400 twips = 20, 160 pixels, 24 x 7) is red; the bichitos have no file.
     EXPECT_EQ(image.pixelColor(30, 162), QColor(Qt::red));
-    EXPECT_TRUE(esAzul(image.pixelColor(19, 162)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(19, 162)));
     EXPECT_EQ(pictures.natural(QString::fromLatin1(pictures::kBichitoFrames[1].file)).isNull(), true);
 }
 
@@ -300,13 +300,13 @@ TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
 TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     open();
     battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));
-    const bool antes = f.chkMusica.value;
+    const bool before = f.chkMusica.value;
     const QPoint caja = FieldPainter::pixels(f.chkMusica, {}).center();
     press(caja, Qt::LeftButton);
     release(caja, Qt::LeftButton);
-    EXPECT_EQ(f.chkMusica.value, !antes);
+    EXPECT_EQ(f.chkMusica.value, !before);
     ASSERT_EQ(host.musicSwitches.size(), 1u);
-    EXPECT_EQ(host.musicSwitches[0], !antes);
+    EXPECT_EQ(host.musicSwitches[0], !before);
     EXPECT_EQ(attacks().size(), 1u);  // the press is forwarded too
 
     press(caja, Qt::LeftButton);

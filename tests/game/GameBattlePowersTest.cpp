@@ -18,15 +18,15 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& aplicacion() {
+QApplication& app() {
     ensureApplication();
     return *qApp;
 }
 
 // The game's battle window with the powers of its battle: their pictures reach the view, and a
 // move over a portal reaches the portals.
-struct VentanaConPoderes : ::testing::Test {
-    QApplication& app = aplicacion();
+struct WindowWithPowers : ::testing::Test {
+    QApplication& application = app();
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
@@ -46,7 +46,7 @@ struct VentanaConPoderes : ::testing::Test {
     }
 };
 
-TEST_F(VentanaConPoderes, PowerPicturesReachTheView) {
+TEST_F(WindowWithPowers, PowerPicturesReachTheView) {
     net::AttackMessage fiiium{400, 300, 0, 4, {}, 2};  // the enemy's volley from the middle
     battle.RecibirAtaque(fiiium);
     int rayos = 0;
@@ -64,7 +64,7 @@ TEST_F(VentanaConPoderes, PowerPicturesReachTheView) {
               HitTarget::Lost);
 }
 
-TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
+TEST_F(WindowWithPowers, MoveOverAPortalIsThePortalsJump) {
     Field& f = battle.field();
     for (Picture* p : {static_cast<Picture*>(&f.imgPortal1), &f.imgPortal2}) p->visible = true;
     f.imgPortal1.move(1500, 1500);

@@ -21,11 +21,11 @@ public:
     }
 
     bool restart = false;
-    int salud = 100;
+    int health = 100;
     QStringList sent;
-    std::vector<int> danios;
-    int efectitos = 0;
-    std::vector<std::pair<double, double>> punteros;
+    std::vector<int> damages;
+    int flashes = 0;
+    std::vector<std::pair<double, double>> pointerMoves;
 
     Field& field() override { return field_; }
     ModuleState& state() override { return state_; }
@@ -34,19 +34,19 @@ public:
     Random& random() override { return random_; }
     bool restartRunning() const override { return restart; }
     QString countdownTitle() const override { return QStringLiteral("cuenta"); }
-    int ownHealth() const override { return salud; }
+    int ownHealth() const override { return health; }
     void AplicarDanio(int danio) override {
         if (restart) return;
-        danios.push_back(danio);
-        salud -= danio;
+        damages.push_back(danio);
+        health -= danio;
     }
-    void Efectito() override { ++efectitos; }
+    void Efectito() override { ++flashes; }
     void send(const QString& message) override {
         if (!net::isChat(message) && restart) return;
         sent << message;
     }
     TwipsPerPixel twipsPerPixel() override { return {}; }
-    void movePointer(double x, double y) override { punteros.emplace_back(x, y); }
+    void movePointer(double x, double y) override { pointerMoves.emplace_back(x, y); }
     bool hasPicture(const QString&) override { return true; }
     TaggedTimer<int>& tmrBackEffect() override { return backEffect_; }
 

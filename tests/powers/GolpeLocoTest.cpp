@@ -6,7 +6,7 @@ namespace zorvan::testing {
 namespace {
 
 struct GolpeSoloBase : PowersOverFake {
-    GolpeSoloBase() { f.lblIzqDer.Tag = golpeloco::kGrupo; }
+    GolpeSoloBase() { f.lblIzqDer.Tag = golpeloco::kGroup; }
     const Instances<Golpe>& golpes() const { return powers.golpeLoco().imgGolpeLoco(); }
 };
 struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
@@ -16,7 +16,7 @@ struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
 TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
     constexpr double X = 6000, Y = 4500;
     struct Caso {
-        const char* nombre;
+        const char* name;
         double cursorX;
         double cursorY;
         bool golpea;
@@ -33,7 +33,7 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
         {"1 twip inside the bottom edge", X, Y + 624, true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         GolpeSoloBase h;
         h.s.PosLocalX = static_cast<float>(c.cursorX);
         h.s.PosLocalY = static_cast<float>(c.cursorY);
@@ -45,7 +45,7 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
         EXPECT_EQ(g.right(), X + 775);
         EXPECT_EQ(g.top, Y - 575);
         EXPECT_EQ(g.bottom(), Y + 625);
-        EXPECT_EQ(h.ctx.danios, c.golpea ? std::vector<int>{13} : std::vector<int>{});
+        EXPECT_EQ(h.ctx.damages, c.golpea ? std::vector<int>{13} : std::vector<int>{});
         EXPECT_EQ(h.ctx.sentWithCode(net::Code::AttackAck).size(), 1);
     }
 }
@@ -66,24 +66,24 @@ TEST_F(GolpeSolo, BlockedUnderTheOwnGolpeAndDestroyedTogether) {
     frame.RecibirAtaque({200, 466, 2, 1, {}, 0});  // the enemy's golpe, in the same numbering
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 2);
     ASSERT_EQ(golpes().size(), 3u);
-    EXPECT_EQ(golpes().Mayor(), 3);
+    EXPECT_EQ(golpes().highest(), 3);
 
     // The first is hidden on its 17th tick, its picture kept while the others animate.
     clock.advance(7);
     EXPECT_EQ(golpes().size(), 3u);
-    EXPECT_FALSE(golpes().Buscar(1)->img.visible);
-    EXPECT_TRUE(golpes().Buscar(2)->img.visible);
-    EXPECT_EQ(golpes().Buscar(2)->img.picture, QString::fromLatin1(pictures::kGolpeLocoFrames[12].file));
+    EXPECT_FALSE(golpes().find(1)->img.visible);
+    EXPECT_TRUE(golpes().find(2)->img.visible);
+    EXPECT_EQ(golpes().find(2)->img.picture, QString::fromLatin1(pictures::kGolpeLocoFrames[12].file));
     clock.advance(5);
     EXPECT_EQ(golpes().size(), 3u);
-    EXPECT_FALSE(golpes().Buscar(2)->img.visible);
+    EXPECT_FALSE(golpes().find(2)->img.visible);
     clock.advance(4);
     EXPECT_EQ(golpes().size(), 3u);
     clock.advance(1);  // the last one's 17th tick
     EXPECT_TRUE(golpes().empty());
 
     frame.Atacar(1, 3000, 3000);
-    EXPECT_EQ(golpes().Mayor(), 1);
+    EXPECT_EQ(golpes().highest(), 1);
 }
 
 // A finished golpe is hidden and never blocks.

@@ -7,11 +7,11 @@ namespace {
 
 struct PumPumSoloBase : PowersOverFake {
     PumPumSoloBase() {
-        f.lblIzqDer.Tag = pumpum::kGrupo;
+        f.lblIzqDer.Tag = pumpum::kGroup;
         f.Remote.move(11000, 8500);
     }
-    const Instances<Rayo>& propios() const { return powers.pumPum().imgRayo(); }
-    const Rayo& unico() const { return propios().begin()->second; }
+    const Instances<Ray>& own() const { return powers.pumPum().imgRayo(); }
+    const Ray& only() const { return own().begin()->second; }
     void portal(Picture& p, double left, double top) {
         p.move(left, top);
         p.visible = true;
@@ -25,11 +25,11 @@ struct PumPumSolo : PumPumSoloBase, ::testing::Test {};
 // of the portals' tops.
 TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
     struct Caso {
-        const char* nombre;
+        const char* name;
         int button;
         double portal2Top;
-        double salidaLeft;
-        double salidaTop;
+        double exitLeft;
+        double exitTop;
     };
     // Portal 1 at (3000, 3000), portal 2 at 8000; the ray fired at y 3100 from beside portal 1.
     const Caso casos[] = {
@@ -40,17 +40,17 @@ TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
         {"left, same height", 1, 3000, 8000 - 360, 3100},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         PumPumSoloBase h;
         h.portal(h.f.imgPortal1, 3000, 3000);
         h.portal(h.f.imgPortal2, 8000, c.portal2Top);
         // Fired just outside portal 1, it enters it on its first tick.
         const float x = c.button == 2 ? 3000 - 360 - 10 : 3000 + 615 + 335 + 10;
         h.frame.Atacar(c.button, x, 3100);
-        ASSERT_EQ(h.propios().size(), 1u);
+        ASSERT_EQ(h.own().size(), 1u);
         h.clock.advance(1);
-        EXPECT_EQ(h.unico().img.left, c.salidaLeft);
-        EXPECT_EQ(h.unico().img.top, c.salidaTop);
+        EXPECT_EQ(h.only().img.left, c.exitLeft);
+        EXPECT_EQ(h.only().img.top, c.exitTop);
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(PumPumSolo, LonePortalLetsTheRayThrough) {
     portal(f.imgPortalRemote1, 3000, 3000);
     frame.Atacar(2, 2500, 3100);
     clock.advance(3);
-    EXPECT_EQ(unico().img.left, 2500 + 150);
+    EXPECT_EQ(only().img.left, 2500 + 150);
 }
 
 // A left ray leaves once wholly left of the field, a right ray once past the window's outer width;
@@ -67,14 +67,14 @@ TEST_F(PumPumSolo, LonePortalLetsTheRayThrough) {
 TEST_F(PumPumSolo, RaysLeaveTheFieldAndFreeTheirPlace) {
     // Right rays from 6000, left rays from 9000.
     for (int i = 0; i < 16; ++i) frame.Atacar(i % 2 ? 1 : 2, i % 2 ? 9000 : 6000, 200 + 300 * i);
-    EXPECT_EQ(propios().size(), 15u);
+    EXPECT_EQ(own().size(), 15u);
     EXPECT_EQ(ctx.counters().RayosVivos, 15);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 15);
     // The right rays reach 12000 on tick 120 and are past it on 121.
     clock.advance(120);
-    EXPECT_EQ(propios().size(), 15u);
+    EXPECT_EQ(own().size(), 15u);
     clock.advance(1);
-    EXPECT_EQ(propios().size(), 7u);
+    EXPECT_EQ(own().size(), 7u);
     EXPECT_EQ(ctx.counters().RayosVivos, 7);
     frame.Atacar(1, 9000, 100);
     EXPECT_EQ(ctx.counters().RayosVivos, 8);
@@ -90,11 +90,11 @@ TEST_F(PumPumSolo, UnloadTakesEveryObjectAway) {
     frame.RecibirAtaque({400, 400, 0, 2, {}, 0});
     frame.risingFlash(5000, 5000);
     powers.Descargar();
-    int vistos = 0;
-    powers.visitPictures([&](const Picture& p, MouseRoute) { vistos += p.visible; });
-    EXPECT_EQ(vistos, 0);
+    int seen = 0;
+    powers.visitPictures([&](const Picture& p, MouseRoute) { seen += p.visible; });
+    EXPECT_EQ(seen, 0);
     clock.advance(300);
-    EXPECT_TRUE(ctx.danios.empty());
+    EXPECT_TRUE(ctx.damages.empty());
 }
 
 // The rising flash: a quarter of its width left of the point and wholly above it, 100 twips up per
@@ -118,21 +118,21 @@ TEST_F(PumPumSolo, PicturesInTheirOrderWithTheirMouseRoutes) {
     f.Remote.move(9000, 8000);
     frame.RecibirAtaque({100, 100, 0, 1, {}, 0});
     frame.Atacar(2, 1000, 1000);
-    f.lblIzqDer.Tag = golpeloco::kGrupo;
+    f.lblIzqDer.Tag = golpeloco::kGroup;
     frame.Atacar(1, 5000, 5000);
-    f.lblIzqDer.Tag = bichito::kGrupo;
+    f.lblIzqDer.Tag = bichito::kGroup;
     frame.Atacar(1, 2000, 6000);
     frame.risingFlash(100, 100);
     QStringList orden;
-    std::vector<MouseRoute> rutas;
+    std::vector<MouseRoute> routes;
     powers.visitPictures([&](const Picture& p, MouseRoute r) {
         orden << p.picture;
-        rutas.push_back(r);
+        routes.push_back(r);
     });
     const auto file = [](const pictures::PictureSpec& s) { return QString::fromLatin1(s.file); };
     EXPECT_EQ(orden, (QStringList{file(pictures::kGolpeLocoFrames[0]), file(pictures::kBichitoFrames[2]),
                                   file(pictures::kRayo), file(pictures::kRayoRemote), file(pictures::kRayito)}));
-    EXPECT_EQ(rutas, (std::vector<MouseRoute>{MouseRoute::AsField, MouseRoute::AsField, MouseRoute::AsField,
+    EXPECT_EQ(routes, (std::vector<MouseRoute>{MouseRoute::AsField, MouseRoute::AsField, MouseRoute::AsField,
                                                 MouseRoute::Lost, MouseRoute::AsField}));
 }
 

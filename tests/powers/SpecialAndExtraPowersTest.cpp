@@ -51,11 +51,11 @@ TEST(Fiiium, TouchingRayWaitsDuringTheRestartCountdown) {
     EXPECT_TRUE(rayos[1].visible);  // climbing, it touches the cursor's top first
     EXPECT_EQ(rayos[1].left, 3100);
     EXPECT_EQ(rayos[18].left, 3000);  // not moved in this tick
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
     p.ctx.restart = false;
     p.clock.advance(1);
-    EXPECT_FALSE(p.ctx.danios.empty());
-    for (int d : p.ctx.danios) EXPECT_EQ(d, 11);
+    EXPECT_FALSE(p.ctx.damages.empty());
+    for (int d : p.ctx.damages) EXPECT_EQ(d, 11);
 }
 
 // On the attacker's side the cave closes while the enemy's cursor image is in its sensor.
@@ -75,7 +75,7 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
     EXPECT_EQ(p.f.imgCueva.picture, pictures::kCuevaOpen.fileName());
     // The attacker is never hurt by its own wave.
     p.clock.advance(192 + 66);
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
     EXPECT_FALSE(p.f.imgCueva.visible);
 }
 
@@ -97,7 +97,7 @@ TEST(Punchi, RestartFoundDuringTheWaveEndsItWithoutDamage) {
     EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("cuenta"));
     p.ctx.restart = false;
     p.clock.advance(100);
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
 }
 
 // The real pointer lands on the enemy's cursor measured from the window's outer corner: half
@@ -111,15 +111,15 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
     p.f.imgPoderExtra.Tag = ExtraPowerChoice::Telequinesis;
     p.f.Remote.move(4000, 5000);
     start(p, 1000, 1000, 2, 5);
-    ASSERT_EQ(p.ctx.punteros.size(), 1u);
-    EXPECT_EQ(p.ctx.punteros[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
+    ASSERT_EQ(p.ctx.pointerMoves.size(), 1u);
+    EXPECT_EQ(p.ctx.pointerMoves[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
     EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
 }
 
 // Each count of a title puts the restart's title back when it finds the match over.
-TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
+TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
     struct Caso {
-        const char* nombre;
+        const char* name;
         std::function<void(PowersOverFake&)> iniciar;
         std::function<bool(PowersOverFake&)> corre;
     };
@@ -136,7 +136,7 @@ TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
          [](PowersOverFake& p) { return p.powers.telequinesis().usedByMe(); }},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         PowersOverFake p;
         c.iniciar(p);
         ASSERT_TRUE(c.corre(p));
@@ -158,7 +158,7 @@ TEST(Descargar, NothingKeepsRunning) {
     p.powers.Descargar();
     const Powers& q = p.powers;
     EXPECT_FALSE(q.fiiium().tmrFiiiumRemote().enabled());
-    EXPECT_FALSE(q.fiiium().ExisteFiiiumRemote());
+    EXPECT_FALSE(q.fiiium().enemyRaysExist());
     EXPECT_FALSE(q.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(q.punchi().tmrCuevaClosed().enabled());
     EXPECT_FALSE(q.invisibilidad().usedByEnemy());

@@ -93,7 +93,7 @@ void LinkedBattles::key(BattleSide& side, int keyCode, int shift) {
 
 void LinkedBattles::type(BattleSide& side, const QString& text) {
     for (QChar c : text) {
-        const TeclaDe t = teclaPara(c);
+        const KeyFor t = keyFor(c);
         if (t.keyCode != 0) side.battle.KeyDown(t.keyCode, t.shift);
     }
     afterInput();
@@ -109,7 +109,7 @@ void LinkedBattles::sayB(const QString& text) {
     key(b_, vk::kEnter, 0);
 }
 
-TeclaDe teclaPara(QChar c) {
+KeyFor keyFor(QChar c) {
     constexpr int kAltGr = shift_state::kAltGr;
     const char16_t u = c.unicode();
     if (u >= 'A' && u <= 'Z') return {u, shift_state::kShift};
