@@ -276,7 +276,7 @@ int caveShot(const QString& ruta) {
 
 // Both pairs of portals: this player's (blue and orange, one flashing after a jump) and the
 // enemy's, with an enemy ray that has just come out of the enemy's portal 2.
-int capturaPortales(const QString& ruta) {
+int portalsShot(const QString& ruta) {
     BenchWindow v;
     Battle& b = v.battle;
     b.imgPoderExtraMouseDown();  // invisibility -> portal
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
     if (!cueva.isEmpty() || !portales.isEmpty()) {
         int failures = 0;
         if (!cueva.isEmpty()) failures += caveShot(cueva);
-        if (!portales.isEmpty()) failures += capturaPortales(portales);
+        if (!portales.isEmpty()) failures += portalsShot(portales);
         return failures;
     }
     int n = static_cast<int>(args.size());

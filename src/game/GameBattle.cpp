@@ -14,7 +14,7 @@
 namespace zorvan {
 
 namespace {
-WhichPortal portalDe(HitTarget d) {
+WhichPortal portalOf(HitTarget d) {
     switch (d) {
         case HitTarget::Portal2: return WhichPortal::Portal2;
         case HitTarget::PortalRemote1: return WhichPortal::PortalRemote1;
@@ -39,7 +39,7 @@ GameBattle::GameBattle(Juego& juego, BattleLink enlace, const QString& resFolder
     view_->painter().setPowerPictures([this](const PictureVisitor& visit) { battle_->powers().visitPictures(visit); });
     // A move over a portal picture: the portals' own jump, then the report.
     view_->PortalMouseMove = [this](HitTarget d, float x, float y) {
-        battle_->powers().portal().MouseMove(portalDe(d), x, y);
+        battle_->powers().portal().MouseMove(portalOf(d), x, y);
     };
 }
 

@@ -217,13 +217,13 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     h.moveA(6100, 4600);
     slot1(h.a(), 2);
     h.clickA(2, 6100, 4600);
-    const auto& enA = h.a().powers().golpeLoco().imgGolpeLoco();
-    const auto& enB = h.b().powers().golpeLoco().imgGolpeLoco();
-    ASSERT_EQ(enA.size(), 1u);
-    ASSERT_EQ(enB.size(), 1u);
-    EXPECT_EQ(enA.find(1)->img.left, 6100 - 725);
-    EXPECT_EQ(enB.find(1)->img.left, 6100 - 725);
-    EXPECT_EQ(enB.find(1)->img.top, 4600 - 575);
+    const auto& atA = h.a().powers().golpeLoco().imgGolpeLoco();
+    const auto& atB = h.b().powers().golpeLoco().imgGolpeLoco();
+    ASSERT_EQ(atA.size(), 1u);
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_EQ(atA.find(1)->img.left, 6100 - 725);
+    EXPECT_EQ(atB.find(1)->img.left, 6100 - 725);
+    EXPECT_EQ(atB.find(1)->img.top, 4600 - 575);
     EXPECT_EQ(h.b().lblPlayer().caption(), 87);
     EXPECT_EQ(h.a().lblRemote().caption(), 87);
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), QStringList{"¶#87"});
@@ -235,8 +235,8 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     EXPECT_EQ(h.hostA().sentWithCode(kAttack).size(), 1);
     EXPECT_EQ(h.hostB().sentWithCode(kAttack).size(), 0);
     h.step(17);
-    EXPECT_TRUE(enA.empty());
-    EXPECT_TRUE(enB.empty());
+    EXPECT_TRUE(atA.empty());
+    EXPECT_TRUE(atB.empty());
 }
 
 // Closing the battle window takes every power object away on that side: nothing is painted,

@@ -9,40 +9,40 @@ namespace zorvan::testing {
 namespace {
 
 // Every state that can refuse an attack, and none.
-enum class SlotState {
-    Ninguno,
-    CuentaReinicio,
-    TelequinesisPropia,
-    TelequinesisRemota,
-    punchiWave,
-    Cueva,
-    ownInvisibility,
-    enemyInvisibility,
-    DaleDale,
-    specialUsed,
-    extraUsed,
+enum class GameState {
+    None,
+    RestartCountdown,
+    OwnTelekinesis,
+    EnemyTelekinesis,
+    PunchiWave,
+    Cave,
+    OwnInvisibility,
+    EnemyInvisibility,
+    DaleDaleCurse,
+    SpecialUsed,
+    ExtraUsed,
     ZonaCercana,
-    remoteOffField,
+    RemoteOffField,
 };
 
-const std::vector<std::pair<SlotState, const char*>> kStates = {
-    {SlotState::Ninguno, "none"},
-    {SlotState::CuentaReinicio, "restart countdown"},
-    {SlotState::TelequinesisPropia, "own telekinesis"},
-    {SlotState::TelequinesisRemota, "enemy telekinesis"},
-    {SlotState::punchiWave, "Punchi wave"},
-    {SlotState::Cueva, "cave"},
-    {SlotState::ownInvisibility, "own invisibility"},
-    {SlotState::enemyInvisibility, "enemy invisibility"},
-    {SlotState::DaleDale, "own Dale Dale curse"},
-    {SlotState::specialUsed, "special used"},
-    {SlotState::extraUsed, "extra used"},
-    {SlotState::ZonaCercana, "launch point 1200 twips right of the enemy"},
-    {SlotState::remoteOffField, "enemy off the field"},
+const std::vector<std::pair<GameState, const char*>> kStates = {
+    {GameState::None, "none"},
+    {GameState::RestartCountdown, "restart countdown"},
+    {GameState::OwnTelekinesis, "own telekinesis"},
+    {GameState::EnemyTelekinesis, "enemy telekinesis"},
+    {GameState::PunchiWave, "Punchi wave"},
+    {GameState::Cave, "cave"},
+    {GameState::OwnInvisibility, "own invisibility"},
+    {GameState::EnemyInvisibility, "enemy invisibility"},
+    {GameState::DaleDaleCurse, "own Dale Dale curse"},
+    {GameState::SpecialUsed, "special used"},
+    {GameState::ExtraUsed, "extra used"},
+    {GameState::ZonaCercana, "launch point 1200 twips right of the enemy"},
+    {GameState::RemoteOffField, "enemy off the field"},
 };
 
-using E = SlotState;
-using StateSet = std::set<SlotState>;
+using E = GameState;
+using StateSet = std::set<GameState>;
 
 // What refuses each power: its launch (click or F1: no AttackMessage goes out), its reception by
 // the victim (no acknowledgement), and the attacker's start once accepted (specials and extras
@@ -51,13 +51,13 @@ using StateSet = std::set<SlotState>;
 struct Row {
     const char* name;
     int button;
-    int grupo;
-    StateSet lanzar;
-    StateSet recibir;
-    StateSet iniciar;
+    int group;
+    StateSet refuseLaunch;
+    StateSet refuseReception;
+    StateSet refuseStart;
 };
 
-const StateSet kAlways = {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota};
+const StateSet kAlways = {E::RestartCountdown, E::OwnTelekinesis, E::EnemyTelekinesis};
 
 StateSet with(StateSet a, const StateSet& b) {
     a.insert(b.begin(), b.end());
@@ -65,26 +65,26 @@ StateSet with(StateSet a, const StateSet& b) {
 }
 
 const std::vector<Row> kTable = {
-    {"Pum Pum", 1, 0, with(kAlways, {E::punchiWave, E::ZonaCercana}), with(kAlways, {E::punchiWave}), {}},
-    {"Pum Pum (right)", 2, 0, with(kAlways, {E::punchiWave, E::ZonaCercana}), with(kAlways, {E::punchiWave}), {}},
-    {"Bichito", 1, 1, with(kAlways, {E::punchiWave, E::ZonaCercana}), with(kAlways, {E::punchiWave}), {}},
-    {"Golpe loco", 2, 2, with(kAlways, {E::punchiWave}), with(kAlways, {E::punchiWave}), {}},
-    {"Fiiium", 4, 0, with(kAlways, {E::specialUsed, E::punchiWave, E::ZonaCercana}),
-     with(kAlways, {E::punchiWave}), with(kAlways, {E::specialUsed, E::punchiWave, E::ZonaCercana})},
-    {"Dale Dale", 4, 1, with(kAlways, {E::specialUsed, E::Cueva, E::enemyInvisibility}),
-     with(kAlways, {E::DaleDale, E::Cueva, E::ownInvisibility}),
-     with(kAlways, {E::specialUsed, E::Cueva, E::enemyInvisibility})},
-    {"Punchi", 4, 2, with(kAlways, {E::specialUsed, E::Cueva, E::enemyInvisibility}),
-     with(kAlways, {E::DaleDale, E::Cueva, E::ownInvisibility}),
-     with(kAlways, {E::specialUsed, E::Cueva, E::enemyInvisibility})},
-    {"Invisibilidad", 5, 0, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva, E::DaleDale},
-     with(kAlways, {E::Cueva, E::enemyInvisibility}), with(kAlways, {E::extraUsed, E::Cueva, E::DaleDale})},
-    {"Portal", 5, 1, {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva},
-     with(kAlways, {E::Cueva}), with(kAlways, {E::extraUsed, E::Cueva})},
+    {"Pum Pum", 1, 0, with(kAlways, {E::PunchiWave, E::ZonaCercana}), with(kAlways, {E::PunchiWave}), {}},
+    {"Pum Pum (right)", 2, 0, with(kAlways, {E::PunchiWave, E::ZonaCercana}), with(kAlways, {E::PunchiWave}), {}},
+    {"Bichito", 1, 1, with(kAlways, {E::PunchiWave, E::ZonaCercana}), with(kAlways, {E::PunchiWave}), {}},
+    {"Golpe loco", 2, 2, with(kAlways, {E::PunchiWave}), with(kAlways, {E::PunchiWave}), {}},
+    {"Fiiium", 4, 0, with(kAlways, {E::SpecialUsed, E::PunchiWave, E::ZonaCercana}),
+     with(kAlways, {E::PunchiWave}), with(kAlways, {E::SpecialUsed, E::PunchiWave, E::ZonaCercana})},
+    {"Dale Dale", 4, 1, with(kAlways, {E::SpecialUsed, E::Cave, E::EnemyInvisibility}),
+     with(kAlways, {E::DaleDaleCurse, E::Cave, E::OwnInvisibility}),
+     with(kAlways, {E::SpecialUsed, E::Cave, E::EnemyInvisibility})},
+    {"Punchi", 4, 2, with(kAlways, {E::SpecialUsed, E::Cave, E::EnemyInvisibility}),
+     with(kAlways, {E::DaleDaleCurse, E::Cave, E::OwnInvisibility}),
+     with(kAlways, {E::SpecialUsed, E::Cave, E::EnemyInvisibility})},
+    {"Invisibilidad", 5, 0, {E::RestartCountdown, E::OwnTelekinesis, E::EnemyTelekinesis, E::ExtraUsed, E::Cave, E::DaleDaleCurse},
+     with(kAlways, {E::Cave, E::EnemyInvisibility}), with(kAlways, {E::ExtraUsed, E::Cave, E::DaleDaleCurse})},
+    {"Portal", 5, 1, {E::RestartCountdown, E::OwnTelekinesis, E::EnemyTelekinesis, E::ExtraUsed, E::Cave},
+     with(kAlways, {E::Cave}), with(kAlways, {E::ExtraUsed, E::Cave})},
     {"Telequinesis", 5, 2,
-     {E::CuentaReinicio, E::TelequinesisPropia, E::TelequinesisRemota, E::extraUsed, E::Cueva, E::DaleDale,
-      E::remoteOffField},
-     with(kAlways, {E::Cueva}), with(kAlways, {E::extraUsed, E::Cueva, E::DaleDale, E::remoteOffField})},
+     {E::RestartCountdown, E::OwnTelekinesis, E::EnemyTelekinesis, E::ExtraUsed, E::Cave, E::DaleDaleCurse,
+      E::RemoteOffField},
+     with(kAlways, {E::Cave}), with(kAlways, {E::ExtraUsed, E::Cave, E::DaleDaleCurse, E::RemoteOffField})},
 };
 
 // The launch point, the enemy far from it, and the state that holds.
@@ -92,23 +92,23 @@ constexpr float kX = 3000;
 constexpr float kY = 4500;
 
 struct GateSetup : PowersOverFake {
-    SlotState state = E::Ninguno;
+    GameState state = E::None;
 
-    GateSetup(const Row& row, SlotState e) : state(e) {
+    GateSetup(const Row& row, GameState e) : state(e) {
         f.Remote.move(8000, 7000);
         s.PosLocalX = kX;
         s.PosLocalY = kY;
-        f.lblIzqDer.Tag = row.button <= 2 ? row.grupo : 0;
-        f.lblMedio.Tag = row.button == 4 ? row.grupo : 0;
-        f.imgPoderExtra.Tag = static_cast<ExtraPowerChoice>(row.button == 5 ? row.grupo : 0);
+        f.lblIzqDer.Tag = row.button <= 2 ? row.group : 0;
+        f.lblMedio.Tag = row.button == 4 ? row.group : 0;
+        f.imgPoderExtra.Tag = static_cast<ExtraPowerChoice>(row.button == 5 ? row.group : 0);
         if (!enter(e)) ADD_FAILURE() << "the state did not hold";
         switch (e) {
-            case E::CuentaReinicio: ctx.restart = true; break;
-            case E::Cueva: f.imgCueva.visible = true; break;
-            case E::specialUsed: f.lblMedio.colour = colour::kGrey; break;
-            case E::extraUsed: f.imgPoderExtra.Tag = ExtraPowerChoice::None; break;
+            case E::RestartCountdown: ctx.restart = true; break;
+            case E::Cave: f.imgCueva.visible = true; break;
+            case E::SpecialUsed: f.lblMedio.colour = colour::kGrey; break;
+            case E::ExtraUsed: f.imgPoderExtra.Tag = ExtraPowerChoice::None; break;
             case E::ZonaCercana: f.Remote.move(kX + 1200, kY); break;
-            case E::remoteOffField: f.Remote.move(PosFuera, PosFuera); break;
+            case E::RemoteOffField: f.Remote.move(PosFuera, PosFuera); break;
             default: break;
         }
     }
@@ -116,32 +116,32 @@ struct GateSetup : PowersOverFake {
     // A state owned by a running power holds through that power, entered as a match enters it
     // (the reception or the start of the power); what entering showed or sent is forgotten.
     // The Punchi wave comes after its count, with the cave taken away: only the wave holds.
-    bool enter(SlotState e) {
+    bool enter(GameState e) {
         const AtaqueEnCola aqui{kX, kY, 0, 5};
         const net::AttackMessage m{kX / 15, kY / 15, 0, 5, {}, 0};
         bool holds = true;
         switch (e) {
-            case E::TelequinesisPropia:
+            case E::OwnTelekinesis:
                 powers.telequinesis().start(aqui);
                 holds = powers.telequinesis().usedByMe();
                 break;
-            case E::TelequinesisRemota:
+            case E::EnemyTelekinesis:
                 powers.telequinesis().receive(m);
                 holds = powers.telequinesis().usedByEnemy();
                 break;
-            case E::ownInvisibility:
+            case E::OwnInvisibility:
                 powers.invisibilidad().start(aqui);
                 holds = powers.invisibilidad().usedByMe();
                 break;
-            case E::enemyInvisibility:
+            case E::EnemyInvisibility:
                 powers.invisibilidad().receive(m);
                 holds = powers.invisibilidad().usedByEnemy();
                 break;
-            case E::DaleDale:
+            case E::DaleDaleCurse:
                 powers.daleDale().receive(m);
                 holds = powers.daleDale().cursed();
                 break;
-            case E::punchiWave:
+            case E::PunchiWave:
                 powers.punchi().start(aqui);
                 clock.advance(3 * Clock::kQuantaPerSecond);
                 f.imgCueva.visible = false;
@@ -164,9 +164,9 @@ struct GateSetup : PowersOverFake {
     }
     // The victim's side; Remote stands at the launch point. Answers whether it acknowledged.
     bool receive(const Row& row) {
-        if (state != E::remoteOffField && state != E::ZonaCercana) f.Remote.move(kX, kY);
-        net::AttackMessage m{kX / 15, kY / 15, row.grupo, row.button, {}, 0};
-        if (net::AttackMessage::carriesPath(row.grupo, row.button))
+        if (state != E::RemoteOffField && state != E::ZonaCercana) f.Remote.move(kX, kY);
+        net::AttackMessage m{kX / 15, kY / 15, row.group, row.button, {}, 0};
+        if (net::AttackMessage::carriesPath(row.group, row.button))
             m.movimiento = writePath(drawPath(ctx.random(), 1, 0));
         frame.RecibirAtaque(m);
         return ctx.sentWithCode(net::Code::AttackAck) == QStringList{net::buildAttackAck(0)};
@@ -174,8 +174,8 @@ struct GateSetup : PowersOverFake {
     // The attacker's start of a queued launch; answers whether the power was used up.
     bool start(const Row& row) {
         // The first portal of a pair never uses the extra up: this start is the second one.
-        if (row.button == 5 && row.grupo == 1) f.imgPortal1.visible = true;
-        s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(row.grupo), static_cast<std::int16_t>(row.button)});
+        if (row.button == 5 && row.group == 1) f.imgPortal1.visible = true;
+        s.ColaAtaques.push_back({kX, kY, static_cast<std::int16_t>(row.group), static_cast<std::int16_t>(row.button)});
         const bool before = row.button == 4 ? frame.specialUsed() : frame.extraUsed();
         frame.Atacar2(2);
         const bool after = row.button == 4 ? frame.specialUsed() : frame.extraUsed();
@@ -190,19 +190,19 @@ TEST(GatingTable, EachPowerAgainstEachState) {
             {
                 GateSetup m(row, state);
                 const std::size_t queued = m.s.ColaAtaques.size();
-                EXPECT_EQ(m.launch(row), !row.lanzar.count(state)) << "launch";
+                EXPECT_EQ(m.launch(row), !row.refuseLaunch.count(state)) << "launch";
                 // A queued power adds its record when it is launched; F1 also during the countdown.
-                const bool queues = row.button >= 4 && (!row.lanzar.count(state) ||
-                                                        (row.button == 5 && state == E::CuentaReinicio));
+                const bool queues = row.button >= 4 && (!row.refuseLaunch.count(state) ||
+                                                        (row.button == 5 && state == E::RestartCountdown));
                 EXPECT_EQ(m.s.ColaAtaques.size(), queued + (queues ? 1 : 0)) << "queue";
             }
             {
                 GateSetup m(row, state);
-                EXPECT_EQ(m.receive(row), !row.recibir.count(state)) << "reception";
+                EXPECT_EQ(m.receive(row), !row.refuseReception.count(state)) << "reception";
             }
             if (row.button >= 4) {
                 GateSetup m(row, state);
-                EXPECT_EQ(m.start(row), !row.iniciar.count(state)) << "start";
+                EXPECT_EQ(m.start(row), !row.refuseStart.count(state)) << "start";
                 EXPECT_TRUE(m.ctx.sent.isEmpty()) << "a start sends nothing";
             }
         }
@@ -214,7 +214,7 @@ TEST(GatingTable, EachPowerAgainstEachState) {
 TEST(GatingTable, AttackMessagesCarryThePositionGroupButtonAndNumber) {
     for (const Row& row : kTable) {
         SCOPED_TRACE(row.name);
-        GateSetup m(row, E::Ninguno);
+        GateSetup m(row, E::None);
         m.launch(row);
         const QStringList sent = m.ctx.sentWithCode(net::Code::Attack);
         ASSERT_EQ(sent.size(), 1);
@@ -222,12 +222,12 @@ TEST(GatingTable, AttackMessagesCarryThePositionGroupButtonAndNumber) {
         ASSERT_TRUE(readBack.has_value());
         EXPECT_EQ(readBack->x, kX / 15);
         EXPECT_EQ(readBack->y, kY / 15);
-        EXPECT_EQ(readBack->grupoAtaque, row.grupo);
+        EXPECT_EQ(readBack->grupoAtaque, row.group);
         EXPECT_EQ(readBack->button, row.button);
         EXPECT_EQ(readBack->numId, row.button >= 4 ? 2 : 0);
         if (row.button >= 4) {
             EXPECT_EQ(m.s.ColaAtaques.back(),
-                      (AtaqueEnCola{kX, kY, static_cast<std::int16_t>(row.grupo), static_cast<std::int16_t>(row.button)}));
+                      (AtaqueEnCola{kX, kY, static_cast<std::int16_t>(row.group), static_cast<std::int16_t>(row.button)}));
         }
     }
 }
@@ -239,19 +239,19 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         const char* name;
         int button;
         int slot1;
-        SlotState state;
+        GameState state;
         bool tope;
         bool toma;
     };
     const Caso casos[] = {
-        {"ray launched", 1, 0, E::Ninguno, false, true},
+        {"ray launched", 1, 0, E::None, false, true},
         {"ray near the enemy", 1, 0, E::ZonaCercana, false, true},
-        {"ray cap", 1, 0, E::Ninguno, true, false},
-        {"bichito cap", 2, 1, E::Ninguno, true, false},
-        {"special used", 4, 0, E::specialUsed, false, true},
-        {"unknown button", 3, 0, E::Ninguno, false, true},
-        {"countdown", 1, 0, E::CuentaReinicio, false, false},
-        {"telekinesis", 1, 2, E::TelequinesisRemota, false, false},
+        {"ray cap", 1, 0, E::None, true, false},
+        {"bichito cap", 2, 1, E::None, true, false},
+        {"special used", 4, 0, E::SpecialUsed, false, true},
+        {"unknown button", 3, 0, E::None, false, true},
+        {"countdown", 1, 0, E::RestartCountdown, false, false},
+        {"telekinesis", 1, 2, E::EnemyTelekinesis, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
@@ -276,7 +276,7 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
 TEST(GatingTable, AcknowledgementsOutsideTheQueueStartNothing) {
     for (const int frameNumber : {0, 1, 3, -1, 1000}) {
         SCOPED_TRACE(frameNumber);
-        GateSetup m(kTable[4], E::Ninguno);  // Fiiium in slot 2
+        GateSetup m(kTable[4], E::None);  // Fiiium in slot 2
         m.s.ColaAtaques.push_back({kX, kY, 0, 4});
         m.frame.Atacar2(frameNumber);
         EXPECT_FALSE(m.frame.specialUsed());
