@@ -136,7 +136,7 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
     ASSERT_TRUE(p.invitar());
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
     ASSERT_TRUE(p.abiertas());
-    const Battle& atB = batallaDe(p.b).battle();
+    const Battle& enB = batallaDe(p.b).battle();
 
     // A's pointer over A's field: B's Remote follows, in twips.
     p.a.fake.front = true;
@@ -144,14 +144,14 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
     QMouseEvent move(QEvent::MouseMove, QPointF(100, 50), vistaA.mapToGlobal(QPointF(100, 50)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&vistaA, &move);
-    ASSERT_TRUE(waitFor([&] { return atB.field().Remote.left == 1500; }, {&p.a, &p.b}));
-    EXPECT_EQ(atB.field().Remote.top, 750);
+    ASSERT_TRUE(waitFor([&] { return enB.field().Remote.left == 1500; }, {&p.a, &p.b}));
+    EXPECT_EQ(enB.field().Remote.top, 750);
     EXPECT_EQ(contar(p.b.received, QStringLiteral("Þ#100|50")), 1);
 
     // A's window loses the front: A's cursor is parked off the field on B's side, once.
     p.a.fake.front = false;
-    ASSERT_TRUE(waitFor([&] { return atB.field().Remote.left == -555; }, {&p.a, &p.b}));
-    EXPECT_EQ(atB.field().Remote.top, -555);
+    ASSERT_TRUE(waitFor([&] { return enB.field().Remote.left == -555; }, {&p.a, &p.b}));
+    EXPECT_EQ(enB.field().Remote.top, -555);
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(2);
         p.a.step();
