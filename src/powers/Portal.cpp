@@ -10,8 +10,8 @@ using namespace portal;
 
 Portal::Portal(PowerContext& ctx)
     : ctx_(ctx),
-      tmrPortal_(ctx.clock(), kFlareInterval, false, [this] { tmrDestelloTimer(ownPair()); }),
-      tmrPortalRemote_(ctx.clock(), kFlareInterval, false, [this] { tmrDestelloTimer(enemyPair()); }) {}
+      tmrPortal_(ctx.clock(), kFlareInterval, false, [this] { flareTick(ownPair()); }),
+      tmrPortalRemote_(ctx.clock(), kFlareInterval, false, [this] { flareTick(enemyPair()); }) {}
 
 Portal::PortalPair Portal::ownPair() {
     Field& f = ctx_.field();
@@ -39,14 +39,14 @@ void Portal::centre(Picture& portal, double x, double y) {
 // Portal 1 first, then portal 2, which links the pair: placed under the pointer, it waits for the
 // pointer to leave the portals before it takes anyone anywhere. Answers whether the pair is
 // complete.
-bool Portal::place(PortalPair par, double x, double y) {
-    if (!par.one.visible) {
-        centre(par.one, x, y);
+bool Portal::place(PortalPair pair, double x, double y) {
+    if (!pair.one.visible) {
+        centre(pair.one, x, y);
         return false;
     }
-    if (!par.other.visible) {
-        par.one.Tag = true;
-        centre(par.other, x, y);
+    if (!pair.other.visible) {
+        pair.one.Tag = true;
+        centre(pair.other, x, y);
     }
     return true;
 }
@@ -61,18 +61,18 @@ void Portal::receive(const net::AttackMessage&) {
 void Portal::MouseMove(WhichPortal entered, float X, float Y) {
     const bool own = entered == WhichPortal::Portal1 || entered == WhichPortal::Portal2;
     const bool isOne = entered == WhichPortal::Portal1 || entered == WhichPortal::PortalRemote1;
-    PortalPair par = own ? ownPair() : enemyPair();
+    PortalPair pair = own ? ownPair() : enemyPair();
     // Portal 1 leads somewhere only once portal 2 is there.
-    const bool salta = !par.one.Tag && (!isOne || par.other.visible);
+    const bool salta = !pair.one.Tag && (!isOne || pair.other.visible);
     if (salta) {
-        par.one.Tag = true;
-        const Picture& destino = isOne ? static_cast<const Picture&>(par.other) : par.one;
+        pair.one.Tag = true;
+        const Picture& destino = isOne ? static_cast<const Picture&>(pair.other) : pair.one;
         movePointerFromCorner(ctx_, destino.left + destino.width * kFractionX,
                                  destino.top + destino.height * kFractionY);
-        if (!par.destello.enabled()) {
-            par.destello.Tag = false;
-            par.frame = 0;
-            par.destello.setEnabled(true);
+        if (!pair.flare.enabled()) {
+            pair.flare.Tag = false;
+            pair.frame = 0;
+            pair.flare.setEnabled(true);
         }
     }
     ctx_.MandarPos(X, Y, true);
@@ -80,30 +80,30 @@ void Portal::MouseMove(WhichPortal entered, float X, float Y) {
 
 // Every 10 ms after a jump: both portals of the pair show flash frames 0 to 6 and back to 0, then
 // their resting pictures. Low consumption shows no flash.
-void Portal::tmrDestelloTimer(PortalPair par) {
+void Portal::flareTick(PortalPair pair) {
     if (ctx_.state().BajoConsumo) {
-        par.destello.setEnabled(false);
+        pair.flare.setEnabled(false);
         return;
     }
-    const auto showMatch = [&par](int k) {
-        par.one.picture = QString::fromLatin1(pictures::kPortal1Frames[static_cast<std::size_t>(k)].file);
-        par.other.picture = QString::fromLatin1(pictures::kPortal2Frames[static_cast<std::size_t>(k)].file);
+    const auto showMatch = [&pair](int k) {
+        pair.one.picture = QString::fromLatin1(pictures::kPortal1Frames[static_cast<std::size_t>(k)].file);
+        pair.other.picture = QString::fromLatin1(pictures::kPortal2Frames[static_cast<std::size_t>(k)].file);
     };
-    if (!par.destello.Tag) {
-        showMatch(par.frame);
-        par.frame += 1;
-        if (par.frame == kFrames) {
-            par.destello.Tag = true;
-            par.frame = kFrames - 1;
+    if (!pair.flare.Tag) {
+        showMatch(pair.frame);
+        pair.frame += 1;
+        if (pair.frame == kFrames) {
+            pair.flare.Tag = true;
+            pair.frame = kFrames - 1;
         }
         return;
     }
-    showMatch(par.frame);
-    par.frame -= 1;
-    if (par.frame >= 0) return;
-    par.one.picture = QString::fromLatin1(pictures::kPortalBlue.file);
-    par.other.picture = QString::fromLatin1(pictures::kPortalOrange.file);
-    par.destello.setEnabled(false);
+    showMatch(pair.frame);
+    pair.frame -= 1;
+    if (pair.frame >= 0) return;
+    pair.one.picture = QString::fromLatin1(pictures::kPortalBlue.file);
+    pair.other.picture = QString::fromLatin1(pictures::kPortalOrange.file);
+    pair.flare.setEnabled(false);
 }
 
 }  // namespace zorvan

@@ -57,14 +57,14 @@ private:
     struct PortalPair {
         Tagged<Picture, bool>& one;
         Picture& other;
-        TaggedTimer<bool>& destello;
+        TaggedTimer<bool>& flare;
         int& frame;
     };
     PortalPair ownPair();
     PortalPair enemyPair();
     static void centre(Picture& portal, double x, double y);
-    static bool place(PortalPair par, double x, double y);
-    void tmrDestelloTimer(PortalPair par);
+    static bool place(PortalPair pair, double x, double y);
+    void flareTick(PortalPair pair);
 
     PowerContext& ctx_;
     int portalFrame_ = 0;
