@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev curl
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps desktop-file-utils
+  xvfb xauth x11-apps desktop-file-utils openbox
   fonts-dejavu-core fonts-freefont-ttf fonts-play fonts-liberation2
 )
 

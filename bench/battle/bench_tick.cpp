@@ -15,7 +15,7 @@
 #include "battle/BattleHost.h"
 #include "net/Messages.h"
 #include "powers/Bichito.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Scene {
         Random r(9);
         for (int i = 0; i < 15; ++i) battle.RecibirAtaque({400, 400 + 12.0 * i, 0, 1, {}, 0});
         for (int i = 0; i < 10; ++i)
-            battle.RecibirAtaque({100 + 50.0 * i, 480, 1, 1, EscribirCamino(SortearCamino(r, i % 2, 1)), 0});
+            battle.RecibirAtaque({100 + 50.0 * i, 480, 1, 1, writePath(drawPath(r, i % 2, 1)), 0});
         for (int i = 0; i < 3; ++i) battle.RecibirAtaque({150 + 200.0 * i, 560, 2, 1, {}, 0});
 
         // The own objects in the upper half.
@@ -57,7 +57,7 @@ struct Scene {
     }
 
     bool fullLoad() const {
-        const Poderes& p = battle.poderes();
+        const Powers& p = battle.powers();
         return p.pumPum().imgRayo().size() == 15 && p.pumPum().imgRayoRemote().size() == 15 &&
                p.bichito().imgBichito().size() == 10 && p.bichito().imgBichitoRemote().size() == 10 &&
                p.golpeLoco().imgGolpeLoco().size() == 6;

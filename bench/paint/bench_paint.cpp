@@ -73,12 +73,12 @@ struct Scene {
     // An ordinary match a few seconds in: the enemy's cursor on the field, a hit taken on each
     // side, chat lines.
     void ordinaria() {
-        battle.RecibirPosicion(470, 330);
-        battle.RecibirChat(QStringLiteral("listo? vamos"));
+        battle.receivePosition(470, 330);
+        battle.receiveChat(QStringLiteral("listo? vamos"));
         type(QStringLiteral("Hola Beto"));
         battle.KeyDown(13, 0);
         type(QStringLiteral("suerte"));
-        battle.RecibirSalud(163);
+        battle.receiveHealth(163);
         battle.AplicarDanio(24);
         clock.advance(64);
     }
@@ -101,7 +101,7 @@ struct Scene {
         for (int i = 0; i < 4; ++i) add(pictures::kGolpeLocoFrames[i * 4], 1000 + i * 2800, 4300);
         add(pictures::kRayito, 6000, 3000);
         view.painter().setPowerPictures([this](const PictureVisitor& visit) {
-            for (const Picture& p : powers) visit(p, MouseRoute::Campo);
+            for (const Picture& p : powers) visit(p, MouseRoute::AsField);
         });
         for (auto* portal : {static_cast<Picture*>(&f.imgPortal1), &f.imgPortal2,
                              static_cast<Picture*>(&f.imgPortalRemote1), &f.imgPortalRemote2})
@@ -143,15 +143,15 @@ double cpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Medidas {
+struct Measures {
     std::vector<double> ms, cpu;
-    Medidas() {
+    Measures() {
         ms.reserve(4096);
         cpu.reserve(4096);
     }
 };
 
-void informar(benchmark::State& state, Medidas& m) {
+void report(benchmark::State& state, Measures& m) {
     if (m.ms.empty()) return;
     state.counters["median_ms"] = percentil(m.ms, 0.5);
     state.counters["p99_ms"] = percentil(m.ms, 0.99);
@@ -165,7 +165,7 @@ void BM_PaintFrameImage(benchmark::State& state) {
     Scene scene;
     scene.cargaCompleta();
     QImage image(800, 600, QImage::Format_RGB32);
-    Medidas m;
+    Measures m;
     for (auto _ : state) {
         scene.paso();
         QElapsedTimer t;
@@ -178,7 +178,7 @@ void BM_PaintFrameImage(benchmark::State& state) {
         m.ms.push_back(t.nsecsElapsed() / 1e6);
         benchmark::DoNotOptimize(image.constBits());
     }
-    informar(state, m);
+    report(state, m);
 }
 BENCHMARK(BM_PaintFrameImage)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
@@ -186,12 +186,12 @@ BENCHMARK(BM_PaintFrameImage)->Iterations(3000)->Unit(benchmark::kMillisecond);
 void BM_PaintFrameWindow(benchmark::State& state) {
     Scene scene;
     scene.cargaCompleta();
-    scene.view.mostrar();
+    scene.view.showMatch();
     if (!QTest::qWaitForWindowExposed(&scene.view, 5000)) {
         state.SkipWithError("the window was not shown");
         return;
     }
-    Medidas m;
+    Measures m;
     for (auto _ : state) {
         scene.paso();
         QElapsedTimer t;
@@ -202,7 +202,7 @@ void BM_PaintFrameWindow(benchmark::State& state) {
         m.ms.push_back(t.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
-    informar(state, m);
+    report(state, m);
 }
 
 int screenshot(const QString& path, bool full) {

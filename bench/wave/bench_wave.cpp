@@ -14,13 +14,13 @@
 // kept_MB (the most decoded frames held at once); for the wave also the p99 of the tick's two
 // parts, painting the frame (paint_p99_ms) and asking for the frames ahead (ahead_p99_ms).
 // Goal: p99 under 2.3 ms (15% of the quantum) even under load, under 32 MB kept, no missed frame.
-// On a shared machine compare the wave with BM_SoloPintar, the same painting with nothing else.
+// On a shared machine compare the wave with BM_PaintOnly, the same painting with nothing else.
 #include "battle/Battle.h"
 #include "battle/BattleHost.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Pictures.h"
 
@@ -51,7 +51,7 @@ QString resFolder = QStringLiteral(ZORVAN_RES_DIR);
 
 constexpr auto kQuantum = std::chrono::nanoseconds(15'625'000);
 // The wave's first frames are made ready while its cave waits three seconds; here far less.
-constexpr auto kCuentaPrevia = std::chrono::milliseconds(500);
+constexpr auto kCountBefore = std::chrono::milliseconds(500);
 
 double cpuMs() {
     timespec t{};
@@ -66,25 +66,25 @@ public:
         if (!activa) return;
         const unsigned n = std::max(1u, std::thread::hardware_concurrency());
         for (unsigned i = 0; i < n; ++i)
-            hilos_.emplace_back([this] {
+            threads_.emplace_back([this] {
                 volatile std::uint64_t x = 0;
-                while (!fin_.load(std::memory_order_relaxed)) x = x + 1;
+                while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
             });
     }
     ~Carga() {
-        fin_ = true;
-        for (auto& t : hilos_) t.join();
+        stop_ = true;
+        for (auto& t : threads_) t.join();
     }
 
 private:
-    std::atomic<bool> fin_{false};
-    std::vector<std::thread> hilos_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
-struct Muestras {
+struct Samples {
     std::vector<double> pared;
     std::vector<double> cpu;
-    void Agregar(double p, double c) {
+    void add(double p, double c) {
         pared.push_back(p);
         cpu.push_back(c);
     }
@@ -93,7 +93,7 @@ struct Muestras {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
     }
-    void Informar(benchmark::State& state) const {
+    void Report(benchmark::State& state) const {
         state.counters["p50_ms"] = Percentil(pared, 0.5);
         state.counters["p99_ms"] = Percentil(pared, 0.99);
         state.counters["max_ms"] = Percentil(pared, 1.0);
@@ -102,153 +102,149 @@ struct Muestras {
     }
 };
 
-// Frames from `primero` to `ultimo`, one a quantum on an absolute schedule. The tick's work is
+// Frames from `first` to `last`, one a quantum on an absolute schedule. The tick's work is
 // timed; the rest of the quantum is slept.
-template <class Trabajo>
-void Recorrer(int primero, int ultimo, Muestras& m, Trabajo&& trabajo) {
+template <class Work>
+void Walk(int first, int last, Samples& m, Work&& work) {
     auto siguiente = Reloj::now() + kQuantum;
-    for (int n = primero; n <= ultimo; ++n) {
+    for (int n = first; n <= last; ++n) {
         std::this_thread::sleep_until(siguiente);
         siguiente += kQuantum;
         const auto t0 = Reloj::now();
         const double c0 = cpuMs();
-        trabajo(n);
+        work(n);
         const double c1 = cpuMs();
         const auto t1 = Reloj::now();
-        m.Agregar(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0);
+        m.add(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0);
     }
 }
 
 // The wave with frames made ready ahead: the cave's lead, then 65 frames.
-void BM_OlaPreparada(benchmark::State& state) {
+void BM_WavePrepared(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
-    QImage ventana(800, 600, QImage::Format_RGB32);
-    Muestras m;
+    QImage shot(800, 600, QImage::Format_RGB32);
+    Samples m;
     std::vector<double> pintura, adelante;  // the tick's two parts
-    int perdidos = 0;
+    int misses = 0;
     std::int64_t maximo = 0;
     for (auto _ : state) {
         WaveFrames w(resFolder);
-        w.fijar();
-        w.preparar(1);
-        std::this_thread::sleep_for(kCuentaPrevia);
-        Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
+        w.pinFlashFrames();
+        w.prepare(1);
+        std::this_thread::sleep_for(kCountBefore);
+        Walk(1, pictures::kWaveFrameCount, m, [&](int n) {
             const auto t0 = Reloj::now();
             {
-                QPainter p(&ventana);
-                w.pintar(p, n);
+                QPainter p(&shot);
+                w.paint(p, n);
             }
             const auto t1 = Reloj::now();
-            w.preparar(n);
+            w.prepare(n);
             pintura.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             adelante.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t1).count());
         });
-        w.preparar(0);
-        perdidos += w.perdidos();
-        maximo = std::max(maximo, w.bytesMaximos());
+        w.prepare(0);
+        misses += w.misses();
+        maximo = std::max(maximo, w.peakBytes());
     }
-    m.Informar(state);
-    state.counters["missed"] = perdidos;
+    m.Report(state);
+    state.counters["missed"] = misses;
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
-    state.counters["paint_p99_ms"] = Muestras::Percentil(pintura, 0.99);
-    state.counters["ahead_p99_ms"] = Muestras::Percentil(adelante, 0.99);
+    state.counters["paint_p99_ms"] = Samples::Percentil(pintura, 0.99);
+    state.counters["ahead_p99_ms"] = Samples::Percentil(adelante, 0.99);
 }
 
 // The field flash: it starts the quantum after the power that causes it, with only the frames
 // kept for the match ready; the rest are made ready as it goes.
-void BM_DestelloPreparado(benchmark::State& state) {
+void BM_FlashPrepared(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
-    QImage ventana(800, 600, QImage::Format_RGB32);
-    Muestras m;
-    int perdidos = 0;
+    QImage shot(800, 600, QImage::Format_RGB32);
+    Samples m;
+    int misses = 0;
     std::int64_t maximo = 0;
     for (auto _ : state) {
         WaveFrames w(resFolder);
-        w.fijar();
-        w.esperar();
-        w.preparar(pictures::kFlashFirstFrame);  // the quantum of the power: the flash is due next
-        Recorrer(pictures::kFlashFirstFrame, pictures::kWaveFrameCount, m, [&](int n) {
+        w.pinFlashFrames();
+        w.waitIdle();
+        w.prepare(pictures::kFlashFirstFrame);  // the quantum of the power: the flash is due next
+        Walk(pictures::kFlashFirstFrame, pictures::kWaveFrameCount, m, [&](int n) {
             {
-                QPainter p(&ventana);
-                w.pintar(p, n);
+                QPainter p(&shot);
+                w.paint(p, n);
             }
-            w.preparar(n);
+            w.prepare(n);
         });
-        perdidos += w.perdidos();
-        maximo = std::max(maximo, w.bytesMaximos());
+        misses += w.misses();
+        maximo = std::max(maximo, w.peakBytes());
     }
-    m.Informar(state);
-    state.counters["missed"] = perdidos;
+    m.Report(state);
+    state.counters["missed"] = misses;
     state.counters["kept_MB"] = static_cast<double>(maximo) / (1 << 20);
 }
 
 // The floor: painting frames decoded long before (a dozen in turn, as the wave's are), nothing
 // else. What the machine's other work adds to a tick of this size shows here.
-void BM_SoloPintar(benchmark::State& state) {
+void BM_PaintOnly(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
-    QImage ventana(800, 600, QImage::Format_RGB32);
-    std::vector<QImage> cuadros;
+    QImage shot(800, 600, QImage::Format_RGB32);
+    std::vector<QImage> frames;
     for (int n = 1; n <= 13; ++n)
-        cuadros.push_back(QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(n))).read());
-    Muestras m;
+        frames.push_back(QImageReader(QDir(resFolder).filePath(pictures::waveFrameFile(n))).read());
+    Samples m;
     for (auto _ : state) {
-        Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
-            QPainter p(&ventana);
-            p.drawImage(0, 0, cuadros[static_cast<std::size_t>(n) % cuadros.size()]);
+        Walk(1, pictures::kWaveFrameCount, m, [&](int n) {
+            QPainter p(&shot);
+            p.drawImage(0, 0, frames[static_cast<std::size_t>(n) % frames.size()]);
         });
     }
-    m.Informar(state);
+    m.Report(state);
 }
 
 // Decoding the due frame inside its own tick.
-void BM_OlaDecodificadaEnElTick(benchmark::State& state) {
+void BM_WaveDecodedInTheTick(benchmark::State& state) {
     Carga carga(state.range(0) != 0);
-    QImage ventana(800, 600, QImage::Format_RGB32);
+    QImage shot(800, 600, QImage::Format_RGB32);
     const QDir carpeta(resFolder);
-    Muestras m;
+    Samples m;
     for (auto _ : state) {
-        Recorrer(1, pictures::kWaveFrameCount, m, [&](int n) {
-            QImageReader lector(carpeta.filePath(pictures::waveFrameFile(n)));
-            const QImage cuadro = lector.read();
-            QPainter p(&ventana);
-            p.drawImage(0, 0, cuadro);
+        Walk(1, pictures::kWaveFrameCount, m, [&](int n) {
+            QImageReader reader(carpeta.filePath(pictures::waveFrameFile(n)));
+            const QImage frame = reader.read();
+            QPainter p(&shot);
+            p.drawImage(0, 0, frame);
         });
     }
-    m.Informar(state);
+    m.Report(state);
 }
 
-BENCHMARK(BM_OlaPreparada)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DestelloPreparado)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SoloPintar)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OlaDecodificadaEnElTick)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WavePrepared)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlashPrepared)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOnly)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveDecodedInTheTick)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // ---- Screenshots ---------------------------------------------------------------------------------
 
-struct Silencio final : BattleHost {
+struct SilentHost final : BattleHost {
     void sendToPeer(const QString&) override {}
 };
 
 // One battle window over one battle, as the game composes them; the enemy's messages are
 // played straight into the battle.
-struct Ventana {
+struct BenchWindow {
     Clock clock;
     ModuleState state;
-    Silencio host;
+    SilentHost host;
     Battle battle{clock, state, host};
-    PictureCache fotos{resFolder};
-    WaveFrames cuadros{resFolder};
-    frmGame view{battle, fotos};
+    PictureCache pictures{resFolder};
+    WaveFrames frames{resFolder};
+    frmGame view{battle, pictures};
 
-    Ventana() {
+    BenchWindow() {
         battle.random().seed(5);
         state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
-        view.painter().setWaveFrames(&cuadros);
-        view.painter().setPowerPictures([this](const PictureVisitor& visitar) {
-            battle.poderes().VisitarImagenes([&visitar](const Picture& p, RutaDelMouse r) {
-                visitar(p, r == RutaDelMouse::Perdido ? MouseRoute::Perdido : MouseRoute::Campo);
-            });
-        });
+        view.painter().setWaveFrames(&frames);
+        view.painter().setPowerPictures([this](const PictureVisitor& visit) { battle.powers().visitPictures(visit); });
         battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("2"));
         clock.advance(64);
     }
@@ -256,35 +252,35 @@ struct Ventana {
     void Enemigo(double x, double y, int grupo, int button) {
         battle.RecibirAtaque(net::AttackMessage{x, y, grupo, button, {}, button >= 4 ? 2 : 0});
     }
-    int Guardar(const QString& ruta) {
+    int save(const QString& ruta) {
         view.afterQuantum();
-        const int cuadro = WaveFrames::numero(battle.field().frmGame.Picture);
-        if (cuadro > 0) cuadros.preparar(cuadro);
-        cuadros.esperar();
+        const int frame = WaveFrames::frameNumber(battle.field().frmGame.Picture);
+        if (frame > 0) frames.prepare(frame);
+        frames.waitIdle();
         return view.grab().save(ruta) ? 0 : 1;
     }
 };
 
 // The enemy's Punchi: the cave on the middle of the field, this player hidden in it, the wave
 // a third of the way through.
-int capturaCueva(const QString& ruta) {
-    Ventana v;
-    v.battle.RecibirPosicion(560, 150);
+int caveShot(const QString& ruta) {
+    BenchWindow v;
+    v.battle.receivePosition(560, 150);
     v.Enemigo(400, 300, 2, 4);
     const Picture& sensor = v.battle.field().imgCuevaSensor;
     v.battle.MandarPos(static_cast<float>(sensor.left + 200), static_cast<float>(sensor.top + 150));
-    v.battle.RecibirPosicion(520, 170);
+    v.battle.receivePosition(520, 170);
     v.clock.advance(192 + 22);
-    return v.Guardar(ruta);
+    return v.save(ruta);
 }
 
 // Both pairs of portals: this player's (blue and orange, one flashing after a jump) and the
 // enemy's, with an enemy ray that has just come out of the enemy's portal 2.
-int capturaPortales(const QString& ruta) {
-    Ventana v;
+int portalsShot(const QString& ruta) {
+    BenchWindow v;
     Battle& b = v.battle;
     b.imgPoderExtraMouseDown();  // invisibility -> portal
-    b.RecibirPosicion(600, 420);
+    b.receivePosition(600, 420);
     b.MandarPos(2250, 2400);
     b.KeyDown(112, 0);
     b.Atacar2(2);
@@ -294,13 +290,13 @@ int capturaPortales(const QString& ruta) {
     v.Enemigo(150, 390, 1, 5);
     v.Enemigo(520, 330, 1, 5);
     v.Enemigo(360, 395, 0, 1);  // a Pum Pum ray flying left into the enemy's portal 1
-    b.RecibirPosicion(600, 420);
+    b.receivePosition(600, 420);
     v.clock.advance(66);
     b.MandarPos(4000, 4000);
-    b.poderes().portal().MouseMove(CualPortal::Portal1, 2250, 2400);
+    b.powers().portal().MouseMove(WhichPortal::Portal1, 2250, 2400);
     b.MandarPos(9650, 2800, true);
     v.clock.advance(4);  // the jump's flash half open
-    return v.Guardar(ruta);
+    return v.save(ruta);
 }
 
 }  // namespace
@@ -322,10 +318,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (!cueva.isEmpty() || !portales.isEmpty()) {
-        int fallos = 0;
-        if (!cueva.isEmpty()) fallos += capturaCueva(cueva);
-        if (!portales.isEmpty()) fallos += capturaPortales(portales);
-        return fallos;
+        int failures = 0;
+        if (!cueva.isEmpty()) failures += caveShot(cueva);
+        if (!portales.isEmpty()) failures += portalsShot(portales);
+        return failures;
     }
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

@@ -8,32 +8,32 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::comoInt16;
-using batalla::detalle::entero;
+using namespace battle_consts;
+using battle_consts::detail::asInt16;
+using battle_consts::detail::wholeNumber;
 
 namespace {
 
 // Timer intervals of the frame, milliseconds.
-constexpr int kIntervaloVentanaActiva = 1;
-constexpr int kIntervaloCheckMusic = 1000;
-constexpr int kIntervaloPoderes = 1000;
-constexpr int kIntervaloRestart = 1000;
-constexpr int kIntervaloDolorRemote = 100;
-constexpr int kIntervaloEffect = 11;
-constexpr int kIntervaloBackEffect = 300;
+constexpr int kVentanaActivaInterval = 1;
+constexpr int kCheckMusicInterval = 1000;
+constexpr int kPoderesInterval = 1000;
+constexpr int kRestartInterval = 1000;
+constexpr int kDolorRemoteInterval = 100;
+constexpr int kEffectInterval = 11;
+constexpr int kBackEffectInterval = 300;
 
 // The top strip: margins between the bars and the icons, twips.
-constexpr double kMargenBarra = 120;
-constexpr double kSeparacionIconos = 135;
-constexpr double kExtraIconos = 270;
-constexpr double kCorrimientoEtiquetaSlot = 165;
+constexpr double kBarMargin = 120;
+constexpr double kIconGap = 135;
+constexpr double kIconExtra = 270;
+constexpr double kSlotLabelShift = 165;
 // The bottom lines: each chat line and the music box 240 twips above the next.
-constexpr double kPasoLineas = 240;
-constexpr double kCorrimientoCaptionMusica = 540;
-constexpr double kSubidaCaptionMusica = 15;
+constexpr double kLineStep = 240;
+constexpr double kMusicCaptionShift = 540;
+constexpr double kMusicCaptionRise = 15;
 
-bool esPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
+bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
 
 }  // namespace
 
@@ -41,21 +41,21 @@ Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
     : clock_(clock),
       state_(state),
       host_(host),
-      tmrVentanaActiva_(clock, kIntervaloVentanaActiva, [this] { tmrVentanaActivaTimer(); }, true),
-      tmrCheckMusic_(clock, kIntervaloCheckMusic, [this] { tmrCheckMusicTimer(); }, true),
-      tmrPoderes_(clock, kIntervaloPoderes, [this] { tmrPoderesTimer(); }),
-      tmrRestart_(clock, kIntervaloRestart, kCuentaReinicio, [this] { tmrRestartTimer(); }),
-      tmrDolorRemote_(clock, kIntervaloDolorRemote, kPasosDolor, [this] { tmrDolorRemoteTimer(); }),
-      tmrEffect_(clock, kIntervaloEffect, 1, [this] { tmrEffectTimer(); }),
-      tmrBackEffect_(clock, kIntervaloBackEffect, 0, [this] { tmrBackEffectTimer(); }) {
-    ReiniciarControles();
+      tmrVentanaActiva_(clock, kVentanaActivaInterval, [this] { tmrVentanaActivaTimer(); }, true),
+      tmrCheckMusic_(clock, kCheckMusicInterval, [this] { tmrCheckMusicTimer(); }, true),
+      tmrPoderes_(clock, kPoderesInterval, [this] { tmrPoderesTimer(); }),
+      tmrRestart_(clock, kRestartInterval, kRestartSeconds, [this] { tmrRestartTimer(); }),
+      tmrDolorRemote_(clock, kDolorRemoteInterval, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
+      tmrEffect_(clock, kEffectInterval, 1, [this] { tmrEffectTimer(); }),
+      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }) {
+    resetControls();
 }
 
 Battle::~Battle() = default;
 
 // Every control back to its design value: a new field, the bars and numbers as saved with the
 // window (empty bars), the frame's timers as at load.
-void Battle::ReiniciarControles() {
+void Battle::resetControls() {
     field_ = Field{};
     barPlayer_ = std::make_unique<HealthBar>(clock_, HealthBar::Variant::Green, field_.barPlayer.width);
     barRemote_ = std::make_unique<HealthBar>(clock_, HealthBar::Variant::Red, field_.barRemote.width);
@@ -67,14 +67,13 @@ void Battle::ReiniciarControles() {
     tmrCheckMusic_.setEnabled(true);
     tmrPoderes_.setEnabled(false);
     tmrRestart_.setEnabled(false);
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     tmrDolorRemote_.setEnabled(false);
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     tmrEffect_.setEnabled(false);
     tmrEffect_.Tag = 1;
     tmrBackEffect_.setEnabled(false);
     tmrBackEffect_.Tag = 0;
-    if (hooks_.Descargar) hooks_.Descargar();
 }
 
 // ---- Match set-up -------------------------------------------------------------------------------
@@ -83,28 +82,28 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     Field& f = field_;
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = entero(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;
-        f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+        f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     }
     tmrPoderes_.setEnabled(true);
 
     f.barPlayer.Tag = ownNick;
     f.barRemote.Tag = enemyNick;
-    if (auto salud = entero(state_.Condiciones[0])) {
-        barPlayer_->setMax(*salud);
-        barPlayer_->setValue(*salud);
-        barRemote_->setMax(*salud);
-        barRemote_->setValue(*salud);
-        lblPlayer_->setCaption(comoInt16(*salud));
-        lblRemote_->setCaption(comoInt16(*salud));
+    if (auto health = wholeNumber(state_.Condiciones[0])) {
+        barPlayer_->setMax(*health);
+        barPlayer_->setValue(*health);
+        barRemote_->setMax(*health);
+        barRemote_->setValue(*health);
+        lblPlayer_->setCaption(asInt16(*health));
+        lblRemote_->setCaption(asInt16(*health));
     }
     f.lblPlayer.Tag = 0;
     f.lblRemote.Tag = 0;
-    ActualizarTitulo();
-    state_.ReiniciarColaAtaques();
+    updateCaption();
+    state_.resetAttackQueue();
 
     f.frmGame.visible = true;
     host_.showBattleWindow();
@@ -117,17 +116,15 @@ void Battle::Cargar() {
     state_.PosLocalX = PosFuera;
     state_.PosLocalY = PosFuera;
     ElegirPoderes();
-    contadores_ = ContadoresDePoderes{};
+    counters_ = PowerCounters{};
     f.Remote.move(PosFuera, PosFuera);
 
-    // The client area becomes exactly 800 x 600 pixels whatever the border and caption.
+    // The client area becomes exactly 800 x 600 pixels whatever the border and caption; the
+    // outer size is known once the window manager has framed the window (frameMeasured).
     const TwipsPerPixel tpp = host_.twipsPerPixel();
-    const double bordeAncho = host_.frameWidthTwips();
-    const double bordeAlto = host_.frameHeightTwips();
-    f.frmGame.Width = PixelesATwips(kAnchoCampoPixeles, false, tpp) + bordeAncho;
-    f.frmGame.Height = PixelesATwips(kAltoCampoPixeles, true, tpp) + bordeAlto;
-    f.frmGame.ScaleWidth = f.frmGame.Width - bordeAncho;
-    f.frmGame.ScaleHeight = f.frmGame.Height - bordeAlto;
+    f.frmGame.ScaleWidth = PixelesATwips(kFieldWidthPixels, false, tpp);
+    f.frmGame.ScaleHeight = PixelesATwips(kFieldHeightPixels, true, tpp);
+    frameMeasured();
 
     if (state_.BajoConsumo) {
         f.frmGame.BackColor = colour::kBlack;
@@ -138,16 +135,16 @@ void Battle::Cargar() {
 
     const double W = f.frmGame.ScaleWidth;
     const double H = f.frmGame.ScaleHeight;
-    f.barPlayer.left = kMargenBarra;
+    f.barPlayer.left = kBarMargin;
     f.barPlayer.width = W / 2 - (f.imgIzqDer.width + f.imgPoderExtra.width + f.imgMedio.width +
-                                 kExtraIconos) / 2 - kSeparacionIconos;
+                                 kIconExtra) / 2 - kIconGap;
     f.lblPlayer.left = f.barPlayer.left;
     f.lblPlayer.top = f.barPlayer.top / 2;
     f.lblPlayer.width = f.barPlayer.width;
-    f.imgIzqDer.left = f.barPlayer.right() + kSeparacionIconos;
+    f.imgIzqDer.left = f.barPlayer.right() + kIconGap;
     f.imgPoderExtra.left = f.imgIzqDer.right();
     f.imgMedio.left = f.imgPoderExtra.right();
-    f.barRemote.left = f.imgMedio.right() + kSeparacionIconos;
+    f.barRemote.left = f.imgMedio.right() + kIconGap;
     f.barRemote.width = f.barPlayer.width;
     barPlayer_->setWidth(f.barPlayer.width);
     barRemote_->setWidth(f.barRemote.width);
@@ -158,38 +155,44 @@ void Battle::Cargar() {
     f.lblF1.width = f.imgPoderExtra.width;
     f.lblTime.left = f.imgIzqDer.right();
     f.lblTime.width = f.imgPoderExtra.width;
-    f.lblIzqDer.left = f.imgIzqDer.left - kCorrimientoEtiquetaSlot;
-    f.lblMedio.left = f.imgMedio.left - kCorrimientoEtiquetaSlot;
+    f.lblIzqDer.left = f.imgIzqDer.left - kSlotLabelShift;
+    f.lblMedio.left = f.imgMedio.left - kSlotLabelShift;
 
     f.lblTitle.width = W;
-    f.lblChat.top = H - kPasoLineas;
-    f.lblChatBox.top = f.lblChat.top - kPasoLineas;
-    f.lblChatBox2.top = f.lblChatBox.top - kPasoLineas;
+    f.lblChat.top = H - kLineStep;
+    f.lblChatBox.top = f.lblChat.top - kLineStep;
+    f.lblChatBox2.top = f.lblChatBox.top - kLineStep;
     f.lblChat.width = f.lblChatBox.width = f.lblChatBox2.width = W;
-    f.chkMusica.top = H - kPasoLineas;
-    f.chkMusica.left = W - kPasoLineas;
-    f.lblMusic.top = f.chkMusica.top - kSubidaCaptionMusica;
-    f.lblMusic.left = f.chkMusica.left - kCorrimientoCaptionMusica;
+    f.chkMusica.top = H - kLineStep;
+    f.chkMusica.left = W - kLineStep;
+    f.lblMusic.top = f.chkMusica.top - kMusicCaptionRise;
+    f.lblMusic.left = f.chkMusica.left - kMusicCaptionShift;
 }
 
-void Battle::Cerrar() {
+void Battle::frameMeasured() {
+    Window& w = field_.frmGame;
+    w.Width = w.ScaleWidth + host_.frameWidthTwips();
+    w.Height = w.ScaleHeight + host_.frameHeightTwips();
+}
+
+void Battle::close() {
     host_.closeMusic();
-    ReiniciarControles();
+    resetControls();
+    powers_.Descargar();
 }
 
 // The score line in the window's caption.
-void Battle::ActualizarTitulo() {
+void Battle::updateCaption() {
     Field& f = field_;
     f.frmGame.Caption = QStringLiteral("Zorvan: ") + f.barPlayer.Tag + QStringLiteral(" [") +
                         QString::number(f.lblPlayer.Tag) + QStringLiteral("] Vs ") + f.barRemote.Tag +
                         QStringLiteral(" [") + QString::number(f.lblRemote.Tag) + QStringLiteral("]");
 }
 
-int Battle::SaludMaxima() const { return entero(state_.Condiciones[0]).value_or(0); }
+int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
 
-void Battle::Enviar(const QString& message) {
-    const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
-    if (!chat && restartRunning()) return;
+void Battle::send(const QString& message) {
+    if (!net::isChat(message) && restartRunning()) return;
     host_.sendToPeer(message);
 }
 
@@ -197,13 +200,13 @@ void Battle::Enviar(const QString& message) {
 
 void Battle::MandarPos(float X, float Y, bool Portal) {
     // The off-field position goes out once, not again and again.
-    if (esPosFuera(X, Y) && esPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
+    if (isPosFuera(X, Y) && isPosFuera(state_.PosLocalX, state_.PosLocalY)) return;
     // Moves reach the peer only while the battle window is in front.
-    if (!esPosFuera(X, Y) && !host_.battleInFront()) return;
-    if (hooks_.PasoDaleDale) hooks_.PasoDaleDale();
-    if (hook(hooks_.TelequinesisPropia)) field_.Remote.move(X, Y);
+    if (!isPosFuera(X, Y) && !host_.battleInFront()) return;
+    powers_.daleDale().mouseStep();
+    if (powers_.telequinesis().usedByMe()) field_.Remote.move(X, Y);
     const TwipsPerPixel tpp = host_.twipsPerPixel();
-    Enviar(net::buildPosition(TwipsAPixeles(X, false, tpp), TwipsAPixeles(Y, true, tpp)));
+    send(net::buildPosition(TwipsAPixeles(X, false, tpp), TwipsAPixeles(Y, true, tpp)));
     state_.PosLocalX = X;
     state_.PosLocalY = Y;
     if (!Portal) {
@@ -213,7 +216,7 @@ void Battle::MandarPos(float X, float Y, bool Portal) {
     }
 }
 
-bool Battle::MouseMoveCampo(float X, float Y) {
+bool Battle::fieldMouseMove(float X, float Y) {
     MandarPos(X, Y, false);
     return host_.battleInFront();
 }
@@ -222,9 +225,7 @@ bool Battle::cmdTecladoLostFocus() const {
     return !TocaCursor(field_.chkMusica, state_.PosLocalX, state_.PosLocalY);
 }
 
-void Battle::Atacar(int button, float X, float Y) {
-    if (hooks_.Atacar) hooks_.Atacar(button, X, Y);
-}
+void Battle::Atacar(int button, float X, float Y) { powers_.frame().Atacar(button, X, Y); }
 
 void Battle::tmrVentanaActivaTimer() {
     if (!host_.battleInFront()) MandarPos(PosFuera, PosFuera, false);
@@ -244,16 +245,16 @@ void Battle::chkMusicaMouseUp() {
 
 // ---- What the peer sent -------------------------------------------------------------------------
 
-void Battle::RecibirChat(const QString& line) { MostrarLinea(line, colour::kRed); }
+void Battle::receiveChat(const QString& line) { showChatLine(line, colour::kRed); }
 
-bool Battle::RecibirPosicion(double xPixels, double yPixels) {
+bool Battle::receivePosition(double xPixels, double yPixels) {
     // While this player steers the enemy's cursor, the enemy's own reports are not applied.
-    if (hook(hooks_.TelequinesisPropia)) return false;
+    if (powers_.telequinesis().usedByMe()) return false;
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     const float x = PixelesATwips(xPixels, false, tpp);
     const float y = PixelesATwips(yPixels, true, tpp);
     field_.Remote.move(x, y);
-    if (hook(hooks_.TelequinesisRemota)) {
+    if (powers_.telequinesis().usedByEnemy()) {
         // The enemy's mouse drives the own cursor now.
         field_.imgLocal.move(x, y);
         field_.imgLocal.visible = true;
@@ -263,9 +264,9 @@ bool Battle::RecibirPosicion(double xPixels, double yPixels) {
     return true;
 }
 
-bool Battle::RecibirSalud(int health) {
-    if (health > SaludMaxima()) return false;
-    lblRemote_->setCaption(comoInt16(health));
+bool Battle::receiveHealth(int health) {
+    if (health > maxHealth()) return false;
+    lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();
@@ -275,11 +276,16 @@ bool Battle::RecibirSalud(int health) {
 void Battle::RecibirAtaque(const net::AttackMessage& m) {
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     field_.Remote.move(PixelesATwips(m.x, false, tpp), PixelesATwips(m.y, true, tpp));
-    if (hooks_.RecibirAtaque) hooks_.RecibirAtaque(m);
+    powers_.frame().RecibirAtaque(m);
 }
 
-void Battle::Atacar2(int numId) {
-    if (hooks_.Atacar2) hooks_.Atacar2(numId);
-}
+void Battle::Atacar2(int numId) { powers_.frame().Atacar2(numId); }
+
+// ---- The powers' way back -----------------------------------------------------------------------
+
+int Battle::ownHealth() const { return lblPlayer_->caption(); }
+TwipsPerPixel Battle::twipsPerPixel() { return host_.twipsPerPixel(); }
+void Battle::movePointer(double xTwips, double yTwips) { host_.movePointer(xTwips, yTwips); }
+bool Battle::hasPicture(const QString& file) { return host_.hasPicture(file); }
 
 }  // namespace zorvan

@@ -7,43 +7,42 @@
 #include "battle/BattleHost.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
-#include "battle/PowerHooks.h"
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
-#include "powers/ContadoresDePoderes.h"
+#include "powers/PowerContext.h"
+#include "powers/PowerCounters.h"
+#include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 
 namespace zorvan {
 
-class Poderes;
-class PoderesDeBatalla;
-
-namespace batalla {
+namespace battle_consts {
 // Seconds of the restart countdown after a match ends.
-inline constexpr int kCuentaReinicio = 5;
+inline constexpr int kRestartSeconds = 5;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
-inline constexpr int kPasosDolor = 10;
+inline constexpr int kPainSteps = 10;
 // The field flash: the last sixteen frames of the Punchi wave.
-inline constexpr int kPrimerCuadroEfecto = 50;
-inline constexpr int kUltimoCuadroEfecto = 65;
+inline constexpr int kFirstFlashFrame = 50;
+inline constexpr int kLastFlashFrame = 65;
 // The chat input line: the prompt and the longest caption (prompt included).
 inline const QString kPrompt = QStringLiteral(">> ");
-inline constexpr int kLargoChat = 78;
+inline constexpr int kChatLineLength = 78;
 // The field's client area in pixels.
-inline constexpr int kAnchoCampoPixeles = 800;
-inline constexpr int kAltoCampoPixeles = 600;
-}  // namespace batalla
+inline constexpr int kFieldWidthPixels = 800;
+inline constexpr int kFieldHeightPixels = 600;
+}  // namespace battle_consts
 
 // The battle window's logic (frmGame): the field, the frame's timers on the clock, the health
 // bars and numbers, and the procedures the lobby, the dispatcher, the view and the powers call.
-// It is created when the program loads (hidden), shown by AbrirBatalla and reset by Cerrar.
-// It reaches the outside only through its BattleHost.
-class Battle {
+// It is created when the program loads (hidden), shown by AbrirBatalla and reset by close.
+// It reaches the outside only through its BattleHost. It owns its powers and calls them
+// directly; they reach back only through the PowerContext it implements.
+class Battle final : private PowerContext {
 public:
     Battle(Clock& clock, ModuleState& state, BattleHost& host);
-    ~Battle();
+    ~Battle() override;
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 
@@ -55,17 +54,20 @@ public:
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick);
     // Lays the field out for the client area and resets the cursors; draws the first powers.
     void Cargar();
+    // The window manager framed the window or changed its frame: the outer size (Width, Height)
+    // follows the frame the host measures now; the client area stays.
+    void frameMeasured();
     // The window is unloaded (the lobby ends the match): the music closes and every control goes
     // back to its design value. The lobby calls it; a player's close of the window reaches the
     // lobby first (host.battleClosed), which then ends the match through here.
-    void Cerrar();
+    void close();
 
     // ---- Cursors -----------------------------------------------------------------------------
     // The own pointer at a field point, twips. Portal: reported by a portal picture.
-    void MandarPos(float X, float Y, bool Portal = false);
+    void MandarPos(float X, float Y, bool Portal = false) override;
     // The pointer moved over the window (or anything forwarded to it): MandarPos, then answers
     // whether the keyboard sink should take the focus (the window is in front).
-    bool MouseMoveCampo(float X, float Y);
+    bool fieldMouseMove(float X, float Y);
     // The keyboard sink lost the focus: answers whether it takes it back (it does unless the own
     // cursor is over the music check box, which must stay clickable).
     bool cmdTecladoLostFocus() const;
@@ -80,24 +82,27 @@ public:
 
     // ---- Health, defeat and restart ----------------------------------------------------------
     // The own player took a hit (the restart countdown ignores it).
-    void AplicarDanio(int danio);
+    void AplicarDanio(int danio) override;
     void Perder();
     void Ganar();
     void DolorRemote();
-    void Efectito();
+    void Efectito() override;
 
     // ---- Keyboard and chat -------------------------------------------------------------------
     // A key pressed while the battle has the keyboard: the key's virtual-key code and the shift
     // state (1 Shift, 2 Ctrl, 4 Alt; AltGr arrives as 6).
     void KeyDown(int keyCode, int shift);
+    // Text the player's keyboard layout produced: each character the chat accepts (chatAccepts)
+    // is added to the input line, up to its longest; every other character types nothing.
+    void TypeText(const QString& text);
 
     // ---- What the peer sent (the dispatcher calls these; it sends the replies) ----------------
     // A chat line from the peer.
-    void RecibirChat(const QString& line);
+    void receiveChat(const QString& line);
     // The enemy's pointer, pixels. False when refused (this player's telekinesis steers Remote).
-    bool RecibirPosicion(double xPixels, double yPixels);
+    bool receivePosition(double xPixels, double yPixels);
     // The enemy's health after a hit. False when refused (above the agreed maximum). May win.
-    bool RecibirSalud(int health);
+    bool receiveHealth(int health);
     // A launched power: Remote moves to the launch point, then the powers take it.
     void RecibirAtaque(const net::AttackMessage& m);
     // An acknowledgement of a queued attack (0 up to the queue's highest number).
@@ -110,26 +115,25 @@ public:
     // ---- State for the lobby, the dispatcher, the view and the powers --------------------------
     bool shown() const { return field_.frmGame.visible; }
     // tmrRestart runs: a match has just ended; only chat crosses the link.
-    bool restartRunning() const { return tmrRestart_.enabled(); }
+    bool restartRunning() const override { return tmrRestart_.enabled(); }
     // Sends a peer message; everything but chat is dropped during the restart countdown.
-    void Enviar(const QString& message);
+    void send(const QString& message) override;
     // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
-    QString TituloDeCuenta() const;
+    QString countdownTitle() const override;
     // The agreed maximum health (Condiciones(0)); 0 when not a number.
-    int SaludMaxima() const;
+    int maxHealth() const;
 
-    Field& field() { return field_; }
+    Field& field() override { return field_; }
     const Field& field() const { return field_; }
-    ModuleState& state() { return state_; }
+    ModuleState& state() override { return state_; }
     const ModuleState& state() const { return state_; }
     BattleHost& host() { return host_; }
-    Clock& clock() { return clock_; }
-    Random& random() { return random_; }
-    PowerHooks& hooks() { return hooks_; }
-    ContadoresDePoderes& contadores() { return contadores_; }
+    Clock& clock() override { return clock_; }
+    Random& random() override { return random_; }
+    PowerCounters& counters() override { return counters_; }
     // Every power of this battle (the view paints their pictures; the Bot reads them).
-    Poderes& poderes();
-    const Poderes& poderes() const;
+    Powers& powers() { return powers_; }
+    const Powers& powers() const { return powers_; }
 
     HealthBar& barPlayer() { return *barPlayer_; }
     HealthBar& barRemote() { return *barRemote_; }
@@ -141,7 +145,7 @@ public:
     const HealthLabel& lblRemote() const { return *lblRemote_; }
 
     TaggedTimer<int>& tmrRestart() { return tmrRestart_; }
-    TaggedTimer<int>& tmrBackEffect() { return tmrBackEffect_; }
+    TaggedTimer<int>& tmrBackEffect() override { return tmrBackEffect_; }
     const Timer& tmrVentanaActiva() const { return tmrVentanaActiva_; }
     const Timer& tmrCheckMusic() const { return tmrCheckMusic_; }
     const Timer& tmrPoderes() const { return tmrPoderes_; }
@@ -151,6 +155,12 @@ public:
     const TaggedTimer<int>& tmrBackEffect() const { return tmrBackEffect_; }
 
 private:
+    // The rest of the powers' way back (PowerContext).
+    int ownHealth() const override;
+    TwipsPerPixel twipsPerPixel() override;
+    void movePointer(double xTwips, double yTwips) override;
+    bool hasPicture(const QString& file) override;
+
     void tmrVentanaActivaTimer();
     void tmrCheckMusicTimer();
     void tmrPoderesTimer();
@@ -159,20 +169,18 @@ private:
     void tmrEffectTimer();
     void tmrBackEffectTimer();
 
-    int SortearIndice(const std::optional<int>& actual, const QString& forzado);
-    void LineaDeChatArriba();
-    void MostrarLinea(const QString& text, std::uint32_t colour);
+    int drawSlotIndex(const std::optional<int>& actual, const QString& forced);
+    void pushChatHistoryUp();
+    void showChatLine(const QString& text, std::uint32_t colour);
     void lblPlayerChange();
-    void ActualizarTitulo();
-    void ReiniciarControles();
-    bool hook(const std::function<bool()>& query) const { return query && query(); }
+    void updateCaption();
+    void resetControls();
 
     Clock& clock_;
     ModuleState& state_;
     BattleHost& host_;
     Random random_;
-    PowerHooks hooks_;
-    ContadoresDePoderes contadores_;
+    PowerCounters counters_;
     Field field_;
 
     std::unique_ptr<HealthBar> barPlayer_;
@@ -189,12 +197,9 @@ private:
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
 
-    // The powers, composed in last: created after every other member, destroyed first.
-    struct BorrarPoderes {
-        void operator()(PoderesDeBatalla* p) const;
-    };
-    static std::unique_ptr<PoderesDeBatalla, BorrarPoderes> CrearPoderes(Battle& battle);
-    std::unique_ptr<PoderesDeBatalla, BorrarPoderes> poderes_ = CrearPoderes(*this);
+    // The powers, last: created after every other member (their timers fire after the frame's
+    // within a quantum), destroyed first.
+    Powers powers_{*this};
 };
 
 }  // namespace zorvan

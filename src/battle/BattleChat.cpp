@@ -5,17 +5,17 @@
 
 namespace zorvan {
 
-using namespace batalla;
+using namespace battle_consts;
 
 // ---- Keyboard and chat --------------------------------------------------------------------------
 
-void Battle::LineaDeChatArriba() {
+void Battle::pushChatHistoryUp() {
     field_.lblChatBox2.caption = field_.lblChatBox.caption;
     field_.lblChatBox2.colour = field_.lblChatBox.colour;
 }
 
-void Battle::MostrarLinea(const QString& text, std::uint32_t colour) {
-    LineaDeChatArriba();
+void Battle::showChatLine(const QString& text, std::uint32_t colour) {
+    pushChatHistoryUp();
     field_.lblChatBox.caption = text;
     field_.lblChatBox.colour = colour;
 }
@@ -23,7 +23,7 @@ void Battle::MostrarLinea(const QString& text, std::uint32_t colour) {
 void Battle::KeyDown(int keyCode, int shift) {
     Label& chat = field_.lblChat;
     if (keyCode == vk::kF1) {
-        if (hooks_.LanzarExtra) hooks_.LanzarExtra();
+        powers_.frame().launchExtra();
         return;
     }
     if (keyCode == vk::kBackspace) {
@@ -35,14 +35,21 @@ void Battle::KeyDown(int keyCode, int shift) {
         if (chat.caption == kPrompt) return;
         QString linea = chat.caption;
         if (const auto at = linea.indexOf(kPrompt); at >= 0) linea.remove(at, kPrompt.size());
-        MostrarLinea(linea, colour::kGreen);
+        showChatLine(linea, colour::kGreen);
         chat.caption = kPrompt;
-        Enviar(net::buildChat(field_.lblChatBox.caption));
+        send(net::buildChat(field_.lblChatBox.caption));
         return;
     }
-    if (chat.caption.size() >= kLargoChat) return;
     // Letters, digits and the symbols of the key table; every other key types nothing.
-    chat.caption += chatText(keyCode, shift);
+    TypeText(chatText(keyCode, shift));
+}
+
+void Battle::TypeText(const QString& text) {
+    Label& chat = field_.lblChat;
+    for (const QChar c : text) {
+        if (chat.caption.size() >= kChatLineLength) return;
+        if (chatAccepts(c)) chat.caption += c;
+    }
 }
 
 }  // namespace zorvan

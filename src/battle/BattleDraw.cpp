@@ -5,35 +5,35 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::entero;
+using namespace battle_consts;
+using battle_consts::detail::wholeNumber;
 
 // ---- Power draw ---------------------------------------------------------------------------------
 
 // A draw over the three indices (0, 1, 2 with the chances 1/4, 1/2, 1/4); one that equals the
 // slot's current index is drawn again between the other two, so a slot never keeps its power.
-int Battle::SortearIndice(const std::optional<int>& actual, const QString& forzado) {
+int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& forced) {
     int indice = Aleatorio(random_, 0, 2);
     if (actual && indice == *actual) {
-        int menor = 0, mayor = 2;
-        if (*actual == 0) menor = 1;
+        int lowest = 0, mayor = 2;
+        if (*actual == 0) lowest = 1;
         if (*actual == 2) mayor = 1;
-        indice = random_.fraction() < 0.5 ? mayor : menor;
+        indice = random_.fraction() < 0.5 ? mayor : lowest;
     }
-    if (!forzado.isEmpty()) {
+    if (!forced.isEmpty()) {
         // Only an index of the catalogue can be forced.
-        if (auto v = entero(forzado); v && *v >= 0 && *v <= 2) indice = *v;
+        if (auto v = wholeNumber(forced); v && *v >= 0 && *v <= 2) indice = *v;
     }
     return indice;
 }
 
 void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
     Field& f = field_;
-    const int slot1 = SortearIndice(f.lblIzqDer.Tag, Ataque1);
+    const int slot1 = drawSlotIndex(f.lblIzqDer.Tag, Ataque1);
     f.lblIzqDer.caption = state_.TablaAtaque1[slot1].Nombre;
     f.lblIzqDer.Tag = slot1;
     f.imgIzqDer.picture = QString::fromLatin1(pictures::kSlot1Icons[slot1].file);
-    const int slot2 = SortearIndice(f.lblMedio.Tag, Ataque2);
+    const int slot2 = drawSlotIndex(f.lblMedio.Tag, Ataque2);
     f.lblMedio.caption = state_.TablaAtaque2[slot2].Nombre;
     f.lblMedio.Tag = slot2;
     f.imgMedio.picture = QString::fromLatin1(pictures::kSlot2Icons[slot2].file);
@@ -41,7 +41,7 @@ void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
 
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = entero(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
 }
 
 // Once a second: the countdown to the next draw, frozen while a match has just ended.
@@ -63,19 +63,19 @@ void Battle::tmrPoderesTimer() {
 void Battle::imgPoderExtraMouseDown() {
     auto& icono = field_.imgPoderExtra;
     switch (icono.Tag) {
-        case PoderExtra::Invisibilidad:
+        case ExtraPowerChoice::Invisibilidad:
             icono.picture = field_.imgPortal.picture;
-            icono.Tag = PoderExtra::Portal;
+            icono.Tag = ExtraPowerChoice::Portal;
             break;
-        case PoderExtra::Portal:
+        case ExtraPowerChoice::Portal:
             icono.picture = field_.imgTelequinesis.picture;
-            icono.Tag = PoderExtra::Telequinesis;
+            icono.Tag = ExtraPowerChoice::Telequinesis;
             break;
-        case PoderExtra::Telequinesis:
+        case ExtraPowerChoice::Telequinesis:
             icono.picture = field_.imgInvisibilidad.picture;
-            icono.Tag = PoderExtra::Invisibilidad;
+            icono.Tag = ExtraPowerChoice::Invisibilidad;
             break;
-        case PoderExtra::Ninguno:
+        case ExtraPowerChoice::None:
             break;
     }
 }

@@ -6,8 +6,8 @@
 
 namespace zorvan {
 
-using namespace batalla;
-using batalla::detalle::comoInt16;
+using namespace battle_consts;
+using battle_consts::detail::asInt16;
 
 // ---- Health, defeat and restart -----------------------------------------------------------------
 
@@ -19,14 +19,14 @@ void Battle::lblPlayerChange() {
 void Battle::AplicarDanio(int danio) {
     // A hit after the match ended (during the countdown) is ignored.
     if (restartRunning()) return;
-    lblPlayer_->setCaption(comoInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
-    const int salud = lblPlayer_->caption();
-    barPlayer_->setValue(salud);
-    Enviar(net::buildHealth(salud));
-    if (salud <= 0) Perder();
+    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
+    const int health = lblPlayer_->caption();
+    barPlayer_->setValue(health);
+    send(net::buildHealth(health));
+    if (health <= 0) Perder();
 }
 
-QString Battle::TituloDeCuenta() const {
+QString Battle::countdownTitle() const {
     const QString cuenta = QString::number(tmrRestart_.Tag);
     if (field_.lblTitle.Tag == true)
         return QStringLiteral("Ganaste :) - Partida nueva en ") + cuenta + QStringLiteral("...");
@@ -37,9 +37,9 @@ void Battle::Perder() {
     if (restartRunning()) return;  // a loss is handled once
     Field& f = field_;
     f.lblTitle.Tag = false;
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     // A power's message still showing stays until the first countdown tick.
-    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
     lblPlayer_->setCaption(0);
     // Undo what the enemy's powers did to the own cursor.
@@ -48,9 +48,9 @@ void Battle::Perder() {
     f.Remote.visible = true;
     f.Remote.move(PosFuera, PosFuera);
     f.imgPoderExtra.picture = f.imgNone.picture;
-    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     f.lblRemote.Tag += 1;
-    ActualizarTitulo();
+    updateCaption();
     if (!Bot) host_.changeScore(-1);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
@@ -59,15 +59,15 @@ void Battle::Perder() {
 void Battle::Ganar() {
     Field& f = field_;
     f.lblTitle.Tag = true;
-    tmrRestart_.Tag = kCuentaReinicio;
-    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = TituloDeCuenta();
+    tmrRestart_.Tag = kRestartSeconds;
+    if (f.lblTitle.caption.isEmpty()) f.lblTitle.caption = countdownTitle();
     tmrRestart_.setEnabled(true);
     lblRemote_->setCaption(0);
     f.Remote.move(PosFuera, PosFuera);
     f.imgPoderExtra.picture = f.imgNone.picture;
-    f.imgPoderExtra.Tag = PoderExtra::Ninguno;
+    f.imgPoderExtra.Tag = ExtraPowerChoice::None;
     f.lblPlayer.Tag += 1;
-    ActualizarTitulo();
+    updateCaption();
     if (!Bot) host_.changeScore(+1);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
@@ -78,30 +78,30 @@ void Battle::Ganar() {
 void Battle::tmrRestartTimer() {
     Field& f = field_;
     tmrRestart_.Tag -= 1;
-    f.lblTitle.caption = TituloDeCuenta();
+    f.lblTitle.caption = countdownTitle();
     if (tmrRestart_.Tag != 0) return;
 
     state_.PosLocalX = PosFuera;
     state_.PosLocalY = PosFuera;
     ElegirPoderes();
-    state_.ReiniciarColaAtaques();
-    const int salud = SaludMaxima();
-    lblPlayer_->setCaption(comoInt16(salud));
-    barPlayer_->setValue(salud);
-    lblRemote_->setCaption(comoInt16(salud));
-    barRemote_->setValue(salud);
+    state_.resetAttackQueue();
+    const int health = maxHealth();
+    lblPlayer_->setCaption(asInt16(health));
+    barPlayer_->setValue(health);
+    lblRemote_->setCaption(asInt16(health));
+    barRemote_->setValue(health);
     f.lblTitle.caption.clear();
     if (state_.Condiciones[2].trimmed() == QStringLiteral("1")) {
         f.imgPoderExtra.picture = f.imgInvisibilidad.picture;
-        f.imgPoderExtra.Tag = PoderExtra::Invisibilidad;
+        f.imgPoderExtra.Tag = ExtraPowerChoice::Invisibilidad;
     }
-    tmrRestart_.Tag = kCuentaReinicio;
+    tmrRestart_.Tag = kRestartSeconds;
     tmrRestart_.setEnabled(false);
 }
 
 void Battle::DolorRemote() {
     field_.Remote.Tag = false;
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     tmrDolorRemote_.restart();
 }
 
@@ -119,16 +119,16 @@ void Battle::tmrDolorRemoteTimer() {
         tmrDolorRemote_.Tag -= 1;
         return;
     }
-    tmrDolorRemote_.Tag = kPasosDolor;
+    tmrDolorRemote_.Tag = kPainSteps;
     f.Remote.picture = f.imgNormalRemote.picture;
     f.Remote.Tag = false;
     // An invisible enemy is blanked again.
-    if (hook(hooks_.InvisibilidadRemota)) f.Remote.picture.clear();
+    if (powers_.invisibilidad().usedByEnemy()) f.Remote.picture.clear();
     tmrDolorRemote_.setEnabled(false);
 }
 
 void Battle::Efectito() {
-    tmrEffect_.Tag = kPrimerCuadroEfecto;
+    tmrEffect_.Tag = kFirstFlashFrame;
     tmrEffect_.setEnabled(true);
 }
 
@@ -144,13 +144,13 @@ void Battle::tmrEffectTimer() {
         tmrEffect_.setEnabled(false);
         return;
     }
-    if (tmrEffect_.Tag > kUltimoCuadroEfecto) {
+    if (tmrEffect_.Tag > kLastFlashFrame) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrEffect_.setEnabled(false);
         return;
     }
-    const QString cuadro = pictures::waveFrameFile(tmrEffect_.Tag);
-    if (host_.hasPicture(cuadro)) f.frmGame.Picture = cuadro;
+    const QString frame = pictures::waveFrameFile(tmrEffect_.Tag);
+    if (host_.hasPicture(frame)) f.frmGame.Picture = frame;
     tmrEffect_.Tag += 1;
 }
 
@@ -161,13 +161,13 @@ void Battle::tmrBackEffectTimer() {
     if (restartRunning()) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrBackEffect_.setEnabled(false);
-        if (hooks_.DetenerPunchi) hooks_.DetenerPunchi();
+        powers_.punchi().stop();
         f.imgCueva.visible = false;
         f.imgCueva.picture = f.imgCueva1.picture;
         f.imgCueva.width = f.imgCueva1.width;
         f.imgCueva.height = f.imgCueva1.height;
         f.imgCuevaSensor.visible = false;
-        f.lblTitle.caption = TituloDeCuenta();
+        f.lblTitle.caption = countdownTitle();
         return;
     }
     if (tmrBackEffect_.Tag == 0) {

@@ -25,7 +25,9 @@ public:
     }
     // The screen's twips per pixel, per axis.
     virtual TwipsPerPixel twipsPerPixel() { return {}; }
-    // Outer window size minus its client area, twips: borders and caption.
+    // Outer window size minus its client area, twips: borders and caption. 0 until the window
+    // manager has framed the shown window; the view tells the battle when it changes
+    // (Battle::frameMeasured).
     virtual double frameWidthTwips() { return 0; }
     virtual double frameHeightTwips() { return 0; }
     // Whether a picture file of "#res" can be shown; a frame that cannot leaves the background
@@ -51,7 +53,7 @@ public:
     // The battle window is to be shown (a match opens).
     virtual void showBattleWindow() {}
     // The player closed the battle window: the lobby ends the match (sockets back to listening,
-    // the lobby shown again, the full reset), which unloads the battle through Cerrar.
+    // the lobby shown again, the full reset), which unloads the battle through close.
     virtual void battleClosed() {}
 };
 

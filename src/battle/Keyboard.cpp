@@ -1,88 +1,9 @@
 #include "battle/Keyboard.h"
 
-#include <array>
-
 namespace zorvan {
 namespace {
 
 using namespace shift_state;
-
-// X11 key codes are evdev codes + 8.
-constexpr std::uint32_t kX11Offset = 8;
-
-// Virtual keys of a Spanish keyboard by evdev code (the physical position). The numeric pad is
-// apart: it depends on Num Lock.
-constexpr std::array<std::uint16_t, 128> kSpanishByEvdev = [] {
-    std::array<std::uint16_t, 128> t{};
-    t[1] = 27;                                                  // Esc
-    for (int d = 1; d <= 9; ++d) t[1 + d] = std::uint16_t(48 + d);  // 1..9
-    t[11] = 48;                                                 // 0
-    t[12] = 219;  // ' ?
-    t[13] = 221;  // ¡ ¿
-    t[14] = 8;    // Backspace
-    t[15] = 9;    // Tab
-    const char* top = "QWERTYUIOP";
-    for (int i = 0; i < 10; ++i) t[16 + i] = std::uint16_t(top[i]);
-    t[26] = 186;  // ` ^ [  (dead key)
-    t[27] = 187;  // + * ]
-    t[28] = 13;   // Enter
-    t[29] = 17;   // left Ctrl
-    const char* middle = "ASDFGHJKL";
-    for (int i = 0; i < 9; ++i) t[30 + i] = std::uint16_t(middle[i]);
-    t[39] = 192;  // ñ
-    t[40] = 222;  // ´ ¨ {  (dead key)
-    t[41] = 220;  // º ª
-    t[42] = 16;   // left Shift
-    t[43] = 191;  // ç
-    const char* bottom = "ZXCVBNM";
-    for (int i = 0; i < 7; ++i) t[44 + i] = std::uint16_t(bottom[i]);
-    t[51] = 188;  // , ;
-    t[52] = 190;  // . :
-    t[53] = 189;  // - _
-    t[54] = 16;   // right Shift
-    t[55] = 106;  // pad *
-    t[56] = 18;   // left Alt
-    t[57] = 32;   // space
-    t[58] = 20;   // Caps Lock
-    for (int f = 0; f < 10; ++f) t[59 + f] = std::uint16_t(112 + f);  // F1..F10
-    t[69] = 144;  // Num Lock
-    t[70] = 145;  // Scroll Lock
-    t[74] = 109;  // pad -
-    t[78] = 107;  // pad +
-    t[86] = 226;  // < >
-    t[87] = 122;  // F11
-    t[88] = 123;  // F12
-    t[96] = 13;   // pad Enter
-    t[97] = 17;   // right Ctrl
-    t[98] = 111;  // pad /
-    t[100] = 18;  // AltGr
-    t[102] = 36;  // Home
-    t[103] = 38;  // Up
-    t[104] = 33;  // Page Up
-    t[105] = 37;  // Left
-    t[106] = 39;  // Right
-    t[107] = 35;  // End
-    t[108] = 40;  // Down
-    t[109] = 34;  // Page Down
-    t[110] = 45;  // Insert
-    t[111] = 46;  // Delete
-    t[119] = 19;  // Pause
-    t[125] = 91;  // left Windows key
-    t[126] = 92;  // right Windows key
-    t[127] = 93;  // menu key
-    return t;
-}();
-
-// The numeric pad: evdev code, the key with Num Lock on, the key with it off.
-struct PadKey { std::uint32_t evdev; int on; int off; };
-constexpr PadKey kPad[] = {
-    {71, 103, 36}, {72, 104, 38}, {73, 105, 33},  // 7 8 9 / Home Up PgUp
-    {75, 100, 37}, {76, 101, 12}, {77, 102, 39},  // 4 5 6 / Left Clear Right
-    {79, 97, 35},  {80, 98, 40},  {81, 99, 34},   // 1 2 3 / End Down PgDn
-    {82, 96, 45},  {83, 110, 46},                 // 0 . / Insert Delete
-};
-
-constexpr std::uint32_t kAltGrEvdev = 100;
 
 // Characters of the digit row 1, 2, ..., 9, 0 with Shift and with AltGr.
 constexpr char16_t kDigitRowShift[] = u"!\"\u00B7$%&/()=";
@@ -134,16 +55,6 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers, bool altGr) {
     if (altGr) shift |= kAltGr;
     return shift;
 }
-
-int virtualKeyFromScanCode(std::uint32_t nativeScanCode, bool numLock) {
-    if (nativeScanCode < kX11Offset) return 0;
-    const std::uint32_t evdev = nativeScanCode - kX11Offset;
-    for (const PadKey& k : kPad)
-        if (k.evdev == evdev) return numLock ? k.on : k.off;
-    return evdev < kSpanishByEvdev.size() ? kSpanishByEvdev[evdev] : 0;
-}
-
-bool isAltGrScanCode(std::uint32_t nativeScanCode) { return nativeScanCode == kAltGrEvdev + kX11Offset; }
 
 KeyStroke keyStrokeFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     const bool pad = modifiers.testFlag(Qt::KeypadModifier);
@@ -205,15 +116,31 @@ KeyStroke keyStrokeFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-KeyStroke keyStrokeOf(std::uint32_t nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers, bool altGrHeld) {
-    // The pad types digits only while Num Lock is on, and then Qt reports a digit or the decimal key.
-    const bool padCursorKey = qtKey == Qt::Key_Home || qtKey == Qt::Key_End || qtKey == Qt::Key_Up ||
-                              qtKey == Qt::Key_Down || qtKey == Qt::Key_Left || qtKey == Qt::Key_Right ||
-                              qtKey == Qt::Key_PageUp || qtKey == Qt::Key_PageDown ||
-                              qtKey == Qt::Key_Insert || qtKey == Qt::Key_Delete || qtKey == Qt::Key_Clear;
-    if (const int key = virtualKeyFromScanCode(nativeScanCode, !padCursorKey))
-        return {key, shiftStateOf(modifiers, altGrHeld)};
-    return keyStrokeFromQtKey(qtKey, modifiers);
+bool chatAccepts(QChar c) {
+    // Every character of the key table, gathered once from the table itself.
+    static const QString accepted = [] {
+        QString all;
+        for (int key = 0; key < 256; ++key)
+            for (const int shift : {0, kShift, kAltGr})
+                for (const QChar t : chatText(key, shift))
+                    if (!all.contains(t)) all += t;
+        return all;
+    }();
+    return accepted.contains(c);
+}
+
+KeyInput keyInputOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
+    const int shift = shiftStateOf(modifiers, false);
+    switch (qtKey) {
+    case Qt::Key_F1: return {vk::kF1, shift, {}};
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return {vk::kEnter, shift, {}};
+    case Qt::Key_Backspace: return {vk::kBackspace, shift, {}};
+    default: break;
+    }
+    if (!text.isEmpty()) return {0, 0, text};
+    const KeyStroke k = keyStrokeFromQtKey(qtKey, modifiers);
+    return {0, 0, chatText(k.keyCode, k.shift)};
 }
 
 }  // namespace zorvan

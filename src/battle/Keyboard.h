@@ -2,14 +2,14 @@
 #include <QString>
 #include <QtCore/qnamespace.h>
 
-#include <cstdint>
-
 namespace zorvan {
 
-// The battle's keyboard speaks the Windows virtual-key codes and the Shift state of a Spanish
-// keyboard: bit 1 Shift, bit 2 Ctrl, bit 4 Alt; AltGr arrives as Ctrl + Alt (6). The chat builds
-// each character itself from these, so a key types the same character whatever layout the desktop
-// has: the view reads the physical key (its scan code) and asks here which Spanish key sits there.
+// The battle's keyboard. The chat takes the characters the player's keyboard layout produces,
+// and only those of its key table: the letters, digits and punctuation of a Spanish keyboard
+// (chatAccepts); accented letters, "ñ" and everything else type nothing. F1, Enter and Backspace
+// are named by their Windows virtual-key codes, with the Shift state: bit 1 Shift, bit 2 Ctrl,
+// bit 4 Alt; AltGr arrives as Ctrl + Alt (6). The Bot and the tests type by key code and Shift
+// state, as on a Spanish keyboard (chatText).
 namespace shift_state {
 inline constexpr int kShift = 1;
 inline constexpr int kCtrl = 2;
@@ -45,21 +45,24 @@ struct KeyStroke {
 // Spanish Windows keyboard.
 int shiftStateOf(Qt::KeyboardModifiers modifiers, bool altGr);
 
-// The virtual key at a physical position of a Spanish keyboard, from an X11 key code (the evdev
-// code + 8: what QKeyEvent::nativeScanCode() gives on xcb). `numLock` chooses between the digits
-// and the cursor keys of the numeric pad. 0 for a key the battle cannot tell.
-int virtualKeyFromScanCode(std::uint32_t nativeScanCode, bool numLock = true);
-// The AltGr key (right Alt), whose press and release the view tracks itself: X11 does not report
-// it as a modifier of its own.
-bool isAltGrScanCode(std::uint32_t nativeScanCode);
-
-// For platforms without scan codes: the Spanish key and Shift state that type the character Qt
-// reports (Qt::Key_NumberSign is AltGr + 3, Qt::Key_Exclam is Shift + 1, a digit with
-// Qt::KeypadModifier is the numeric pad). Letters take their case from the modifiers.
+// For events without text (synthetic ones): the Spanish key and Shift state that type the
+// character Qt reports (Qt::Key_NumberSign is AltGr + 3, Qt::Key_Exclam is Shift + 1, a digit
+// with Qt::KeypadModifier is the numeric pad). Letters take their case from the modifiers.
 KeyStroke keyStrokeFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The key stroke of a key event: by its scan code when it has one the battle can tell, otherwise
-// by its Qt key. On the numeric pad the Qt key also tells whether Num Lock is on.
-KeyStroke keyStrokeOf(std::uint32_t nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers, bool altGrHeld);
+// Whether the chat line takes a character: every character chatText can give (the letters a-z
+// and A-Z, the digits and the punctuation of the key table), nothing else.
+bool chatAccepts(QChar c);
+
+// A key event as the battle takes it: a key the battle names (F1, Enter, Backspace) by its code
+// and Shift state, every other key by the text the keyboard layout produced for it. An event
+// without text (a synthetic one) types the character its Qt key names.
+struct KeyInput {
+    int keyCode = 0;  // vk::kF1, vk::kEnter or vk::kBackspace; 0 for text
+    int shift = 0;
+    QString text;
+    friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+KeyInput keyInputOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
 
 }  // namespace zorvan

@@ -55,7 +55,7 @@ Field::Field() {
     imgIzqDer.picture = pictures::kSlotAtaque1.fileName();
     place(imgPoderExtra, 5722.5, 120, 525, 525);
     imgPoderExtra.picture = imgInvisibilidad.picture;
-    imgPoderExtra.Tag = PoderExtra::Invisibilidad;
+    imgPoderExtra.Tag = ExtraPowerChoice::Invisibilidad;
     place(imgMedio, 6247.5, 120, 660, 855);
     imgMedio.picture = pictures::kSlotAtaque2.fileName();
 

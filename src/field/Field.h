@@ -83,8 +83,8 @@ struct Window {
 };
 
 // The extra power chosen in imgPoderExtra (its Tag).
-enum class PoderExtra : int {
-    Ninguno = -1,  // off, used in this match, or the match is over
+enum class ExtraPowerChoice : int {
+    None = -1,  // off, used in this match, or the match is over
     Invisibilidad = 0,
     Portal = 1,
     Telequinesis = 2,
@@ -118,7 +118,7 @@ struct Field {
 
     // The top strip: slot 1 icon, extra-power icon, slot 2 icon and their labels.
     Picture imgIzqDer;
-    Tagged<Picture, PoderExtra> imgPoderExtra;
+    Tagged<Picture, ExtraPowerChoice> imgPoderExtra;
     Picture imgMedio;
     Tagged<Label, std::optional<int>> lblIzqDer;  // Tag: index of the slot-1 power; none before the first draw
     Tagged<Label, std::optional<int>> lblMedio;   // Tag: index of the slot-2 power

@@ -22,13 +22,13 @@ struct AtaqueEnCola {
 };
 
 // One power of a slot's catalogue.
-struct EntradaAtaque {
+struct AttackInput {
     QString Nombre;
     QString Descripcion;
     int Danio = 0;  // health points per hit (Dale Dale: per second)
 };
 
-using TablaAtaque = std::array<EntradaAtaque, 3>;
+using TablaAtaque = std::array<AttackInput, 3>;
 
 // The catalogue of slot "Ataque 1" (left and right click) and of slot "Ataque 2" (middle click).
 TablaAtaque TablaAtaque1Inicial();
@@ -58,17 +58,17 @@ struct ModuleState {
     TablaAtaque TablaAtaque2 = TablaAtaque2Inicial();
 
     // Back to the two blank records (match start, restart, the lobby's full reset).
-    void ReiniciarColaAtaques() { ColaAtaques.assign(2, AtaqueEnCola{}); }
+    void resetAttackQueue() { ColaAtaques.assign(2, AtaqueEnCola{}); }
 
     // Highest number in ColaAtaques (1 right after a reset).
-    int UltimoAtaqueEnCola() const { return static_cast<int>(ColaAtaques.size()) - 1; }
+    int lastQueuedNumber() const { return static_cast<int>(ColaAtaques.size()) - 1; }
 
     // The peer part of the lobby's full reset: no cursor, no conditions, an empty queue.
     void ReiniciarPeer() {
         PosLocalX = PosFuera;
         PosLocalY = PosFuera;
         Condiciones = {};
-        ReiniciarColaAtaques();
+        resetAttackQueue();
     }
 };
 

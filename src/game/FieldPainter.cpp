@@ -81,14 +81,17 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     const Window& w = f.frmGame;
 
     // The window: its colour, then its picture at its own size from the top-left corner. A wave
-    // frame comes ready from the frames decoded ahead.
+    // frame comes ready from the frames decoded ahead; while none can be shown, the background
+    // before the wave stays.
     const QRect client = p.viewport();
     p.fillRect(client, colourOf(w.BackColor));
-    if (const int cuadro = waveFrames_ ? WaveFrames::numero(w.Picture) : 0; cuadro > 0) {
-        waveFrames_->pintar(p, cuadro);
-    } else if (!w.Picture.isEmpty()) {
-        const QPixmap& back = pictures_.natural(w.Picture);
-        if (!back.isNull()) p.drawPixmap(0, 0, back);
+    const int frame = waveFrames_ ? WaveFrames::frameNumber(w.Picture) : 0;
+    if (frame == 0) lastBackground_ = w.Picture;
+    if (frame == 0 || !waveFrames_->paint(p, frame)) {
+        if (!lastBackground_.isEmpty()) {
+            const QPixmap& back = pictures_.natural(lastBackground_);
+            if (!back.isNull()) p.drawPixmap(0, 0, back);
+        }
     }
 
     picture(p, f.imgIzqDer);
@@ -120,7 +123,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
     if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
     checkBox(p, f.chkMusica);
     // Once the frame is painted: the wave frames about to be shown are asked for.
-    if (waveFrames_) waveFrames_->seguir(battle);
+    if (waveFrames_) waveFrames_->follow(battle);
 }
 
 void FieldPainter::picture(QPainter& p, const Picture& pic) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "field/Field.h"
+#include "powers/Power.h"
 #include "shared/Units.h"
 
 class QPainter;
@@ -20,17 +21,9 @@ class HealthLabel;
 class PictureCache;
 class WaveFrames;
 
-// What the pointer over a picture of the powers does.
-enum class MouseRoute {
-    Campo,           // forwards moves (MandarPos) and presses (Atacar) like the field itself
-    SoloMovimiento,  // forwards moves only; a press over it is lost
-    Perdido,         // no handlers: moves and presses over it are lost
-};
-
 // The pictures of the powers (rays, bichitos, golpes, flashes, ...), handed to a visitor from the
 // bottom of the pile to the top. The powers give the view such a source; until then the view has
 // the frame's own holders only.
-using PictureVisitor = std::function<void(const Picture&, MouseRoute)>;
 using PowerPictures = std::function<void(const PictureVisitor&)>;
 
 // Paints the battle model as the battle window shows it. The pile, bottom to top:
@@ -72,6 +65,9 @@ private:
     PictureCache& pictures_;
     PowerPictures powerPictures_;
     WaveFrames* waveFrames_ = nullptr;
+    // The last picture painted as the window's background that was not a wave frame: what stays
+    // on the window while a wave frame cannot be shown (not decoded yet, or undecodable).
+    QString lastBackground_;
     TwipsPerPixel tpp_;
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;

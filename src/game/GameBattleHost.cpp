@@ -21,7 +21,7 @@ namespace {
 constexpr auto kArchivoMusica = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Game& game, EnlaceDeBatalla enlace, PictureCache& pictures)
+GameBattleHost::GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures)
     : game_(game), enlace_(std::move(enlace)), pictures_(pictures) {}
 
 void GameBattleHost::sendToPeer(const QString& message) {
@@ -67,13 +67,13 @@ double GameBattleHost::frameHeightTwips() {
 
 bool GameBattleHost::hasPicture(const QString& file) {
     if (waveFrames_)
-        if (const int cuadro = WaveFrames::numero(file)) return waveFrames_->existe(cuadro);
+        if (const int frame = WaveFrames::frameNumber(file)) return waveFrames_->exists(frame);
     return pictures_.has(file);
 }
 
-QString GameBattleHost::archivoMusica() const { return game_.file(QString::fromLatin1(kArchivoMusica)); }
+QString GameBattleHost::musicSettingFile() const { return game_.file(QString::fromLatin1(kArchivoMusica)); }
 
-QString GameBattleHost::pistaMusica() const {
+QString GameBattleHost::musicTrack() const {
     return QDir(pictures_.folder()).filePath(QString::fromLatin1(pictures::kMusicFile));
 }
 
@@ -83,8 +83,8 @@ MusicPlayer* GameBattleHost::musica() const { return game_.platform.music; }
 bool GameBattleHost::startMatchMusic() {
     MusicPlayer* m = musica();
     if (m && m->loaded()) m->stop();
-    if (m) m->open(pistaMusica());
-    if (!ExisteArchivo(archivoMusica())) return false;
+    if (m) m->open(musicTrack());
+    if (!ExisteArchivo(musicSettingFile())) return false;
     if (m && m->loaded()) m->play();
     return true;
 }
@@ -95,7 +95,7 @@ void GameBattleHost::keepMusicLooping() {
     MusicPlayer* m = musica();
     if (!m || !m->loaded() || m->playing()) return;
     m->close();
-    m->open(pistaMusica());
+    m->open(musicTrack());
     if (m->loaded()) m->play();
 }
 
@@ -105,10 +105,10 @@ void GameBattleHost::switchMusic(bool on) {
     MusicPlayer* m = musica();
     if (on) {
         if (m && m->loaded() && !m->playing()) m->play();
-        EscribirArchivo(QStringLiteral(" "), archivoMusica());
+        EscribirArchivo(QStringLiteral(" "), musicSettingFile());
     } else {
         if (m && m->loaded() && m->playing()) m->stop();
-        QFile::remove(archivoMusica());
+        QFile::remove(musicSettingFile());
     }
 }
 
@@ -117,12 +117,12 @@ void GameBattleHost::closeMusic() {
 }
 
 void GameBattleHost::changeScore(int delta) {
-    if (enlace_.CambiarPuntaje) enlace_.CambiarPuntaje(delta);
+    if (enlace_.changeScore) enlace_.changeScore(delta);
 }
 
 void GameBattleHost::showBattleWindow() {
-    if (mostrarVentana) {
-        mostrarVentana();
+    if (showWindow) {
+        showWindow();
         return;
     }
     if (!window_) return;
@@ -132,7 +132,7 @@ void GameBattleHost::showBattleWindow() {
 }
 
 void GameBattleHost::battleClosed() {
-    if (enlace_.BatallaCerrada) enlace_.BatallaCerrada();
+    if (enlace_.battleClosed) enlace_.battleClosed();
 }
 
 }  // namespace zorvan

@@ -17,7 +17,7 @@ namespace zorvan {
 namespace {
 
 // The mouse buttons as the battle numbers them.
-int botonDe(Qt::MouseButton b) {
+int buttonOf(Qt::MouseButton b) {
     switch (b) {
         case Qt::LeftButton: return 1;
         case Qt::RightButton: return 2;
@@ -26,9 +26,9 @@ int botonDe(Qt::MouseButton b) {
     }
 }
 
-bool esPortal(Destino d) {
-    return d == Destino::Portal1 || d == Destino::Portal2 || d == Destino::PortalRemote1 ||
-           d == Destino::PortalRemote2;
+bool isPortal(HitTarget d) {
+    return d == HitTarget::Portal1 || d == HitTarget::Portal2 || d == HitTarget::PortalRemote1 ||
+           d == HitTarget::PortalRemote2;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
       battle_(battle),
       pictures_(pictures),
       painter_(pictures) {
-    setFixedSize(batalla::kAnchoCampoPixeles, batalla::kAltoCampoPixeles);
+    setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(battle_.field().frmGame.Caption);
     if (const QPixmap& icono = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icono.isNull())
         setWindowIcon(icono);
@@ -59,13 +59,41 @@ void frmGame::afterQuantum() {
         return;
     }
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
-    seguirPuntero();
+    followPointer();
+    measureFrame();
     if (isVisible()) update();
+}
+
+// The frame is known only once the window manager has framed the shown window, and it may change
+// later (a new theme): it is measured after every quantum and at every move.
+void frmGame::measureFrame() {
+    if (!isVisible()) return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == frame_) return;
+    frame_ = frame;
+    battle_.frameMeasured();
+    if (centreWhenFramed_ && !frame.isNull()) {
+        centreWhenFramed_ = false;
+        centre();
+    }
+}
+
+void frmGame::centre() {
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmGame::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    measureFrame();
 }
 
 // The window's mouse pointer: the desktop's own, or a picture of #res with its hot spot at the
 // top-left corner (a missing picture leaves the desktop's).
-void frmGame::seguirPuntero() {
+void frmGame::followPointer() {
     const QString& icono = battle_.field().frmGame.MouseIcon;
     if (icono == mouseIcon_) return;
     mouseIcon_ = icono;
@@ -76,15 +104,14 @@ void frmGame::seguirPuntero() {
         setCursor(QCursor(pixmap, 0, 0));
 }
 
-void frmGame::mostrar() {
+void frmGame::showMatch() {
     setWindowTitle(battle_.field().frmGame.Caption);
-    seguirPuntero();
+    followPointer();
+    // A match measures the frame anew.
+    frame_ = QSize(-1, -1);
     if (!isVisible()) {
-        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(s->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        centre();
+        centreWhenFramed_ = true;
     }
     show();
     raise();
@@ -93,7 +120,7 @@ void frmGame::mostrar() {
 }
 
 void frmGame::Descargar() {
-    if (battle_.shown()) battle_.Cerrar();
+    if (battle_.shown()) battle_.close();
     hide();
 }
 
@@ -108,33 +135,33 @@ void frmGame::paintEvent(QPaintEvent*) {
     painter_.paint(p, battle_, battle_.host().twipsPerPixel());
 }
 
-QPointF frmGame::aTwips(QPointF pixels) {
+QPointF frmGame::toTwips(QPointF pixels) {
     const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
     return {pixels.x() * tpp.horizontal, pixels.y() * tpp.vertical};
 }
 
 void frmGame::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF t = aTwips(event->position());
+    const QPointF t = toTwips(event->position());
     const float x = static_cast<float>(t.x());
     const float y = static_cast<float>(t.y());
-    const Destino d = destinoEn(battle_, painter_.powerPictures(), t.x(), t.y());
+    const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     switch (d) {
-        case Destino::Ventana:
+        case HitTarget::Window:
             // The window's own move gives the keyboard back to the sink while it is in front.
-            if (battle_.MouseMoveCampo(x, y) && !hasFocus()) setFocus(Qt::MouseFocusReason);
+            if (battle_.fieldMouseMove(x, y) && !hasFocus()) setFocus(Qt::MouseFocusReason);
             break;
-        case Destino::Campo:
-        case Destino::SoloMovimiento:
-        case Destino::PoderExtra:
-        case Destino::Musica:
+        case HitTarget::AsField:
+        case HitTarget::MoveOnly:
+        case HitTarget::ExtraPower:
+        case HitTarget::Music:
             battle_.MandarPos(x, y, false);
             break;
-        case Destino::Perdido:
+        case HitTarget::Lost:
             break;
-        case Destino::Portal1:
-        case Destino::Portal2:
-        case Destino::PortalRemote1:
-        case Destino::PortalRemote2:
+        case HitTarget::Portal1:
+        case HitTarget::Portal2:
+        case HitTarget::PortalRemote1:
+        case HitTarget::PortalRemote2:
             if (PortalMouseMove)
                 PortalMouseMove(d, x, y);
             else
@@ -144,48 +171,40 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmGame::mousePressEvent(QMouseEvent* event) {
-    const int boton = botonDe(event->button());
+    const int boton = buttonOf(event->button());
     if (boton == 0) return;
-    const QPointF t = aTwips(event->position());
-    const Destino d = destinoEn(battle_, painter_.powerPictures(), t.x(), t.y());
-    if (d == Destino::PoderExtra) {
+    const QPointF t = toTwips(event->position());
+    const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
+    if (d == HitTarget::ExtraPower) {
         battle_.imgPoderExtraMouseDown();
         return;
     }
-    if (d == Destino::SoloMovimiento || d == Destino::Perdido) return;
-    if (d == Destino::Musica && boton == 1) musicaApretada_ = true;
-    if (d == Destino::Ventana || d == Destino::Campo || d == Destino::Musica || esPortal(d))
+    if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
+    if (d == HitTarget::Music && boton == 1) musicPressed_ = true;
+    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
         battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
 // A left click on the music check box (pressed and released over it) ticks or unticks it.
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !musicaApretada_) return;
-    musicaApretada_ = false;
-    const QPointF t = aTwips(event->position());
-    if (debajo(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (event->button() != Qt::LeftButton || !musicPressed_) return;
+    musicPressed_ = false;
+    const QPointF t = toTwips(event->position());
+    if (isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
 }
 
 void frmGame::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    const std::uint32_t scan = event->nativeScanCode();
-    if (isAltGrScanCode(scan) || event->key() == Qt::Key_AltGr) {
-        altGr_ = true;
-        return;
-    }
-    const KeyStroke k = keyStrokeOf(scan, event->key(), event->modifiers(), altGr_);
-    if (k.keyCode != 0) battle_.KeyDown(k.keyCode, k.shift);
-}
-
-void frmGame::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
-    if (isAltGrScanCode(event->nativeScanCode()) || event->key() == Qt::Key_AltGr) altGr_ = false;
+    const KeyInput k = keyInputOf(event->key(), event->modifiers(), event->text());
+    if (k.keyCode != 0)
+        battle_.KeyDown(k.keyCode, k.shift);
+    else
+        battle_.TypeText(k.text);
 }
 
 void frmGame::focusOutEvent(QFocusEvent* event) {
-    // Keys released while another window had them are never reported.
-    altGr_ = false;
-    musicaApretada_ = false;
+    // Buttons released while another window had them are never reported.
+    musicPressed_ = false;
     QWidget::focusOutEvent(event);
 }
 

@@ -30,36 +30,41 @@ public:
     // model, a window the model closed goes away, and the field is painted again.
     void afterQuantum();
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
-    void mostrar();
+    void showMatch();
     // The lobby unloads the window (the match ends).
     void Descargar();
 
     // The portals' own pointer handling (the jump). Unset, a move over a portal is reported as
     // moves over portals are: MandarPos with Portal true.
-    std::function<void(Destino portal, float x, float y)> PortalMouseMove;
+    std::function<void(HitTarget portal, float x, float y)> PortalMouseMove;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab is a key of the battle like any other, not a focus move.
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QPointF aTwips(QPointF pixels);
-    void seguirPuntero();
+    QPointF toTwips(QPointF pixels);
+    void followPointer();
+    // The window manager's frame around the client area, measured again: a new frame reaches
+    // the model, and a window shown centred is centred again with its frame.
+    void measureFrame();
+    void centre();
 
     Battle& battle_;
     PictureCache& pictures_;
     FieldPainter painter_;
-    bool musicaApretada_ = false;  // a left press began on the music check box
-    bool altGr_ = false;           // the AltGr key is down (X11 gives it no modifier of its own)
+    bool musicPressed_ = false;  // a left press began on the music check box
     QString mouseIcon_;
+    QSize frame_{-1, -1};            // outer size minus client size when last measured
+    bool centreWhenFramed_ = false;  // shown centred before the window manager framed it
 };
 
 }  // namespace zorvan

@@ -214,7 +214,7 @@ frmMain::~frmMain() {
 void frmMain::useGameBattle() {
     lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleWindow> {
         return std::make_unique<GameBattle>(
-            l.game(), EnlaceDeBatalla{[&l](const QString& text) { l.Send(text, false); },
+            l.game(), BattleLink{[&l](const QString& text) { l.Send(text, false); },
                                       [&l] { l.BatallaCerrada(); },
                                       [&l](int delta) { l.CambiarPuntaje(delta); }});
     });
@@ -357,8 +357,8 @@ void frmMain::createMenus() {
     using net::ConditionGroup;
     // Both copies of the preferences show the one choice of the lobby.
     auto copy = [this](QMenu* menu, const QString& suffix) {
-        for (ConditionGroup g : {ConditionGroup::VidaMaxima, ConditionGroup::CambioDeAtaques,
-                                 ConditionGroup::PoderesExtra}) {
+        for (ConditionGroup g : {ConditionGroup::MaxHealth, ConditionGroup::AttackInterval,
+                                 ConditionGroup::ExtraPowers}) {
             QMenu* sub = menu->addMenu(net::groupCaption(g));
             for (const net::ConditionOption& o : net::conditionOptions()) {
                 if (o.group != g) continue;

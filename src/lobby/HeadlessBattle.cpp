@@ -1,7 +1,7 @@
 #include "lobby/HeadlessBattle.h"
 
 #include "battle/Battle.h"
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 #include "lobby/Game.h"
 
 namespace zorvan {
@@ -16,13 +16,13 @@ HeadlessBattle::~HeadlessBattle() = default;
 bool HeadlessBattle::isShown() const { return battle_->shown(); }
 bool HeadlessBattle::restartCountdownRunning() const { return battle_->restartRunning(); }
 void HeadlessBattle::closeWindow() {
-    if (battle_->shown()) battle_->Cerrar();
+    if (battle_->shown()) battle_->close();
 }
 void HeadlessBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     battle_->AbrirBatalla(ownNick, enemyNick);
 }
 void HeadlessBattle::setBot(bool bot) { battle_->Bot = bot; }
-bool HeadlessBattle::Despachar(const net::Message& message) { return DespacharMensajeDeBatalla(*battle_, message); }
+bool HeadlessBattle::Despachar(const net::Message& message) { return dispatchToBattle(*battle_, message); }
 
 void HeadlessBattle::sendToPeer(const QString& message) {
     if (send_) send_(message);

@@ -9,6 +9,7 @@ namespace zorvan::net {
 // a peer that sends more than kMaxPending bytes without a marker is a broken link.
 class FrameBuffer {
 public:
+    // The frame marker net::kFrameMarker as its Windows-1252 byte.
     static constexpr char kMarker = char(0xF0);
     static constexpr qsizetype kMaxPending = 64 * 1024;
 

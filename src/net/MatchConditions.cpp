@@ -8,15 +8,15 @@ namespace {
 using G = ConditionGroup;
 
 constexpr ConditionOption kOptions[] = {
-    {G::VidaMaxima, 1, "mn100", "100 HP", "100", "100"},
-    {G::VidaMaxima, 2, "mn200", "200 HP", "200", "200"},
-    {G::VidaMaxima, 3, "mn300", "300 HP", "300", "300"},
-    {G::CambioDeAtaques, 1, "mn30segs", "cada 30 segundos", "30", "30segs"},
-    {G::CambioDeAtaques, 2, "mn20segs", "cada 20 segundos", "20", "20segs"},
-    {G::CambioDeAtaques, 3, "mn10segs", "cada 10 segundos", "10", "10segs"},
-    {G::CambioDeAtaques, 4, "mn1min", "cada 1 minuto", "60", "1min"},
-    {G::PoderesExtra, 1, "mnActivados", "Activados", "1", " (Poderes extra activados)"},
-    {G::PoderesExtra, 2, "mnDesactivados", "Desactivados", "0", " (Poderes extra desactivados)"},
+    {G::MaxHealth, 1, "mn100", "100 HP", "100", "100"},
+    {G::MaxHealth, 2, "mn200", "200 HP", "200", "200"},
+    {G::MaxHealth, 3, "mn300", "300 HP", "300", "300"},
+    {G::AttackInterval, 1, "mn30segs", "cada 30 segundos", "30", "30segs"},
+    {G::AttackInterval, 2, "mn20segs", "cada 20 segundos", "20", "20segs"},
+    {G::AttackInterval, 3, "mn10segs", "cada 10 segundos", "10", "10segs"},
+    {G::AttackInterval, 4, "mn1min", "cada 1 minuto", "60", "1min"},
+    {G::ExtraPowers, 1, "mnActivados", "Activados", "1", " (Poderes extra activados)"},
+    {G::ExtraPowers, 2, "mnDesactivados", "Desactivados", "0", " (Poderes extra desactivados)"},
 };
 
 // A received code: exactly one digit naming an entry of the group.
@@ -45,26 +45,26 @@ const ConditionOption* findOption(ConditionGroup group, int code) {
 
 QString groupCaption(ConditionGroup group) {
     switch (group) {
-    case G::VidaMaxima: return QStringLiteral("Vida máxima");
-    case G::CambioDeAtaques: return QStringLiteral("Cambio de ataques");
-    case G::PoderesExtra: return QStringLiteral("Poderes extra");
+    case G::MaxHealth: return QStringLiteral("Vida máxima");
+    case G::AttackInterval: return QStringLiteral("Cambio de ataques");
+    case G::ExtraPowers: return QStringLiteral("Poderes extra");
     }
     return {};
 }
 
 int MatchCodes::code(ConditionGroup group) const {
     switch (group) {
-    case G::VidaMaxima: return health;
-    case G::CambioDeAtaques: return interval;
-    case G::PoderesExtra: return extras;
+    case G::MaxHealth: return health;
+    case G::AttackInterval: return interval;
+    case G::ExtraPowers: return extras;
     }
     return 0;
 }
 
 std::optional<MatchCodes> readCodes(const QString& health, const QString& interval, const QString& extras) {
-    const auto h = readCode(G::VidaMaxima, health);
-    const auto i = readCode(G::CambioDeAtaques, interval);
-    const auto e = readCode(G::PoderesExtra, extras);
+    const auto h = readCode(G::MaxHealth, health);
+    const auto i = readCode(G::AttackInterval, interval);
+    const auto e = readCode(G::ExtraPowers, extras);
     if (!h || !i || !e) return std::nullopt;
     return MatchCodes{*h, *i, *e};
 }
@@ -80,28 +80,28 @@ std::optional<MatchCodes> readCodesTag(const QString& tag) {
 }
 
 Condiciones toCondiciones(const MatchCodes& codes) {
-    return {QString::fromUtf8(optionOf(codes, G::VidaMaxima).condicion),
-            QString::fromUtf8(optionOf(codes, G::CambioDeAtaques).condicion),
-            QString::fromUtf8(optionOf(codes, G::PoderesExtra).condicion)};
+    return {QString::fromUtf8(optionOf(codes, G::MaxHealth).condicion),
+            QString::fromUtf8(optionOf(codes, G::AttackInterval).condicion),
+            QString::fromUtf8(optionOf(codes, G::ExtraPowers).condicion)};
 }
 
 QString describeConditions(const MatchCodes& codes) {
-    return QStringLiteral("Vida: ") + QString::fromUtf8(optionOf(codes, G::VidaMaxima).words) +
-           QStringLiteral(" | Cambio: ") + QString::fromUtf8(optionOf(codes, G::CambioDeAtaques).words) +
-           QString::fromUtf8(optionOf(codes, G::PoderesExtra).words);
+    return QStringLiteral("Vida: ") + QString::fromUtf8(optionOf(codes, G::MaxHealth).words) +
+           QStringLiteral(" | Cambio: ") + QString::fromUtf8(optionOf(codes, G::AttackInterval).words) +
+           QString::fromUtf8(optionOf(codes, G::ExtraPowers).words);
 }
 
 MatchPreferences::MatchPreferences(MatchCodes initial) {
-    for (const G group : {G::VidaMaxima, G::CambioDeAtaques, G::PoderesExtra})
+    for (const G group : {G::MaxHealth, G::AttackInterval, G::ExtraPowers})
         if (findOption(group, initial.code(group))) choose(group, initial.code(group));
 }
 
 bool MatchPreferences::choose(ConditionGroup group, int code) {
     if (!findOption(group, code) || codes_.code(group) == code) return false;
     switch (group) {
-    case G::VidaMaxima: codes_.health = code; break;
-    case G::CambioDeAtaques: codes_.interval = code; break;
-    case G::PoderesExtra: codes_.extras = code; break;
+    case G::MaxHealth: codes_.health = code; break;
+    case G::AttackInterval: codes_.interval = code; break;
+    case G::ExtraPowers: codes_.extras = code; break;
     }
     if (onChanged_) onChanged_();
     return true;

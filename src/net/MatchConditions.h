@@ -13,7 +13,7 @@ namespace zorvan::net {
 using Condiciones = std::array<QString, 3>;
 
 // The three preference groups, in menu order.
-enum class ConditionGroup { VidaMaxima, CambioDeAtaques, PoderesExtra };
+enum class ConditionGroup { MaxHealth, AttackInterval, ExtraPowers };
 
 // One entry of the preference menus and what its code stands for. The codes travel in the
 // invitation as one decimal digit each; note the extras code is 1 on / 2 off while the

@@ -24,7 +24,7 @@ constexpr FieldSpec kInviteFields[] = {
 constexpr FieldSpec kAcceptFields[] = {{"nick", K::Text}};
 
 constexpr MessageSpec kCatalogue[] = {
-    {Code::Chat, "ChatMessage", false, kChatFields},
+    {Code::Chat, "ChatMessage", false, kChatFields, true},
     {Code::Position, "PositionMessage", true, kPositionFields},
     {Code::Health, "HealthMessage", false, kHealthFields},
     {Code::Attack, "AttackMessage", true, kAttackFields},
@@ -129,7 +129,10 @@ QString formatNumber(double value) {
 
 std::optional<Piece> splitPiece(const QString& piece) {
     const qsizetype hash = piece.indexOf(kSeparator);
-    if (hash != 1 || piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
+    if (hash != 1) return std::nullopt;
+    const MessageSpec* entry = findSpec(piece[0]);
+    const bool rest = entry && entry->restOfPiece;
+    if (!rest && piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
     return Piece{piece[0], piece.mid(2)};
 }
 

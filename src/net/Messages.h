@@ -23,9 +23,10 @@ namespace zorvan::net {
 //   "Ê#" nick                                    AcceptMessage     nick of the accepting player
 //   " "                                          SpaceReply        one blank, no "#": ignored
 //
-// Reading: a piece is a message only when splitting it at "#" gives exactly two fields (so an empty
-// piece, the SpaceReply, a piece cut by the transport and any payload holding "#" are ignored), the
-// first field is one of the seven codes and the payload passes that message's checks.
+// Reading: a piece is a message only when its second character is the first "#", the character
+// before it is one of the seven codes and the payload passes that message's checks. A chat's
+// payload is everything after its first "#" (a typed "#" is part of the line); every other payload
+// holds no "#" (so an empty piece, the SpaceReply and a piece cut by the transport are ignored).
 //
 // Numbers. A numeric field is: an optional sign ("+" or "-"), 1 to 9 decimal digits, and
 // optionally "." followed by 1 to 9 decimal digits; nothing else, not even a blank. "12", "-37",
@@ -52,8 +53,9 @@ enum class Code : char16_t {
     Accept = u'\u00CA',     // "Ê"
 };
 
-// Ends every message on the wire (byte 0xF0 in Windows-1252); a message never holds it.
-inline constexpr QChar kFrameMarker = u'\u00F0';  // "ð"
+// The frame marker ends every message on the wire: "ð", the byte 0xF0 in Windows-1252 (the
+// socket adapter appends it and splits at it; FrameBuffer::kMarker is the same byte).
+inline constexpr QChar kFrameMarker = u'\u00F0';
 inline constexpr QChar kSeparator = u'#';
 inline constexpr QChar kFieldSeparator = u'|';
 // The reply to an accepted chat, position or health message: one blank, no "#".
@@ -83,6 +85,7 @@ struct MessageSpec {
     std::string_view name;
     bool split;  // payload split at "|" into the fields; otherwise the whole payload is one field
     std::span<const FieldSpec> fields;
+    bool restOfPiece = false;  // the payload is everything after the first "#", "#" included
 };
 
 // The seven coded messages (the eighth, the SpaceReply, is kSpaceReply and carries nothing). The
@@ -166,8 +169,9 @@ QString formatNumber(double value);
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-// Splits a piece at "#": the code and payload when there are exactly two fields and the code is
-// one character. Nothing for empty pieces, the SpaceReply and everything else.
+// Splits a piece at its first "#": the code and payload when the code is one character and the
+// payload holds no further "#" (a chat's payload may: it is the rest of the piece). Nothing for
+// empty pieces, the SpaceReply and everything else.
 struct Piece {
     QChar code;
     QString payload;
@@ -193,6 +197,12 @@ inline bool healthWithin(const HealthMessage& m, int maxHealth) { return m.healt
 // An acknowledgement names a number of the attack queue: 0 up to the highest number.
 inline bool ackWithin(const AttackAckMessage& m, int highestQueueNumber) {
     return m.numId >= 0 && m.numId <= highestQueueNumber;
+}
+
+// Whether a message (built, without its frame marker) is a chat line: the only message that
+// crosses the link while a match restarts.
+inline bool isChat(const QString& message) {
+    return !message.isEmpty() && message.front() == QChar(char16_t(Code::Chat));
 }
 
 // ---- Building (without the frame marker; nothing is filtered) ---------------------------------

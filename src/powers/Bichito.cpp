@@ -9,165 +9,165 @@ namespace zorvan {
 
 using namespace bichito;
 
-CaminoBichito SortearCamino(Random& random, int sx, int sy) {
-    CaminoBichito camino{};
-    for (PasoBichito& p : camino) {
-        p.dx = sx == 1 ? Aleatorio(random, 0, kPasoMaximo) : Aleatorio(random, -kPasoMaximo, 0);
-        p.dy = sy == 1 ? Aleatorio(random, 0, kPasoMaximo) : Aleatorio(random, -kPasoMaximo, 0);
+BichitoPath drawPath(Random& random, int sx, int sy) {
+    BichitoPath path{};
+    for (PathStep& p : path) {
+        p.dx = sx == 1 ? Aleatorio(random, 0, kMaxStep) : Aleatorio(random, -kMaxStep, 0);
+        p.dy = sy == 1 ? Aleatorio(random, 0, kMaxStep) : Aleatorio(random, -kMaxStep, 0);
     }
-    return camino;
+    return path;
 }
 
-QString EscribirCamino(const CaminoBichito& camino) {
+QString writePath(const BichitoPath& path) {
     QString texto;
-    texto.reserve(kPasos * 8);
-    for (std::size_t i = 0; i < camino.size(); ++i) {
-        if (i > 0) texto += kSeparadorPasos;
-        texto += QString::number(camino[i].dx);
-        texto += kSeparadorEjes;
-        texto += QString::number(camino[i].dy);
+    texto.reserve(kSteps * 8);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i > 0) texto += kStepSeparator;
+        texto += QString::number(path[i].dx);
+        texto += kAxisSeparator;
+        texto += QString::number(path[i].dy);
     }
     return texto;
 }
 
-std::optional<CaminoBichito> LeerCamino(const QString& texto) {
+std::optional<BichitoPath> readPath(const QString& texto) {
     // A path is a few hundred characters; a longer text is refused before it is split.
-    constexpr qsizetype kLargoMaximo = kPasos * 8;
+    constexpr qsizetype kLargoMaximo = kSteps * 8;
     if (texto.size() > kLargoMaximo) return std::nullopt;
     const QStringView vista(texto);
-    CaminoBichito camino{};
-    qsizetype desde = 0;
-    for (int i = 0; i < kPasos; ++i) {
-        const qsizetype fin = i + 1 < kPasos ? vista.indexOf(kSeparadorPasos, desde) : vista.size();
+    BichitoPath path{};
+    qsizetype from = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        const qsizetype fin = i + 1 < kSteps ? vista.indexOf(kStepSeparator, from) : vista.size();
         if (fin < 0) return std::nullopt;
-        const QStringView paso = vista.mid(desde, fin - desde);
-        const qsizetype y = paso.indexOf(kSeparadorEjes);
+        const QStringView paso = vista.mid(from, fin - from);
+        const qsizetype y = paso.indexOf(kAxisSeparator);
         if (y < 0) return std::nullopt;
         const auto dx = net::readWhole(paso.left(y));
         const auto dy = net::readWhole(paso.mid(y + 1));
-        if (!dx || !dy || *dx < -kPasoMaximo || *dx > kPasoMaximo || *dy < -kPasoMaximo ||
-            *dy > kPasoMaximo)
+        if (!dx || !dy || *dx < -kMaxStep || *dx > kMaxStep || *dy < -kMaxStep ||
+            *dy > kMaxStep)
             return std::nullopt;
-        camino[static_cast<std::size_t>(i)] = {*dx, *dy};
-        desde = fin + 1;
+        path[static_cast<std::size_t>(i)] = {*dx, *dy};
+        from = fin + 1;
     }
-    return camino;
+    return path;
 }
 
 Bichito::Bichito(PowerContext& ctx) : ctx_(ctx) {
-    for (int i = 0; i <= kUltimoCuadro; ++i) {
-        cuadros_[static_cast<std::size_t>(i)] = QString::fromLatin1(pictures::kBichitoFrames[static_cast<std::size_t>(i)].file);
-        cuadrosRemotos_[static_cast<std::size_t>(i)] =
+    for (int i = 0; i <= kLastFrame; ++i) {
+        frames_[static_cast<std::size_t>(i)] = QString::fromLatin1(pictures::kBichitoFrames[static_cast<std::size_t>(i)].file);
+        enemyFrames_[static_cast<std::size_t>(i)] =
             QString::fromLatin1(pictures::kBichitoRemoteFrames[static_cast<std::size_t>(i)].file);
     }
 }
 
-int Bichito::Tope() const { return ctx_.state().BajoConsumo ? kTopeBajoConsumo : kTope; }
+int Bichito::Tope() const { return ctx_.state().BajoConsumo ? kLowConsumptionCap : kCap; }
 
-InstanciaBichito& Bichito::Crear(Instancias<InstanciaBichito>& en, int n, double X, double Y, bool propio) {
-    InstanciaBichito& b = en.Crear(n, ctx_.clock(), [this, n, propio] {
-        if (propio) tmrBichitoTimer(n);
+BichitoInstance& Bichito::create(Instances<BichitoInstance>& into, int n, double X, double Y, bool own) {
+    BichitoInstance& b = into.create(n, ctx_.clock(), [this, n, own] {
+        if (own) tmrBichitoTimer(n);
         else tmrBichitoRemoteTimer(n);
     });
-    b.img.width = kLado;
-    b.img.height = kLado;
+    b.img.width = kSide;
+    b.img.height = kSide;
     b.img.left = X - b.img.width / 2 + kCorrimiento;
     b.img.top = Y - b.img.height / 2 + kCorrimiento;
-    b.img.picture = (propio ? cuadros_ : cuadrosRemotos_)[kCuadroInicial];
+    b.img.picture = (own ? frames_ : enemyFrames_)[kFirstFrame];
     b.img.visible = true;
     b.tmr.setEnabled(true);
     return b;
 }
 
-Lanzamiento Bichito::Lanzar(int button, float X, float Y) {
-    ContadoresDePoderes& c = ctx_.contadores();
-    if (c.BichitosVivos >= Tope()) return Lanzamiento::Tope;
+LaunchResult Bichito::launch(int button, float X, float Y) {
+    PowerCounters& c = ctx_.counters();
+    if (c.BichitosVivos >= Tope()) return LaunchResult::Capped;
     const int sx = Aleatorio(ctx_.random(), 0, 1);
     const int sy = Aleatorio(ctx_.random(), 0, 1);
-    const CaminoBichito camino = SortearCamino(ctx_.random(), sx, sy);
+    const BichitoPath path = drawPath(ctx_.random(), sx, sy);
     c.IndiceBichito += 1;
     c.BichitosVivos += 1;
-    Crear(propios_, c.IndiceBichito, X, Y, true).camino = camino;
-    EnviarAtaque(ctx_, X, Y, kGrupo, button, 0, EscribirCamino(camino));
-    return Lanzamiento::Lanzado;
+    create(own_, c.IndiceBichito, X, Y, true).path = path;
+    sendAttack(ctx_, X, Y, kGroup, button, 0, writePath(path));
+    return LaunchResult::Launched;
 }
 
-bool Bichito::Aceptable(const net::AttackMessage& m) const { return LeerCamino(m.movimiento).has_value(); }
+bool Bichito::acceptable(const net::AttackMessage& m) const { return readPath(m.movimiento).has_value(); }
 
-void Bichito::Recibir(const net::AttackMessage& m) {
-    const std::optional<CaminoBichito> camino = LeerCamino(m.movimiento);
-    if (!camino) return;
-    ContadoresDePoderes& c = ctx_.contadores();
+void Bichito::receive(const net::AttackMessage& m) {
+    const std::optional<BichitoPath> path = readPath(m.movimiento);
+    if (!path) return;
+    PowerCounters& c = ctx_.counters();
     // The oldest of the enemy's recent bichitos gives way to the new one.
-    const auto [vivos, menor] =
-        remotos_.ContarEntre(c.IndiceBichitoRemoto - (kVentanaRemota - 1), c.IndiceBichitoRemoto);
-    if (vivos >= Tope()) remotos_.Destruir(menor);
+    const auto [alive, lowest] =
+        enemy_.countBetween(c.IndiceBichitoRemoto - (kEnemyWindow - 1), c.IndiceBichitoRemoto);
+    if (alive >= Tope()) enemy_.destroy(lowest);
     c.IndiceBichitoRemoto += 1;
     const Picture& remote = ctx_.field().Remote;
-    Crear(remotos_, c.IndiceBichitoRemoto, remote.left, remote.top, false).camino = *camino;
+    create(enemy_, c.IndiceBichitoRemoto, remote.left, remote.top, false).path = *path;
 }
 
 // The next frame, the next step of the path (none in low-consumption mode), and a completed
 // cycle after the last frame.
-int Bichito::Avanzar(InstanciaBichito& b, const std::array<QString, kUltimoCuadro + 1>& cuadros, bool vuelve) {
-    const int vueltas = b.vueltas;
-    const PasoBichito paso = b.camino[static_cast<std::size_t>(b.paso % kPasos)];
-    b.cuadro = std::min(b.cuadro + 1, kUltimoCuadro);
-    b.img.picture = cuadros[static_cast<std::size_t>(b.cuadro)];
+int Bichito::advance(BichitoInstance& b, const std::array<QString, kLastFrame + 1>& frames, bool comesBack) {
+    const int turns = b.turns;
+    const PathStep paso = b.path[static_cast<std::size_t>(b.paso % kSteps)];
+    b.frame = std::min(b.frame + 1, kLastFrame);
+    b.img.picture = frames[static_cast<std::size_t>(b.frame)];
     if (!ctx_.state().BajoConsumo) {
         b.img.left += paso.dx;
         b.img.top += paso.dy;
     }
     b.paso += 1;
-    if (vuelve && b.paso == kPasos) b.paso = 0;
-    if (b.cuadro == kUltimoCuadro) {
-        b.vueltas += 1;
-        b.cuadro = 0;
+    if (comesBack && b.paso == kSteps) b.paso = 0;
+    if (b.frame == kLastFrame) {
+        b.turns += 1;
+        b.frame = 0;
     }
-    return vueltas;
+    return turns;
 }
 
-void Bichito::QuitarPropio(int n) {
-    if (propios_.Destruir(n)) ctx_.contadores().BichitosVivos -= 1;
+void Bichito::removeOwn(int n) {
+    if (own_.destroy(n)) ctx_.counters().BichitosVivos -= 1;
 }
 
 // The own copy goes on its 81st tick, after a last move with the first step again.
 void Bichito::tmrBichitoTimer(int n) {
-    InstanciaBichito* b = propios_.Buscar(n);
+    BichitoInstance* b = own_.find(n);
     if (!b) return;
-    if (Avanzar(*b, cuadros_, true) == kVueltas) {
-        QuitarPropio(n);
+    if (advance(*b, frames_, true) == kTurns) {
+        removeOwn(n);
         return;
     }
-    if (Choca(ctx_.field().Remote, b->img)) QuitarPropio(n);
+    if (Choca(ctx_.field().Remote, b->img)) removeOwn(n);
 }
 
 // The enemy copy goes on its 80th tick, when its tenth cycle completes.
 void Bichito::tmrBichitoRemoteTimer(int n) {
-    InstanciaBichito* b = remotos_.Buscar(n);
+    BichitoInstance* b = enemy_.find(n);
     if (!b) return;
-    Avanzar(*b, cuadrosRemotos_, false);
-    if (b->vueltas == kVueltas) {
-        remotos_.Destruir(n);
+    advance(*b, enemyFrames_, false);
+    if (b->turns == kTurns) {
+        enemy_.destroy(n);
         return;
     }
     const ModuleState& s = ctx_.state();
     if (TocaCursor(b->img, s.PosLocalX, s.PosLocalY)) {
         // After the match ended it stays where it is; it can still hit in the next match.
         if (ctx_.restartRunning()) return;
-        remotos_.Destruir(n);
-        ctx_.AplicarDanio(kDanio);
+        enemy_.destroy(n);
+        ctx_.AplicarDanio(kDamage);
     }
 }
 
 void Bichito::Descargar() {
-    propios_.Vaciar();
-    remotos_.Vaciar();
+    own_.clear();
+    enemy_.clear();
 }
 
-void Bichito::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    for (const auto& [n, b] : propios_) visitante(b.img, RutaDelMouse::Campo);
-    for (const auto& [n, b] : remotos_) visitante(b.img, RutaDelMouse::SoloMovimiento);
+void Bichito::visitPictures(const PictureVisitor& visitor) const {
+    for (const auto& [n, b] : own_) visitor(b.img, MouseRoute::AsField);
+    for (const auto& [n, b] : enemy_) visitor(b.img, MouseRoute::MoveOnly);
 }
 
 }  // namespace zorvan

@@ -1,45 +1,45 @@
 #include "powers/DaleDale.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
 namespace zorvan {
 
 using namespace daledale;
 
-QString daledale::Titulo(int restantes) {
-    return QStringLiteral("Mové el mouse! (") + QString::number(restantes) + QStringLiteral(")");
+QString daledale::title(int remaining) {
+    return QStringLiteral("Mové el mouse! (") + QString::number(remaining) + QStringLiteral(")");
 }
 
-DaleDale::DaleDale(PowerContext& ctx, MarcoDeAtaque& marco)
-    : ctx_(ctx), marco_(marco), tmrDaleDale_(ctx.clock(), kIntervalo, kReportes, [this] { tmrDaleDaleTimer(); }) {}
+DaleDale::DaleDale(PowerContext& ctx, AttackFrame& frame)
+    : ctx_(ctx), frame_(frame), tmrDaleDale_(ctx.clock(), kInterval, kReports, [this] { tmrDaleDaleTimer(); }) {}
 
 void DaleDale::Descargar() {
     tmrDaleDale_.setEnabled(false);
-    tmrDaleDale_.Tag = kReportes;
+    tmrDaleDale_.Tag = kReports;
 }
 
-void DaleDale::Recibir(const net::AttackMessage&) {
+void DaleDale::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
-    tmrDaleDale_.Tag = kReportes;
-    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
+    tmrDaleDale_.Tag = kReports;
+    f.lblTitle.caption = title(tmrDaleDale_.Tag);
     ctx_.Efectito();
     tmrDaleDale_.setEnabled(true);
 }
 
 // The attacker's side shows the use only; the enemy's health comes back in its reports.
-bool DaleDale::Iniciar(const AtaqueEnCola& registro) {
-    marco_.Rayito(registro.X, registro.Y);
+bool DaleDale::start(const AtaqueEnCola& record) {
+    frame_.risingFlash(record.X, record.Y);
     ctx_.Efectito();
     return true;
 }
 
-void DaleDale::PasoDeMouse() {
+void DaleDale::mouseStep() {
     if (!tmrDaleDale_.enabled()) return;
     Field& f = ctx_.field();
     tmrDaleDale_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrDaleDale_.Tag);
+    f.lblTitle.caption = title(tmrDaleDale_.Tag);
     if (tmrDaleDale_.Tag > 0) return;
     f.lblTitle.caption.clear();
     tmrDaleDale_.setEnabled(false);
@@ -49,11 +49,11 @@ void DaleDale::PasoDeMouse() {
 void DaleDale::tmrDaleDaleTimer() {
     if (ctx_.restartRunning()) {
         tmrDaleDale_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
-    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
-    if (ctx_.SaludPropia() <= 0) tmrDaleDale_.setEnabled(false);
+    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].Danio);
+    if (ctx_.ownHealth() <= 0) tmrDaleDale_.setEnabled(false);
 }
 
 }  // namespace zorvan

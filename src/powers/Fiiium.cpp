@@ -24,50 +24,50 @@ Picture plantilla(const pictures::PictureSpec& entry) {
 
 Fiiium::Fiiium(PowerContext& ctx)
     : ctx_(ctx),
-      tmrFiiium_(ctx.clock(), kIntervalo, [this] { tmrFiiiumTimer(); }),
-      tmrFiiiumRemote_(ctx.clock(), kIntervalo, [this] { tmrFiiiumRemoteTimer(); }) {
+      tmrFiiium_(ctx.clock(), kInterval, [this] { tmrFiiiumTimer(); }),
+      tmrFiiiumRemote_(ctx.clock(), kInterval, [this] { tmrFiiiumRemoteTimer(); }) {
     Descargar();
 }
 
 void Fiiium::Descargar() {
-    propios_.imagenes.fill(plantilla(pictures::kFiiium));
-    remotos_.imagenes.fill(plantilla(pictures::kFiiiumRemote));
-    propios_.existe = remotos_.existe = false;
+    own_.images.fill(plantilla(pictures::kFiiium));
+    enemy_.images.fill(plantilla(pictures::kFiiiumRemote));
+    own_.exists = enemy_.exists = false;
     tmrFiiium_.setEnabled(false);
     tmrFiiiumRemote_.setEnabled(false);
 }
 
 // Every ray of the volley at one point: a ray that exists already is taken back there.
-void Fiiium::Crear(Rafaga& rafaga, double left, double top) {
-    for (int i = 1; i <= kRayos; ++i) {
-        Picture& rayo = rafaga.imagenes[static_cast<std::size_t>(i)];
-        if (!rafaga.existe) rayo = rafaga.imagenes[0];
+void Fiiium::create(Volley& rafaga, double left, double top) {
+    for (int i = 1; i <= kRays; ++i) {
+        Picture& rayo = rafaga.images[static_cast<std::size_t>(i)];
+        if (!rafaga.exists) rayo = rafaga.images[0];
         rayo.move(left, top);
         rayo.visible = true;
     }
-    rafaga.existe = true;
+    rafaga.exists = true;
 }
 
-void Fiiium::Destruir(Rafaga& rafaga) {
-    for (int i = 1; i <= kRayos; ++i) rafaga.imagenes[static_cast<std::size_t>(i)] = rafaga.imagenes[0];
-    rafaga.existe = false;
+void Fiiium::destroy(Volley& rafaga) {
+    for (int i = 1; i <= kRays; ++i) rafaga.images[static_cast<std::size_t>(i)] = rafaga.images[0];
+    rafaga.exists = false;
 }
 
-void Fiiium::Recibir(const net::AttackMessage&) {
+void Fiiium::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
-    Crear(remotos_, remote.left, remote.top);
+    create(enemy_, remote.left, remote.top);
     tmrFiiiumRemote_.setEnabled(true);
 }
 
-bool Fiiium::Iniciar(const AtaqueEnCola& registro) {
-    Crear(propios_, registro.X, registro.Y);
+bool Fiiium::start(const AtaqueEnCola& record) {
+    create(own_, record.X, record.Y);
     tmrFiiium_.setEnabled(true);
     return true;
 }
 
 // A ray leaves by the window's outer edges: by the far edge it flies towards, wholly past the
 // near one.
-bool Fiiium::Avanzar(Picture& rayo, int i) const {
+bool Fiiium::advance(Picture& rayo, int i) const {
     const Window& w = ctx_.field().frmGame;
     const double dx = PasoX(i);
     const double dy = PasoY(i);
@@ -81,14 +81,14 @@ bool Fiiium::Avanzar(Picture& rayo, int i) const {
 void Fiiium::tmrFiiiumTimer() {
     const Picture& remote = ctx_.field().Remote;
     bool quedan = false;
-    for (int i = 1; i <= kRayos; ++i) {
-        Picture& rayo = propios_.imagenes[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= kRays; ++i) {
+        Picture& rayo = own_.images[static_cast<std::size_t>(i)];
         if (!rayo.visible) continue;
-        if (Avanzar(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
+        if (advance(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
         quedan = quedan || rayo.visible;
     }
     if (quedan) return;
-    Destruir(propios_);
+    destroy(own_);
     tmrFiiium_.setEnabled(false);
 }
 
@@ -96,28 +96,28 @@ void Fiiium::tmrFiiiumTimer() {
 // ended a touching ray stays where it is and the rest of the tick waits.
 void Fiiium::tmrFiiiumRemoteTimer() {
     const ModuleState& s = ctx_.state();
-    const int danio = s.TablaAtaque2[kGrupo].Danio;
-    for (int i = 1; i <= kRayos; ++i) {
-        Picture& rayo = remotos_.imagenes[static_cast<std::size_t>(i)];
+    const int danio = s.TablaAtaque2[kGroup].Danio;
+    for (int i = 1; i <= kRays; ++i) {
+        Picture& rayo = enemy_.images[static_cast<std::size_t>(i)];
         if (!rayo.visible) continue;
-        Avanzar(rayo, i);
+        advance(rayo, i);
         if (!TocaCursor(rayo, s.PosLocalX, s.PosLocalY)) continue;
         if (ctx_.restartRunning()) return;
         rayo.visible = false;
         ctx_.AplicarDanio(danio);
     }
-    for (int i = kRayos; i >= 1; --i)
-        if (remotos_.imagenes[static_cast<std::size_t>(i)].visible) return;
-    Destruir(remotos_);
+    for (int i = kRays; i >= 1; --i)
+        if (enemy_.images[static_cast<std::size_t>(i)].visible) return;
+    destroy(enemy_);
     tmrFiiiumRemote_.setEnabled(false);
 }
 
-void Fiiium::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    if (propios_.existe)
-        for (int i = 1; i <= kRayos; ++i) visitante(propios_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Campo);
-    if (remotos_.existe)
-        for (int i = 1; i <= kRayos; ++i)
-            visitante(remotos_.imagenes[static_cast<std::size_t>(i)], RutaDelMouse::Perdido);
+void Fiiium::visitPictures(const PictureVisitor& visitor) const {
+    if (own_.exists)
+        for (int i = 1; i <= kRays; ++i) visitor(own_.images[static_cast<std::size_t>(i)], MouseRoute::AsField);
+    if (enemy_.exists)
+        for (int i = 1; i <= kRays; ++i)
+            visitor(enemy_.images[static_cast<std::size_t>(i)], MouseRoute::Lost);
 }
 
 }  // namespace zorvan

@@ -1,43 +1,43 @@
 #include "powers/Invisibilidad.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
 namespace zorvan {
 
 using namespace invisibilidad;
 
-QString invisibilidad::Titulo(int segundos) {
-    return QStringLiteral("Invisibilidad! (") + QString::number(segundos) + QStringLiteral(")");
+QString invisibilidad::title(int seconds) {
+    return QStringLiteral("Invisibilidad! (") + QString::number(seconds) + QStringLiteral(")");
 }
 
-Invisibilidad::Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco)
+Invisibilidad::Invisibilidad(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
-      tmrInvisibilidad_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadTimer(); }),
-      tmrInvisibilidadRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrInvisibilidadRemoteTimer(); }) {}
+      frame_(frame),
+      tmrInvisibilidad_(ctx.clock(), kInterval, kSeconds, [this] { tmrInvisibilidadTimer(); }),
+      tmrInvisibilidadRemote_(ctx.clock(), kInterval, kSeconds, [this] { tmrInvisibilidadRemoteTimer(); }) {}
 
 void Invisibilidad::Descargar() {
     for (TaggedTimer<int>* t : {&tmrInvisibilidad_, &tmrInvisibilidadRemote_}) {
         t->setEnabled(false);
-        t->Tag = kSegundos;
+        t->Tag = kSeconds;
     }
 }
 
 // The enemy went invisible: Remote keeps moving and being hit, with nothing drawn.
-void Invisibilidad::Recibir(const net::AttackMessage&) {
+void Invisibilidad::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
     f.Remote.picture.clear();
-    tmrInvisibilidadRemote_.Tag = kSegundos;
+    tmrInvisibilidadRemote_.Tag = kSeconds;
     tmrInvisibilidadRemote_.setEnabled(true);
     ctx_.Efectito();
 }
 
-bool Invisibilidad::Iniciar(const AtaqueEnCola& registro) {
-    marco_.Rayito(registro.X, registro.Y);
-    tmrInvisibilidad_.Tag = kSegundos;
-    ctx_.field().lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+bool Invisibilidad::start(const AtaqueEnCola& record) {
+    frame_.risingFlash(record.X, record.Y);
+    tmrInvisibilidad_.Tag = kSeconds;
+    ctx_.field().lblTitle.caption = title(tmrInvisibilidad_.Tag);
     tmrInvisibilidad_.setEnabled(true);
     ctx_.Efectito();
     return true;
@@ -47,11 +47,11 @@ void Invisibilidad::tmrInvisibilidadTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrInvisibilidad_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     tmrInvisibilidad_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrInvisibilidad_.Tag);
+    f.lblTitle.caption = title(tmrInvisibilidad_.Tag);
     if (tmrInvisibilidad_.Tag != 0) return;
     f.lblTitle.caption.clear();
     tmrInvisibilidad_.setEnabled(false);

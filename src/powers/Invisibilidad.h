@@ -2,35 +2,35 @@
 #include <QString>
 
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace invisibilidad {
 // Extra power 0.
-inline constexpr int kGrupo = 0;
-inline constexpr int kSegundos = 10;
-inline constexpr int kIntervalo = 1000;
+inline constexpr int kGroup = 0;
+inline constexpr int kSeconds = 10;
+inline constexpr int kInterval = 1000;
 // "Invisibilidad! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace invisibilidad
 
 // Invisibility: for ten seconds the user's cursor is not drawn on the enemy's screen. The user
 // counts down in its title (tmrInvisibilidad); the enemy's Remote shows an empty picture
 // (tmrInvisibilidadRemote) but still moves and is still hit.
-class Invisibilidad final : public Poder {
+class Invisibilidad final : public Power {
 public:
-    Invisibilidad(PowerContext& ctx, MarcoDeAtaque& marco);
+    Invisibilidad(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
-    bool Propia() const { return tmrInvisibilidad_.enabled(); }
-    bool Remota() const { return tmrInvisibilidadRemote_.enabled(); }
+    bool usedByMe() const { return tmrInvisibilidad_.enabled(); }
+    bool usedByEnemy() const { return tmrInvisibilidadRemote_.enabled(); }
     const TaggedTimer<int>& tmrInvisibilidad() const { return tmrInvisibilidad_; }
     const TaggedTimer<int>& tmrInvisibilidadRemote() const { return tmrInvisibilidadRemote_; }
 
@@ -39,7 +39,7 @@ private:
     void tmrInvisibilidadRemoteTimer();
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     TaggedTimer<int> tmrInvisibilidad_;
     TaggedTimer<int> tmrInvisibilidadRemote_;
 };

@@ -1,7 +1,7 @@
 #include "powers/Portal.h"
 
 #include "powers/PowerContext.h"
-#include "powers/PunteroReal.h"
+#include "powers/WindowPointer.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -10,17 +10,17 @@ using namespace portal;
 
 Portal::Portal(PowerContext& ctx)
     : ctx_(ctx),
-      tmrPortal_(ctx.clock(), kIntervaloDestello, false, [this] { tmrDestelloTimer(ParPropio()); }),
-      tmrPortalRemote_(ctx.clock(), kIntervaloDestello, false, [this] { tmrDestelloTimer(ParRemoto()); }) {}
+      tmrPortal_(ctx.clock(), kFlareInterval, false, [this] { flareTick(ownPair()); }),
+      tmrPortalRemote_(ctx.clock(), kFlareInterval, false, [this] { flareTick(enemyPair()); }) {}
 
-Portal::Par Portal::ParPropio() {
+Portal::PortalPair Portal::ownPair() {
     Field& f = ctx_.field();
-    return {f.imgPortal1, f.imgPortal2, tmrPortal_, cuadroPortal_};
+    return {f.imgPortal1, f.imgPortal2, tmrPortal_, portalFrame_};
 }
 
-Portal::Par Portal::ParRemoto() {
+Portal::PortalPair Portal::enemyPair() {
     Field& f = ctx_.field();
-    return {f.imgPortalRemote1, f.imgPortalRemote2, tmrPortalRemote_, cuadroPortalRemote_};
+    return {f.imgPortalRemote1, f.imgPortalRemote2, tmrPortalRemote_, enemyPortalFrame_};
 }
 
 void Portal::Descargar() {
@@ -28,10 +28,10 @@ void Portal::Descargar() {
         t->setEnabled(false);
         t->Tag = false;
     }
-    cuadroPortal_ = cuadroPortalRemote_ = 0;
+    portalFrame_ = enemyPortalFrame_ = 0;
 }
 
-void Portal::Centrar(Picture& portal, double x, double y) {
+void Portal::centre(Picture& portal, double x, double y) {
     portal.move(x - portal.width / 2, y - portal.height / 2);
     portal.visible = true;
 }
@@ -39,40 +39,40 @@ void Portal::Centrar(Picture& portal, double x, double y) {
 // Portal 1 first, then portal 2, which links the pair: placed under the pointer, it waits for the
 // pointer to leave the portals before it takes anyone anywhere. Answers whether the pair is
 // complete.
-bool Portal::Colocar(Par par, double x, double y) {
-    if (!par.uno.visible) {
-        Centrar(par.uno, x, y);
+bool Portal::place(PortalPair pair, double x, double y) {
+    if (!pair.one.visible) {
+        centre(pair.one, x, y);
         return false;
     }
-    if (!par.dos.visible) {
-        par.uno.Tag = true;
-        Centrar(par.dos, x, y);
+    if (!pair.other.visible) {
+        pair.one.Tag = true;
+        centre(pair.other, x, y);
     }
     return true;
 }
 
-bool Portal::Iniciar(const AtaqueEnCola& registro) { return Colocar(ParPropio(), registro.X, registro.Y); }
+bool Portal::start(const AtaqueEnCola& record) { return place(ownPair(), record.X, record.Y); }
 
-void Portal::Recibir(const net::AttackMessage&) {
+void Portal::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
-    Colocar(ParRemoto(), remote.left, remote.top);
+    place(enemyPair(), remote.left, remote.top);
 }
 
-void Portal::MouseMove(CualPortal entrado, float X, float Y) {
-    const bool propio = entrado == CualPortal::Portal1 || entrado == CualPortal::Portal2;
-    const bool esUno = entrado == CualPortal::Portal1 || entrado == CualPortal::PortalRemote1;
-    Par par = propio ? ParPropio() : ParRemoto();
+void Portal::MouseMove(WhichPortal entered, float X, float Y) {
+    const bool own = entered == WhichPortal::Portal1 || entered == WhichPortal::Portal2;
+    const bool isOne = entered == WhichPortal::Portal1 || entered == WhichPortal::PortalRemote1;
+    PortalPair pair = own ? ownPair() : enemyPair();
     // Portal 1 leads somewhere only once portal 2 is there.
-    const bool salta = !par.uno.Tag && (!esUno || par.dos.visible);
+    const bool salta = !pair.one.Tag && (!isOne || pair.other.visible);
     if (salta) {
-        par.uno.Tag = true;
-        const Picture& destino = esUno ? static_cast<const Picture&>(par.dos) : par.uno;
-        MoverPunteroDesdeVentana(ctx_, destino.left + destino.width * kFraccionX,
-                                 destino.top + destino.height * kFraccionY);
-        if (!par.destello.enabled()) {
-            par.destello.Tag = false;
-            par.cuadro = 0;
-            par.destello.setEnabled(true);
+        pair.one.Tag = true;
+        const Picture& destino = isOne ? static_cast<const Picture&>(pair.other) : pair.one;
+        movePointerFromCorner(ctx_, destino.left + destino.width * kFractionX,
+                                 destino.top + destino.height * kFractionY);
+        if (!pair.flare.enabled()) {
+            pair.flare.Tag = false;
+            pair.frame = 0;
+            pair.flare.setEnabled(true);
         }
     }
     ctx_.MandarPos(X, Y, true);
@@ -80,30 +80,30 @@ void Portal::MouseMove(CualPortal entrado, float X, float Y) {
 
 // Every 10 ms after a jump: both portals of the pair show flash frames 0 to 6 and back to 0, then
 // their resting pictures. Low consumption shows no flash.
-void Portal::tmrDestelloTimer(Par par) {
+void Portal::flareTick(PortalPair pair) {
     if (ctx_.state().BajoConsumo) {
-        par.destello.setEnabled(false);
+        pair.flare.setEnabled(false);
         return;
     }
-    const auto mostrar = [&par](int k) {
-        par.uno.picture = QString::fromLatin1(pictures::kPortal1Frames[static_cast<std::size_t>(k)].file);
-        par.dos.picture = QString::fromLatin1(pictures::kPortal2Frames[static_cast<std::size_t>(k)].file);
+    const auto showMatch = [&pair](int k) {
+        pair.one.picture = QString::fromLatin1(pictures::kPortal1Frames[static_cast<std::size_t>(k)].file);
+        pair.other.picture = QString::fromLatin1(pictures::kPortal2Frames[static_cast<std::size_t>(k)].file);
     };
-    if (!par.destello.Tag) {
-        mostrar(par.cuadro);
-        par.cuadro += 1;
-        if (par.cuadro == kCuadros) {
-            par.destello.Tag = true;
-            par.cuadro = kCuadros - 1;
+    if (!pair.flare.Tag) {
+        showMatch(pair.frame);
+        pair.frame += 1;
+        if (pair.frame == kFrames) {
+            pair.flare.Tag = true;
+            pair.frame = kFrames - 1;
         }
         return;
     }
-    mostrar(par.cuadro);
-    par.cuadro -= 1;
-    if (par.cuadro >= 0) return;
-    par.uno.picture = QString::fromLatin1(pictures::kPortalBlue.file);
-    par.dos.picture = QString::fromLatin1(pictures::kPortalOrange.file);
-    par.destello.setEnabled(false);
+    showMatch(pair.frame);
+    pair.frame -= 1;
+    if (pair.frame >= 0) return;
+    pair.one.picture = QString::fromLatin1(pictures::kPortalBlue.file);
+    pair.other.picture = QString::fromLatin1(pictures::kPortalOrange.file);
+    pair.flare.setEnabled(false);
 }
 
 }  // namespace zorvan

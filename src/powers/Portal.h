@@ -1,7 +1,7 @@
 #pragma once
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
@@ -9,18 +9,18 @@ class PowerContext;
 
 namespace portal {
 // Extra power 1.
-inline constexpr int kGrupo = 1;
+inline constexpr int kGroup = 1;
 // The flash of a pair after a jump: seven frames forward and back, one every 10 ms.
-inline constexpr int kIntervaloDestello = 10;
-inline constexpr int kCuadros = 7;
+inline constexpr int kFlareInterval = 10;
+inline constexpr int kFrames = 7;
 // The pointer lands at the target portal's horizontal centre and 0.85 of its height, measured
 // from the window's outer corner.
-inline constexpr double kFraccionX = 0.5;
-inline constexpr double kFraccionY = 0.85;
+inline constexpr double kFractionX = 0.5;
+inline constexpr double kFractionY = 0.85;
 }  // namespace portal
 
 // The four portal pictures of the field.
-enum class CualPortal {
+enum class WhichPortal {
     Portal1,        // the own pair (blue, orange)
     Portal2,
     PortalRemote1,  // the enemy's pair
@@ -33,42 +33,42 @@ enum class CualPortal {
 // disarms the pair (the Tag of its portal 1) until the pointer is reported off the portals, and
 // flashes both portals of the pair (tmrPortal, tmrPortalRemote). Pum Pum rays look for the
 // portals themselves; the end of a match hides them.
-class Portal final : public Poder {
+class Portal final : public Power {
 public:
     explicit Portal(PowerContext& ctx);
 
     // The enemy placed a portal at Remote's place.
-    void Recibir(const net::AttackMessage& m) override;
+    void receive(const net::AttackMessage& m) override;
     // The first portal does not use the extra up; the second (or a third try) does.
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     // The pointer moved over a portal picture, at a field point (twips): perhaps the jump, and
     // then the position goes out as one reported from a portal.
-    void MouseMove(CualPortal entrado, float X, float Y);
+    void MouseMove(WhichPortal entered, float X, float Y);
 
     const TaggedTimer<bool>& tmrPortal() const { return tmrPortal_; }
     const TaggedTimer<bool>& tmrPortalRemote() const { return tmrPortalRemote_; }
     // The frame counters of the flashes (the Tags of imgPortal1IMG and imgPortal2IMG).
-    int CuadroPortal() const { return cuadroPortal_; }
-    int CuadroPortalRemote() const { return cuadroPortalRemote_; }
+    int PortalFrame() const { return portalFrame_; }
+    int EnemyPortalFrame() const { return enemyPortalFrame_; }
 
 private:
-    struct Par {
-        Tagged<Picture, bool>& uno;
-        Picture& dos;
-        TaggedTimer<bool>& destello;
-        int& cuadro;
+    struct PortalPair {
+        Tagged<Picture, bool>& one;
+        Picture& other;
+        TaggedTimer<bool>& flare;
+        int& frame;
     };
-    Par ParPropio();
-    Par ParRemoto();
-    static void Centrar(Picture& portal, double x, double y);
-    static bool Colocar(Par par, double x, double y);
-    void tmrDestelloTimer(Par par);
+    PortalPair ownPair();
+    PortalPair enemyPair();
+    static void centre(Picture& portal, double x, double y);
+    static bool place(PortalPair pair, double x, double y);
+    void flareTick(PortalPair pair);
 
     PowerContext& ctx_;
-    int cuadroPortal_ = 0;
-    int cuadroPortalRemote_ = 0;
+    int portalFrame_ = 0;
+    int enemyPortalFrame_ = 0;
     // Tag: the flash is closing (false: opening).
     TaggedTimer<bool> tmrPortal_;
     TaggedTimer<bool> tmrPortalRemote_;

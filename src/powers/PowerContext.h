@@ -4,15 +4,16 @@
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
-#include "powers/ContadoresDePoderes.h"
+#include "powers/PowerCounters.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
 #include "shared/Units.h"
 
 namespace zorvan {
 
-// Everything the powers ask of the battle they run in. The battle implements it; the powers'
-// tests plug in a recorder. The powers read and write the field model directly (positions,
+// Everything the powers ask of the battle they run in: the one way a power reaches back to the
+// battle. The battle implements it and hands itself to the powers it owns; the powers' tests
+// plug in a recorder. The powers read and write the field model directly (positions,
 // pictures, the title line, the slot colours); every other effect on the battle goes through here.
 class PowerContext {
 public:
@@ -20,7 +21,7 @@ public:
 
     virtual Field& field() = 0;
     virtual ModuleState& state() = 0;
-    virtual ContadoresDePoderes& contadores() = 0;
+    virtual PowerCounters& counters() = 0;
     virtual Clock& clock() = 0;
     // The battle's seeded generator (the bichito paths).
     virtual Random& random() = 0;
@@ -28,9 +29,9 @@ public:
     // tmrRestart runs: a match has just ended; nothing is launched, accepted or applied.
     virtual bool restartRunning() const = 0;
     // The countdown title a power puts back when it finds the countdown running.
-    virtual QString TituloDeCuenta() const = 0;
+    virtual QString countdownTitle() const = 0;
     // The own health as the health label shows it.
-    virtual int SaludPropia() const = 0;
+    virtual int ownHealth() const = 0;
 
     // The own player is hit: lowers the health, reports it to the peer, loses at 0. Ignored
     // while the restart countdown runs.
@@ -38,11 +39,11 @@ public:
     // The short flash of the field.
     virtual void Efectito() = 0;
     // A peer message without its frame marker; dropped during the restart countdown unless chat.
-    virtual void Enviar(const QString& message) = 0;
+    virtual void send(const QString& message) = 0;
 
     virtual TwipsPerPixel twipsPerPixel() = 0;
     // Moves the real mouse pointer to a field point (twips).
-    virtual void MoverPuntero(double xTwips, double yTwips) = 0;
+    virtual void movePointer(double xTwips, double yTwips) = 0;
     // The own pointer's position report (the battle's MandarPos); Portal: reported by a portal.
     virtual void MandarPos(float X, float Y, bool Portal) {
         (void)X;
@@ -50,7 +51,7 @@ public:
         (void)Portal;
     }
     // Whether a picture file of "#res" can be shown (the wave frames).
-    virtual bool HayImagen(const QString& file) = 0;
+    virtual bool hasPicture(const QString& file) = 0;
     // The background flashing of the field while a cave waits.
     virtual TaggedTimer<int>& tmrBackEffect() = 0;
 };

@@ -10,114 +10,114 @@ using namespace pumpum;
 
 PumPum::PumPum(PowerContext& ctx)
     : ctx_(ctx),
-      imagen_(QString::fromLatin1(pictures::kRayo.file)),
-      imagenRemota_(QString::fromLatin1(pictures::kRayoRemote.file)) {}
+      image_(QString::fromLatin1(pictures::kRayo.file)),
+      enemyImage_(QString::fromLatin1(pictures::kRayoRemote.file)) {}
 
-void PumPum::Crear(Instancias<Rayo>& en, int n, int button, double X, double Y, bool propio) {
-    Rayo& r = en.Crear(n, ctx_.clock(), button, [this, n, propio] {
-        if (propio) tmrPumPumTimer(n);
+void PumPum::create(Instances<Ray>& into, int n, int button, double X, double Y, bool own) {
+    Ray& r = into.create(n, ctx_.clock(), button, [this, n, own] {
+        if (own) tmrPumPumTimer(n);
         else tmrPumPumRemoteTimer(n);
     });
     r.img.width = pictures::kRayo.widthTwips;
     r.img.height = pictures::kRayo.heightTwips;
-    r.img.picture = propio ? imagen_ : imagenRemota_;
-    r.img.left = button == kIzquierda ? X - r.img.width + kCorrimiento : X;
+    r.img.picture = own ? image_ : enemyImage_;
+    r.img.left = button == kLeftward ? X - r.img.width + kCorrimiento : X;
     r.img.top = Y;
     r.img.visible = true;
     r.tmr.setEnabled(true);
 }
 
-Lanzamiento PumPum::Lanzar(int button, float X, float Y) {
-    ContadoresDePoderes& c = ctx_.contadores();
-    if (c.RayosVivos >= kTope) return Lanzamiento::Tope;
+LaunchResult PumPum::launch(int button, float X, float Y) {
+    PowerCounters& c = ctx_.counters();
+    if (c.RayosVivos >= kCap) return LaunchResult::Capped;
     c.IndiceRayo += 1;
     c.RayosVivos += 1;
-    Crear(propios_, c.IndiceRayo, button, X, Y, true);
-    EnviarAtaque(ctx_, X, Y, kGrupo, button, 0);
-    return Lanzamiento::Lanzado;
+    create(own_, c.IndiceRayo, button, X, Y, true);
+    sendAttack(ctx_, X, Y, kGroup, button, 0);
+    return LaunchResult::Launched;
 }
 
-void PumPum::Recibir(const net::AttackMessage& m) {
-    ContadoresDePoderes& c = ctx_.contadores();
+void PumPum::receive(const net::AttackMessage& m) {
+    PowerCounters& c = ctx_.counters();
     // The oldest of the enemy's recent rays gives way to the new one.
-    const auto [vivos, menor] = remotos_.ContarEntre(c.IndiceRayoRemoto - (kVentanaRemota - 1), c.IndiceRayoRemoto);
-    if (vivos >= kTopeRemoto) remotos_.Destruir(menor);
+    const auto [alive, lowest] = enemy_.countBetween(c.IndiceRayoRemoto - (kEnemyWindow - 1), c.IndiceRayoRemoto);
+    if (alive >= kEnemyCap) enemy_.destroy(lowest);
     c.IndiceRayoRemoto += 1;
     const Picture& remote = ctx_.field().Remote;
-    Crear(remotos_, c.IndiceRayoRemoto, m.button, remote.left, remote.top, false);
+    create(enemy_, c.IndiceRayoRemoto, m.button, remote.left, remote.top, false);
 }
 
-bool PumPum::Volar(Rayo& r) const {
-    if (r.tmr.Tag == kIzquierda) {
-        r.img.left -= kVelocidad;
+bool PumPum::fly(Ray& r) const {
+    if (r.tmr.Tag == kLeftward) {
+        r.img.left -= kSpeed;
         return r.img.right() < 0;
     }
-    r.img.left += kVelocidad;
+    r.img.left += kSpeed;
     return r.img.left > ctx_.field().frmGame.Width;
 }
 
 // Out beside the other portal, same direction: touching its left side going left, one ray
 // length clear of its right side going right. The height is kept when it already lies within the
 // other portal's span, otherwise shifted by the difference of the two portals' tops.
-void PumPum::Pasar(Rayo& r, const Picture& P, const Picture& Q) {
-    if (r.tmr.Tag == kIzquierda) r.img.left = Q.left - r.img.width;
+void PumPum::pass(Ray& r, const Picture& P, const Picture& Q) {
+    if (r.tmr.Tag == kLeftward) r.img.left = Q.left - r.img.width;
     else r.img.left = Q.right() + r.img.width;
     if (r.img.bottom() <= Q.top || Q.bottom() <= r.img.top) r.img.top = r.img.top - P.top + Q.top;
 }
 
 // A pair passes the ray only once both portals are placed.
-void PumPum::PortalesDe(Rayo& r, const Picture& uno, const Picture& dos) {
-    if (dos.visible && Choca(uno, r.img)) Pasar(r, uno, dos);
-    if (Choca(dos, r.img)) Pasar(r, dos, uno);
+void PumPum::throughPortals(Ray& r, const Picture& one, const Picture& other) {
+    if (other.visible && Choca(one, r.img)) pass(r, one, other);
+    if (Choca(other, r.img)) pass(r, other, one);
 }
 
-void PumPum::QuitarPropio(int n) {
-    if (propios_.Destruir(n)) ctx_.contadores().RayosVivos -= 1;
+void PumPum::removeOwn(int n) {
+    if (own_.destroy(n)) ctx_.counters().RayosVivos -= 1;
 }
 
 void PumPum::tmrPumPumTimer(int n) {
-    Rayo* r = propios_.Buscar(n);
+    Ray* r = own_.find(n);
     if (!r) return;
     const Field& f = ctx_.field();
     // A ray that leaves the field, or touches the enemy's cursor image, is gone; it never hurts
     // on this screen.
-    if (Volar(*r) || Choca(f.Remote, r->img)) {
-        QuitarPropio(n);
+    if (fly(*r) || Choca(f.Remote, r->img)) {
+        removeOwn(n);
         return;
     }
-    PortalesDe(*r, f.imgPortal1, f.imgPortal2);
-    PortalesDe(*r, f.imgPortalRemote1, f.imgPortalRemote2);
+    throughPortals(*r, f.imgPortal1, f.imgPortal2);
+    throughPortals(*r, f.imgPortalRemote1, f.imgPortalRemote2);
 }
 
 void PumPum::tmrPumPumRemoteTimer(int n) {
-    Rayo* r = remotos_.Buscar(n);
+    Ray* r = enemy_.find(n);
     if (!r) return;
-    if (Volar(*r)) {
-        remotos_.Destruir(n);
+    if (fly(*r)) {
+        enemy_.destroy(n);
         return;
     }
     const ModuleState& s = ctx_.state();
     if (TocaCursor(r->img, s.PosLocalX, s.PosLocalY)) {
         // After the match ended the ray flies on through the cursor without harm.
         if (ctx_.restartRunning()) return;
-        remotos_.Destruir(n);
-        ctx_.AplicarDanio(kDanio);
+        enemy_.destroy(n);
+        ctx_.AplicarDanio(kDamage);
         return;
     }
     // The portals of the player who fired it first, as on the attacker's screen.
     const Field& f = ctx_.field();
-    PortalesDe(*r, f.imgPortalRemote1, f.imgPortalRemote2);
-    PortalesDe(*r, f.imgPortal1, f.imgPortal2);
+    throughPortals(*r, f.imgPortalRemote1, f.imgPortalRemote2);
+    throughPortals(*r, f.imgPortal1, f.imgPortal2);
 }
 
 void PumPum::Descargar() {
-    propios_.Vaciar();
-    remotos_.Vaciar();
+    own_.clear();
+    enemy_.clear();
 }
 
-void PumPum::VisitarImagenes(const VisitanteDeImagenes& visitante) const {
-    for (const auto& [n, r] : propios_) visitante(r.img, RutaDelMouse::Campo);
-    for (const auto& [n, r] : remotos_) visitante(r.img, RutaDelMouse::Perdido);
+void PumPum::visitPictures(const PictureVisitor& visitor) const {
+    for (const auto& [n, r] : own_) visitor(r.img, MouseRoute::AsField);
+    for (const auto& [n, r] : enemy_) visitor(r.img, MouseRoute::Lost);
 }
 
 }  // namespace zorvan

@@ -1,6 +1,6 @@
 #include "powers/Punchi.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 #include "shared/HitTest.h"
 #include "shared/Pictures.h"
@@ -9,16 +9,16 @@ namespace zorvan {
 
 using namespace punchi;
 
-QString punchi::Titulo(int segundos) {
-    return QStringLiteral("Escondete! (") + QString::number(segundos) + QStringLiteral(")");
+QString punchi::title(int seconds) {
+    return QStringLiteral("Escondete! (") + QString::number(seconds) + QStringLiteral(")");
 }
 
-Punchi::Punchi(PowerContext& ctx, MarcoDeAtaque& marco)
+Punchi::Punchi(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
-      tmrCuevaClosed_(ctx.clock(), kIntervaloCueva, false, [this] { tmrCuevaClosedTimer(); }),
-      tmrPunchi_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos, [this] { tmrPunchiTimer(tmrPunchi_, false); }),
-      tmrPunchiRemote_(ctx.clock(), kIntervaloCuenta, kCuentaSegundos,
+      frame_(frame),
+      tmrCuevaClosed_(ctx.clock(), kCaveInterval, false, [this] { tmrCuevaClosedTimer(); }),
+      tmrPunchi_(ctx.clock(), kCountInterval, kCountSeconds, [this] { tmrPunchiTimer(tmrPunchi_, false); }),
+      tmrPunchiRemote_(ctx.clock(), kCountInterval, kCountSeconds,
                        [this] { tmrPunchiTimer(tmrPunchiRemote_, true); }) {
     imgCueva2_.width = pictures::kCuevaClosed.widthTwips;
     imgCueva2_.height = pictures::kCuevaClosed.heightTwips;
@@ -27,27 +27,27 @@ Punchi::Punchi(PowerContext& ctx, MarcoDeAtaque& marco)
 }
 
 void Punchi::Descargar() {
-    Detener();
+    stop();
     tmrCuevaClosed_.Tag = false;
     for (TaggedTimer<int>* t : {&tmrPunchi_, &tmrPunchiRemote_}) {
-        t->Tag = kCuentaSegundos;
-        t->setInterval(kIntervaloCuenta);
+        t->Tag = kCountSeconds;
+        t->setInterval(kCountInterval);
     }
 }
 
-void Punchi::Detener() {
+void Punchi::stop() {
     tmrCuevaClosed_.setEnabled(false);
     tmrPunchi_.setEnabled(false);
     tmrPunchiRemote_.setEnabled(false);
 }
 
-bool Punchi::OlaPunchi() const {
-    auto ola = [](const Timer& t) { return t.enabled() && t.interval() == kIntervaloOla; };
-    return ola(tmrPunchi_) || ola(tmrPunchiRemote_);
+bool Punchi::punchiWave() const {
+    auto wave = [](const Timer& t) { return t.enabled() && t.interval() == kWaveInterval; };
+    return wave(tmrPunchi_) || wave(tmrPunchiRemote_);
 }
 
 // The cave takes the size of its picture (it is not stretched).
-void Punchi::CuevaConPicture(const Picture& holder) {
+void Punchi::caveWithPicture(const Picture& holder) {
     Picture& cueva = ctx_.field().imgCueva;
     cueva.picture = holder.picture;
     cueva.width = holder.width;
@@ -55,11 +55,11 @@ void Punchi::CuevaConPicture(const Picture& holder) {
 }
 
 // The cave centred on a point, the sensor in its mouth; the field starts flashing.
-void Punchi::PonerCueva(double x, double y) {
+void Punchi::placeCave(double x, double y) {
     Field& f = ctx_.field();
-    TaggedTimer<int>& fondo = ctx_.tmrBackEffect();
-    fondo.Tag = 0;
-    fondo.setEnabled(true);
+    TaggedTimer<int>& background = ctx_.tmrBackEffect();
+    background.Tag = 0;
+    background.setEnabled(true);
     f.imgCueva.move(x - f.imgCueva.width / 2, y - f.imgCueva.height / 2);
     f.imgCuevaSensor.move(f.imgCueva.left + kSensorX, f.imgCueva.top + kSensorY);
     f.imgCueva.visible = true;
@@ -68,26 +68,26 @@ void Punchi::PonerCueva(double x, double y) {
     tmrCuevaClosed_.setEnabled(true);
 }
 
-void Punchi::QuitarCueva() {
+void Punchi::removeCave() {
     Field& f = ctx_.field();
     f.imgCueva.visible = false;
-    CuevaConPicture(f.imgCueva1);
+    caveWithPicture(f.imgCueva1);
     f.imgCuevaSensor.visible = false;
 }
 
-void Punchi::Recibir(const net::AttackMessage&) {
+void Punchi::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    PonerCueva(f.Remote.left, f.Remote.top);
-    tmrPunchiRemote_.Tag = kCuentaSegundos;
-    f.lblTitle.caption = Titulo(tmrPunchiRemote_.Tag);
-    tmrPunchiRemote_.setInterval(kIntervaloCuenta);
+    placeCave(f.Remote.left, f.Remote.top);
+    tmrPunchiRemote_.Tag = kCountSeconds;
+    f.lblTitle.caption = title(tmrPunchiRemote_.Tag);
+    tmrPunchiRemote_.setInterval(kCountInterval);
     tmrPunchiRemote_.setEnabled(true);
 }
 
-bool Punchi::Iniciar(const AtaqueEnCola& registro) {
-    PonerCueva(registro.X, registro.Y);
-    tmrPunchi_.Tag = kCuentaSegundos;
-    tmrPunchi_.setInterval(kIntervaloCuenta);
+bool Punchi::start(const AtaqueEnCola& record) {
+    placeCave(record.X, record.Y);
+    tmrPunchi_.Tag = kCountSeconds;
+    tmrPunchi_.setInterval(kCountInterval);
     tmrPunchi_.setEnabled(true);
     return true;
 }
@@ -97,54 +97,54 @@ bool Punchi::Iniciar(const AtaqueEnCola& registro) {
 void Punchi::tmrCuevaClosedTimer() {
     const Field& f = ctx_.field();
     const ModuleState& s = ctx_.state();
-    bool dentro = false;
-    if (tmrPunchi_.enabled()) dentro = Choca(f.Remote, f.imgCuevaSensor);
-    if (tmrPunchiRemote_.enabled()) dentro = TocaCursor(f.imgCuevaSensor, s.PosLocalX, s.PosLocalY);
+    bool inside = false;
+    if (tmrPunchi_.enabled()) inside = Choca(f.Remote, f.imgCuevaSensor);
+    if (tmrPunchiRemote_.enabled()) inside = TocaCursor(f.imgCuevaSensor, s.PosLocalX, s.PosLocalY);
     if (!tmrPunchi_.enabled() && !tmrPunchiRemote_.enabled()) return;
-    if (dentro && !tmrCuevaClosed_.Tag) {
-        CuevaConPicture(imgCueva2_);
+    if (inside && !tmrCuevaClosed_.Tag) {
+        caveWithPicture(imgCueva2_);
         tmrCuevaClosed_.Tag = true;
-    } else if (!dentro && tmrCuevaClosed_.Tag) {
-        CuevaConPicture(f.imgCueva1);
+    } else if (!inside && tmrCuevaClosed_.Tag) {
+        caveWithPicture(f.imgCueva1);
         tmrCuevaClosed_.Tag = false;
     }
 }
 
 // The count, then the wave. The verdict is whether the victim was hidden when the count ran out:
 // stopping tmrCuevaClosed then keeps its Tag.
-void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victima) {
+void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victim) {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         f.frmGame.Picture = f.imgBack1.picture;
         ctx_.tmrBackEffect().setEnabled(false);
-        Detener();
-        QuitarCueva();
-        marco_.PonerTituloDeCuenta();
+        stop();
+        removeCave();
+        frame_.restoreCountdownTitle();
         return;
     }
-    if (timer.interval() != kIntervaloOla) {
+    if (timer.interval() != kWaveInterval) {
         timer.Tag -= 1;
-        if (victima) f.lblTitle.caption = Titulo(timer.Tag);
+        if (victim) f.lblTitle.caption = title(timer.Tag);
         if (timer.Tag != 0) return;
         ctx_.tmrBackEffect().setEnabled(false);
         tmrCuevaClosed_.setEnabled(false);
-        if (victima) f.lblTitle.caption.clear();
+        if (victim) f.lblTitle.caption.clear();
         timer.Tag = 1;
-        timer.setInterval(kIntervaloOla);
+        timer.setInterval(kWaveInterval);
         return;
     }
-    if (timer.Tag > kCuadrosOla) {
+    if (timer.Tag > kWaveFrameCount) {
         f.frmGame.Picture = f.imgBack1.picture;
         timer.setEnabled(false);
-        QuitarCueva();
-        if (victima && !tmrCuevaClosed_.Tag) ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGrupo].Danio);
+        removeCave();
+        if (victim && !tmrCuevaClosed_.Tag) ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].Danio);
         return;
     }
     // In low consumption the wave keeps its time with nothing shown; a missing picture leaves
     // the background as it was.
     if (!ctx_.state().BajoConsumo) {
-        const QString cuadro = pictures::waveFrameFile(timer.Tag);
-        if (ctx_.HayImagen(cuadro)) f.frmGame.Picture = cuadro;
+        const QString frame = pictures::waveFrameFile(timer.Tag);
+        if (ctx_.hasPicture(frame)) f.frmGame.Picture = frame;
     }
     timer.Tag += 1;
 }

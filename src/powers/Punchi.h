@@ -3,48 +3,48 @@
 
 #include "field/Field.h"
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace punchi {
 // The special of slot "Ataque 2", group 2.
-inline constexpr int kGrupo = 2;
+inline constexpr int kGroup = 2;
 // The victim has three seconds to hide; then the wave sweeps the field, one picture a tick.
-inline constexpr int kCuentaSegundos = 3;
-inline constexpr int kIntervaloCuenta = 1000;
-inline constexpr int kIntervaloOla = 11;
-inline constexpr int kCuadrosOla = 65;
+inline constexpr int kCountSeconds = 3;
+inline constexpr int kCountInterval = 1000;
+inline constexpr int kWaveInterval = 11;
+inline constexpr int kWaveFrameCount = 65;
 // How often the cave looks whether its target is inside.
-inline constexpr int kIntervaloCueva = 11;
+inline constexpr int kCaveInterval = 11;
 // The sensor square: a cursor overlapping it counts as hidden.
 inline constexpr double kSensorX = 720;
 inline constexpr double kSensorY = 360;
-inline constexpr double kLadoSensor = 615;
+inline constexpr double kSensorSide = 615;
 // "Escondete! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace punchi
 
 // Punchi and its cave. Both sides place the cave (imgCueva, its sensor imgCuevaSensor) on the
 // attacker's point and flash the field; the cave closes while its target is inside
 // (tmrCuevaClosed). The attacker's tmrPunchi and the victim's tmrPunchiRemote count three seconds,
 // which fixes the verdict, then play the 65-picture wave as the window's background, one a tick
-// (OlaPunchi); the victim loses 30 at its end unless it was hidden when the count ran out.
-class Punchi final : public Poder {
+// (punchiWave); the victim loses 30 at its end unless it was hidden when the count ran out.
+class Punchi final : public Power {
 public:
-    Punchi(PowerContext& ctx, MarcoDeAtaque& marco);
+    Punchi(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
     // A wave runs on this side (either timer in its 11 ms phase).
-    bool OlaPunchi() const;
+    bool punchiWave() const;
     // The match ended while a cave waited: every timer of the cave stops.
-    void Detener();
+    void stop();
 
     const TaggedTimer<bool>& tmrCuevaClosed() const { return tmrCuevaClosed_; }
     const TaggedTimer<int>& tmrPunchi() const { return tmrPunchi_; }
@@ -53,14 +53,14 @@ public:
     const Picture& imgCueva2() const { return imgCueva2_; }
 
 private:
-    void PonerCueva(double x, double y);
-    void QuitarCueva();
-    void CuevaConPicture(const Picture& holder);
+    void placeCave(double x, double y);
+    void removeCave();
+    void caveWithPicture(const Picture& holder);
     void tmrCuevaClosedTimer();
-    void tmrPunchiTimer(TaggedTimer<int>& timer, bool victima);
+    void tmrPunchiTimer(TaggedTimer<int>& timer, bool victim);
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     Picture imgCueva2_;
     // Declared in the order they fire within a quantum: the cave looks before a count ends.
     TaggedTimer<bool> tmrCuevaClosed_;

@@ -1,38 +1,38 @@
 #include "powers/Telequinesis.h"
 
-#include "powers/MarcoDeAtaque.h"
+#include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
-#include "powers/PunteroReal.h"
+#include "powers/WindowPointer.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
 
 using namespace telequinesis;
 
-QString telequinesis::Titulo(int segundos) {
-    return QStringLiteral("Telequinesis! (") + QString::number(segundos) + QStringLiteral(")");
+QString telequinesis::title(int seconds) {
+    return QStringLiteral("Telequinesis! (") + QString::number(seconds) + QStringLiteral(")");
 }
 
-Telequinesis::Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco)
+Telequinesis::Telequinesis(PowerContext& ctx, AttackFrame& frame)
     : ctx_(ctx),
-      marco_(marco),
-      tmrTelequinesis_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisTimer(); }),
-      tmrTelequinesisRemote_(ctx.clock(), kIntervalo, kSegundos, [this] { tmrTelequinesisRemoteTimer(); }) {}
+      frame_(frame),
+      tmrTelequinesis_(ctx.clock(), kInterval, kSeconds, [this] { tmrTelequinesisTimer(); }),
+      tmrTelequinesisRemote_(ctx.clock(), kInterval, kSeconds, [this] { tmrTelequinesisRemoteTimer(); }) {}
 
 void Telequinesis::Descargar() {
     for (TaggedTimer<int>* t : {&tmrTelequinesis_, &tmrTelequinesisRemote_}) {
         t->setEnabled(false);
-        t->Tag = kSegundos;
+        t->Tag = kSeconds;
     }
 }
 
 // The enemy takes this player's cursor: the real pointer vanishes over the window and imgLocal
 // stands where the cursor is until the enemy moves it.
-void Telequinesis::Recibir(const net::AttackMessage&) {
+void Telequinesis::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
     const ModuleState& s = ctx_.state();
-    marco_.Rayito(f.Remote.left, f.Remote.top);
-    tmrTelequinesisRemote_.Tag = kSegundos;
+    frame_.risingFlash(f.Remote.left, f.Remote.top);
+    tmrTelequinesisRemote_.Tag = kSeconds;
     tmrTelequinesisRemote_.setEnabled(true);
     f.frmGame.MouseIcon = QString::fromLatin1(pictures::kTransparentPointer.file);
     f.imgLocal.move(s.PosLocalX, s.PosLocalY);
@@ -41,13 +41,13 @@ void Telequinesis::Recibir(const net::AttackMessage&) {
     ctx_.Efectito();
 }
 
-bool Telequinesis::Iniciar(const AtaqueEnCola& registro) {
+bool Telequinesis::start(const AtaqueEnCola& record) {
     Field& f = ctx_.field();
-    marco_.Rayito(registro.X, registro.Y);
+    frame_.risingFlash(record.X, record.Y);
     const Picture& r = f.Remote;
-    MoverPunteroDesdeVentana(ctx_, r.left + r.width * kFraccionX, r.top + r.height * kFraccionY);
-    tmrTelequinesis_.Tag = kSegundos;
-    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    movePointerFromCorner(ctx_, r.left + r.width * kFractionX, r.top + r.height * kFractionY);
+    tmrTelequinesis_.Tag = kSeconds;
+    f.lblTitle.caption = title(tmrTelequinesis_.Tag);
     tmrTelequinesis_.setEnabled(true);
     ctx_.Efectito();
     return true;
@@ -57,11 +57,11 @@ void Telequinesis::tmrTelequinesisTimer() {
     Field& f = ctx_.field();
     if (ctx_.restartRunning()) {
         tmrTelequinesis_.setEnabled(false);
-        marco_.PonerTituloDeCuenta();
+        frame_.restoreCountdownTitle();
         return;
     }
     tmrTelequinesis_.Tag -= 1;
-    f.lblTitle.caption = Titulo(tmrTelequinesis_.Tag);
+    f.lblTitle.caption = title(tmrTelequinesis_.Tag);
     if (tmrTelequinesis_.Tag != 0) return;
     f.lblTitle.caption.clear();
     tmrTelequinesis_.setEnabled(false);

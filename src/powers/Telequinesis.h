@@ -2,24 +2,24 @@
 #include <QString>
 
 #include "field/TaggedTimer.h"
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 namespace zorvan {
 
-class MarcoDeAtaque;
+class AttackFrame;
 class PowerContext;
 
 namespace telequinesis {
 // Extra power 2.
-inline constexpr int kGrupo = 2;
-inline constexpr int kSegundos = 3;
-inline constexpr int kIntervalo = 1000;
+inline constexpr int kGroup = 2;
+inline constexpr int kSeconds = 3;
+inline constexpr int kInterval = 1000;
 // The real pointer lands on the enemy's cursor: half its width across, one and a half of its
 // height down, from the window's outer corner.
-inline constexpr double kFraccionX = 0.5;
-inline constexpr double kFraccionY = 1.5;
+inline constexpr double kFractionX = 0.5;
+inline constexpr double kFractionY = 1.5;
 // "Telequinesis! (" + seconds left + ")"
-QString Titulo(int segundos);
+QString title(int seconds);
 }  // namespace telequinesis
 
 // Telekinesis: for three seconds the user steers the enemy's cursor with the own mouse. On the
@@ -27,16 +27,16 @@ QString Titulo(int segundos);
 // Remote; on the controlled machine (tmrTelequinesisRemote) the real pointer disappears over the
 // window, imgLocal shows where the controller puts the cursor, and the hit box follows it. While
 // either runs no attack is launched or accepted.
-class Telequinesis final : public Poder {
+class Telequinesis final : public Power {
 public:
-    Telequinesis(PowerContext& ctx, MarcoDeAtaque& marco);
+    Telequinesis(PowerContext& ctx, AttackFrame& frame);
 
-    void Recibir(const net::AttackMessage& m) override;
-    bool Iniciar(const AtaqueEnCola& registro) override;
+    void receive(const net::AttackMessage& m) override;
+    bool start(const AtaqueEnCola& record) override;
     void Descargar() override;
 
-    bool Propia() const { return tmrTelequinesis_.enabled(); }
-    bool Remota() const { return tmrTelequinesisRemote_.enabled(); }
+    bool usedByMe() const { return tmrTelequinesis_.enabled(); }
+    bool usedByEnemy() const { return tmrTelequinesisRemote_.enabled(); }
     const TaggedTimer<int>& tmrTelequinesis() const { return tmrTelequinesis_; }
     const TaggedTimer<int>& tmrTelequinesisRemote() const { return tmrTelequinesisRemote_; }
 
@@ -45,7 +45,7 @@ private:
     void tmrTelequinesisRemoteTimer();
 
     PowerContext& ctx_;
-    MarcoDeAtaque& marco_;
+    AttackFrame& frame_;
     TaggedTimer<int> tmrTelequinesis_;
     TaggedTimer<int> tmrTelequinesisRemote_;
 };

@@ -11,7 +11,7 @@ protected:
     void press(int keyCode, int shift = 0) { battle.KeyDown(keyCode, shift); }
     void type(const QString& text) {
         for (QChar c : text) {
-            const TeclaDe t = teclaPara(c);
+            const KeyFor t = keyFor(c);
             ASSERT_NE(t.keyCode, 0) << c.toLatin1();
             press(t.keyCode, t.shift);
         }
@@ -49,9 +49,9 @@ TEST_F(Chat, KeysTypeTheCharactersOfASpanishKeyboard) {
         {vk::kF1 + 1, 0, ""},
     };
     for (const Case& c : cases) {
-        f.lblChat.caption = batalla::kPrompt;
+        f.lblChat.caption = battle_consts::kPrompt;
         press(c.keyCode, c.shift);
-        EXPECT_EQ(f.lblChat.caption, batalla::kPrompt + QString::fromUtf8(c.text)) << c.keyCode;
+        EXPECT_EQ(f.lblChat.caption, battle_consts::kPrompt + QString::fromUtf8(c.text)) << c.keyCode;
     }
 }
 
@@ -83,6 +83,20 @@ TEST_F(Chat, TheLineHoldsSeventyFiveCharacters) {
     EXPECT_EQ(host.sent[0].size(), 2 + 75);
 }
 
+// Text from any keyboard layout: the characters of the key table go in, up to the line's end.
+TEST_F(Chat, TypedTextKeepsTheCharactersOfTheKeyTable) {
+    battle.TypeText(QStringLiteral("¿Qué? ñ: #1|"));
+    EXPECT_EQ(f.lblChat.caption, ">> ¿Qu? : #1|");
+    battle.TypeText(QString(80, u'x'));
+    EXPECT_EQ(f.lblChat.caption.size(), 78);
+    EXPECT_TRUE(f.lblChat.caption.endsWith(u'x'));
+    battle.TypeText(QStringLiteral("?"));
+    EXPECT_TRUE(f.lblChat.caption.endsWith(u'x'));
+    press(vk::kEnter);
+    EXPECT_EQ(host.sent.size(), 1);
+    EXPECT_EQ(host.sent[0].size(), 2 + 75);
+}
+
 // A line that ends with the prompt's text cannot be shortened; Enter takes the first prompt out.
 TEST_F(Chat, ThePromptTextInsideALine) {
     type("a>> ");
@@ -94,18 +108,21 @@ TEST_F(Chat, ThePromptTextInsideALine) {
 }
 
 TEST_F(Chat, FOneLaunchesTheExtraPowerAndLeavesTheLine) {
-    int launches = 0;
-    battle.hooks().LanzarExtra = [&] { ++launches; };
+    battle.MandarPos(1500, 3000);
     type("x");
     press(vk::kF1, shift_state::kShift);
-    EXPECT_EQ(launches, 1);
+    const auto sent = attacksSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].button, 5);
+    EXPECT_EQ(sent[0].x, 100);
+    EXPECT_EQ(sent[0].y, 200);
     EXPECT_EQ(f.lblChat.caption, ">> x");
 }
 
 TEST_F(Chat, ReceivedLinesAreRedAndPushTheHistoryUp) {
     type("hola");
     press(vk::kEnter);
-    battle.RecibirChat(QStringLiteral("qué tal"));
+    battle.receiveChat(QStringLiteral("qué tal"));
     EXPECT_EQ(f.lblChatBox.caption, "qué tal");
     EXPECT_EQ(f.lblChatBox.colour, colour::kRed);
     EXPECT_EQ(f.lblChatBox2.caption, "hola");

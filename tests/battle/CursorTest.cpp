@@ -23,11 +23,11 @@ TEST_F(Cursors, LosingTheFrontSendsTheOffFieldPositionOnce) {
     clock.advance(200);
     EXPECT_EQ(positions(), (QStringList{"Þ#100|200", "Þ#-37|-37"}));
     EXPECT_EQ(state.PosLocalX, PosFuera);
-    battle.MouseMoveCampo(600, 600);
+    battle.fieldMouseMove(600, 600);
     clock.advance(10);
     EXPECT_EQ(positions().size(), 2);
     host.inFront = true;
-    EXPECT_TRUE(battle.MouseMoveCampo(600, 600));
+    EXPECT_TRUE(battle.fieldMouseMove(600, 600));
     EXPECT_EQ(positions().back(), "Þ#40|40");
 }
 
@@ -40,12 +40,12 @@ TEST_F(Cursors, TwoOffFieldReportsSendOneMessage) {
 
 TEST_F(Cursors, TheWindowOutOfFrontDoesNotTakeTheKeyboard) {
     host.inFront = false;
-    EXPECT_FALSE(battle.MouseMoveCampo(600, 600));
+    EXPECT_FALSE(battle.fieldMouseMove(600, 600));
 }
 
 TEST_F(Cursors, ReceivedPositionsUseTheReceiversFactor) {
     host.factor = {12, 20};
-    EXPECT_TRUE(battle.RecibirPosicion(100, 50));
+    EXPECT_TRUE(battle.receivePosition(100, 50));
     EXPECT_EQ(f.Remote.left, 1200);
     EXPECT_EQ(f.Remote.top, 1000);
     EXPECT_FALSE(f.imgLocal.visible);
@@ -53,29 +53,35 @@ TEST_F(Cursors, ReceivedPositionsUseTheReceiversFactor) {
 
 // Every report is one step of the Dale Dale curse, the off-field one too.
 TEST_F(Cursors, EachReportIsOneDaleDaleStep) {
-    int steps = 0;
-    battle.hooks().PasoDaleDale = [&] { ++steps; };
+    receiveAttack(daledale::kGroup, 4);
+    const TaggedTimer<int>& curse = battle.powers().daleDale().tmrDaleDale();
+    ASSERT_TRUE(curse.enabled());
+    const int owed = curse.Tag;
     battle.MandarPos(100, 100);
     battle.MandarPos(5000, 100);
     host.inFront = false;
     clock.advance(5);
-    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(owed - curse.Tag, 3);
 }
 
 TEST_F(Cursors, OwnTelekinesisDragsRemoteAndIgnoresTheEnemysReports) {
-    bool telequinesis = true;
-    battle.hooks().TelequinesisPropia = [&] { return telequinesis; };
+    // The enemy stands on the field; the own telekinesis, launched, is accepted.
+    f.Remote.move(6000, 6000);
+    state.ColaAtaques.push_back({3000, 3000, telequinesis::kGroup, 5});
+    battle.Atacar2(state.lastQueuedNumber());
+    ASSERT_TRUE(battle.powers().telequinesis().usedByMe());
     battle.MandarPos(2000, 2500);
     EXPECT_EQ(f.Remote.left, 2000);
     EXPECT_EQ(f.Remote.top, 2500);
     EXPECT_EQ(positions().size(), 1);
-    EXPECT_FALSE(battle.RecibirPosicion(10, 10));
+    EXPECT_FALSE(battle.receivePosition(10, 10));
     EXPECT_EQ(f.Remote.left, 2000);
 }
 
 TEST_F(Cursors, EnemyTelekinesisDrivesTheOwnCursor) {
-    battle.hooks().TelequinesisRemota = [] { return true; };
-    EXPECT_TRUE(battle.RecibirPosicion(100, 200));
+    receiveAttack(telequinesis::kGroup, 5);
+    ASSERT_TRUE(battle.powers().telequinesis().usedByEnemy());
+    EXPECT_TRUE(battle.receivePosition(100, 200));
     EXPECT_EQ(f.Remote.left, 1500);
     EXPECT_TRUE(f.imgLocal.visible);
     EXPECT_EQ(f.imgLocal.left, 1500);
@@ -103,12 +109,16 @@ TEST_F(Cursors, KeyboardSinkTakesTheFocusBackUnlessOverTheMusicBox) {
     EXPECT_TRUE(battle.cmdTecladoLostFocus());
 }
 
-TEST_F(Cursors, ClicksGoToTheAttackHook) {
-    std::vector<std::tuple<int, float, float>> clicks;
-    battle.hooks().Atacar = [&](int b, float x, float y) { clicks.emplace_back(b, x, y); };
-    battle.Atacar(4, 100, 8810);
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], std::make_tuple(4, 100.0f, 8810.0f));
+// A click launches the slot's power at the click point: the middle button the special (Fiiium).
+TEST_F(Cursors, ClicksLaunchTheSlotsPowerAtThePoint) {
+    battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));
+    battle.Atacar(4, 105, 8805);
+    const auto sent = attacksSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].button, 4);
+    EXPECT_EQ(sent[0].grupoAtaque, fiiium::kGroup);
+    EXPECT_EQ(sent[0].x, 7);
+    EXPECT_EQ(sent[0].y, 587);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "battle/BattleFixture.h"
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 
 namespace zorvan::testing {
 namespace {
 
 class Dispatch : public OneBattle {
 protected:
-    bool take(const QString& piece) { return DespacharMensajeDeBatalla(battle, piece); }
+    bool take(const QString& piece) { return dispatchToBattle(battle, piece); }
 };
 
 TEST_F(Dispatch, AHiddenBattleLeavesEveryPieceToTheLobby) {
@@ -26,10 +26,11 @@ TEST_F(Dispatch, AcceptedMessagesAreAnsweredAndBadOnesIgnored) {
     };
     const Case cases[] = {
         {"±#hola", true},
+        {"±#a#b", true},
         {"±#" + QString(75, 'x'), true},
         {"±#" + QString(76, 'x'), false},
-        {"±#a#b", false},
         {"Þ#10|20", true},
+        {"Þ#10#|20", false},
         {"Þ#10|20|30", false},
         {"Þ#10|x", false},
         {"¶#150", false},  // above the agreed maximum
@@ -72,23 +73,25 @@ TEST_F(Dispatch, AHealthOfZeroWins) {
 
 TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {
     open();
-    std::vector<net::AttackMessage> attacks;
-    std::vector<int> acks;
-    battle.hooks().RecibirAtaque = [&](const net::AttackMessage& m) { attacks.push_back(m); };
-    battle.hooks().Atacar2 = [&](int n) { acks.push_back(n); };
-    state.ColaAtaques.push_back({10, 10, 0, 4});  // number 2
+    state.ColaAtaques.push_back({10, 10, fiiium::kGroup, 4});
+    const int queued = state.lastQueuedNumber();
 
-    take("µ#100|200|1|1|abc|0");
-    take("µ#10|20|3|4|2");   // no such group
-    take("µ#10|20|1|1|0");   // a Bichito without its path
-    ASSERT_EQ(attacks.size(), 1u);
-    EXPECT_EQ(attacks[0].movimiento, "abc");
+    take("µ#10|20|3|4|2");  // no such group
+    take("µ#10|20|1|1|0");  // a Bichito without its path
+    EXPECT_EQ(f.Remote.left, PosFuera);
+    EXPECT_TRUE(battle.powers().pumPum().imgRayoRemote().empty());
+
+    take("µ#100|200|0|1|0");  // a Pum Pum ray
     EXPECT_EQ(f.Remote.left, 1500);
     EXPECT_EQ(f.Remote.top, 3000);
+    EXPECT_EQ(battle.powers().pumPum().imgRayoRemote().size(), 1u);
 
-    for (const QString piece : {"¤#2", "¤#3", "¤#", "¤#0"}) take(piece);
-    EXPECT_EQ(acks, (std::vector<int>{2, 0}));
-    EXPECT_TRUE(host.sent.isEmpty());
+    // Acknowledgements beyond the queue or without a number start nothing; the queued one starts.
+    for (const QString& piece : {"¤#" + QString::number(queued + 1), QString("¤#")}) take(piece);
+    EXPECT_FALSE(battle.powers().fiiium().ownRaysExist());
+    take("¤#" + QString::number(queued));
+    EXPECT_TRUE(battle.powers().fiiium().ownRaysExist());
+    EXPECT_TRUE(battle.powers().frame().specialUsed());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "battle/PartidaConPoderes.h"
+#include "battle/MatchWithPowers.h"
 
 #include "powers/Bichito.h"
 #include "shared/Pictures.h"
@@ -13,7 +13,7 @@ constexpr int kMedio = 4;
 
 // ---- Invisibility -------------------------------------------------------------------------------
 
-struct Invisibilidad_ : PartidaConPoderes {
+struct Invisibilidad_ : MatchWithPowers {
     // A goes invisible at (3000, 3000); B stands at (9000, 3000).
     void Invisible() {
         h.moveB(9000, 3000);
@@ -28,8 +28,8 @@ TEST_F(Invisibilidad_, EnemyImageIsEmptyForTenSecondsWhileItStillMoves) {
     EXPECT_TRUE(remote.picture.isEmpty());
     EXPECT_TRUE(remote.visible);
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Invisibilidad! (10)"));
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
-    EXPECT_TRUE(PoderesB().marco().tmrRayito().enabled());
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
+    EXPECT_TRUE(powersB().frame().tmrRayito().enabled());
     EXPECT_EQ(h.b().tmrEffect().Tag, 50);  // the field flashes on both screens
     EXPECT_EQ(h.a().tmrEffect().Tag, 50);
 
@@ -43,8 +43,8 @@ TEST_F(Invisibilidad_, EnemyImageIsEmptyForTenSecondsWhileItStillMoves) {
     h.step(1);
     EXPECT_EQ(remote.picture, h.fieldB().imgNormalRemote.picture);
     EXPECT_TRUE(h.fieldA().lblTitle.caption.isEmpty());
-    EXPECT_FALSE(PoderesA().invisibilidad().Propia());
-    EXPECT_FALSE(PoderesB().invisibilidad().Remota());
+    EXPECT_FALSE(powersA().invisibilidad().usedByMe());
+    EXPECT_FALSE(powersB().invisibilidad().usedByEnemy());
 }
 
 // The invisible cursor is still where B's rays vanish and still where A is hit.
@@ -53,24 +53,24 @@ TEST_F(Invisibilidad_, InvisibleCursorIsStillHitTested) {
     SlotsB(0, 0);
     h.moveA(3000, 4500);
     h.clickB(kIzq, 9000, 4500);  // a Pum Pum ray flying left at A's row
-    ASSERT_EQ(PoderesB().pumPum().imgRayo().size(), 1u);
+    ASSERT_EQ(powersB().pumPum().imgRayo().size(), 1u);
     h.step(200);
-    EXPECT_EQ(SaludA(), 95);
-    EXPECT_TRUE(PoderesB().pumPum().imgRayo().empty());  // vanished on the empty picture
+    EXPECT_EQ(healthA(), 95);
+    EXPECT_TRUE(powersB().pumPum().imgRayo().empty());  // vanished on the empty picture
 }
 
 TEST_F(Invisibilidad_, DaleDaleAndPunchiCannotBeLaunchedAtAnInvisibleEnemy) {
     Invisible();
-    for (int especial : {1, 2}) {
-        SlotsB(0, especial);
+    for (int special : {1, 2}) {
+        SlotsB(0, special);
         h.clickB(kMedio, 9000, 7000);
     }
-    EXPECT_EQ(AtaquesDeB(), 0);
+    EXPECT_EQ(attacksFromB(), 0);
     SlotsB(0, 0);
     h.clickB(kMedio, 9000, 7000);  // Fiiium still goes
     h.clickB(kIzq, 9000, 7000);    // and so do the infinite powers
-    EXPECT_EQ(AtaquesDeB(), 2);
-    EXPECT_TRUE(PoderesA().fiiium().ExisteFiiiumRemote());
+    EXPECT_EQ(attacksFromB(), 2);
+    EXPECT_TRUE(powersA().fiiium().enemyRaysExist());
 }
 
 // A hit on the invisible player blinks its cursor on the enemy's screen; the blink ends blank.
@@ -92,10 +92,10 @@ TEST_F(Invisibilidad_, SecondInvisibilityIsRefusedWhileTheFirstRuns) {
     h.seconds(1);
     // A's extra is used up; a launch that crossed the acceptance would be refused by B.
     net::AttackMessage m{200, 200, 0, 5, {}, 3};
-    const int acks = Enviados(h.hostB(), net::Code::AttackAck);
+    const int acks = Sent(h.hostB(), net::Code::AttackAck);
     h.withB([&m](Battle& b) { b.RecibirAtaque(m); });
-    EXPECT_EQ(Enviados(h.hostB(), net::Code::AttackAck), acks);
-    EXPECT_EQ(PoderesB().invisibilidad().tmrInvisibilidadRemote().Tag, 9);
+    EXPECT_EQ(Sent(h.hostB(), net::Code::AttackAck), acks);
+    EXPECT_EQ(powersB().invisibilidad().tmrInvisibilidadRemote().Tag, 9);
 }
 
 TEST_F(Invisibilidad_, MatchEndBringsTheCursorBack) {
@@ -104,28 +104,28 @@ TEST_F(Invisibilidad_, MatchEndBringsTheCursorBack) {
     h.damageB(100);
     h.step(64);
     EXPECT_EQ(h.fieldB().Remote.picture, h.fieldB().imgNormalRemote.picture);
-    EXPECT_FALSE(PoderesA().invisibilidad().Propia());
+    EXPECT_FALSE(powersA().invisibilidad().usedByMe());
     EXPECT_TRUE(h.fieldA().lblTitle.caption.startsWith(QStringLiteral("Ganaste :) - Partida nueva en ")));
 }
 
 // ---- Telekinesis --------------------------------------------------------------------------------
 
-struct Telequinesis_ : PartidaConPoderes {
+struct Telequinesis_ : MatchWithPowers {
     void SetUp() override {
-        PartidaConPoderes::SetUp();
-        Extra(h.a(), PoderExtra::Telequinesis);
+        MatchWithPowers::SetUp();
+        Extra(h.a(), ExtraPowerChoice::Telequinesis);
     }
 };
 
 TEST_F(Telequinesis_, RefusedWhileTheEnemyHasNotShownACursor) {
     h.moveA(2000, 2000);
     F1A();
-    EXPECT_EQ(AtaquesDeA(), 0);
+    EXPECT_EQ(attacksFromA(), 0);
     EXPECT_EQ(h.stateA().ColaAtaques.size(), 2u);
     h.moveB(6000, 6000);
     F1A();
-    EXPECT_EQ(AtaquesDeA(), 1);
-    EXPECT_TRUE(PoderesA().telequinesis().Propia());
+    EXPECT_EQ(attacksFromA(), 1);
+    EXPECT_TRUE(powersA().telequinesis().usedByMe());
 }
 
 TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
@@ -134,7 +134,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     F1A();
     // The controlled side: no pointer of its own, imgLocal where its cursor was, no Remote.
     Field& b = h.fieldB();
-    EXPECT_TRUE(PoderesB().telequinesis().Remota());
+    EXPECT_TRUE(powersB().telequinesis().usedByEnemy());
     EXPECT_EQ(b.frmGame.MouseIcon, pictures::kTransparentPointer.fileName());
     EXPECT_TRUE(b.imgLocal.visible);
     EXPECT_EQ(b.imgLocal.left, 6000);
@@ -144,7 +144,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     ASSERT_FALSE(h.hostA().pointerMoves.empty());
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{6000 + 90, 6000 + 285 * 1.5}));
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
 
     h.moveA(4500, 3000);
     EXPECT_EQ(h.fieldA().Remote.left, 4500);  // the own pointer drags the enemy's cursor
@@ -164,26 +164,26 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     h.clickA(kMedio, 9000, 8000);
     h.clickB(kDer, 1000, 8000);
     h.clickB(kMedio, 1000, 8000);
-    Extra(h.b(), PoderExtra::Portal);
+    Extra(h.b(), ExtraPowerChoice::Portal);
     F1B();
-    EXPECT_EQ(AtaquesDeA(), 1);
-    EXPECT_EQ(AtaquesDeB(), 0);
+    EXPECT_EQ(attacksFromA(), 1);
+    EXPECT_EQ(attacksFromB(), 0);
 
     h.step(64);
     EXPECT_EQ(h.fieldA().lblTitle.caption, QStringLiteral("Telequinesis! (2)"));
     h.moveA(3000, 4500);
     h.step(127);
-    EXPECT_TRUE(PoderesB().telequinesis().Remota());
+    EXPECT_TRUE(powersB().telequinesis().usedByEnemy());
     h.step(1);
-    EXPECT_FALSE(PoderesB().telequinesis().Remota());
-    EXPECT_FALSE(PoderesA().telequinesis().Propia());
+    EXPECT_FALSE(powersB().telequinesis().usedByEnemy());
+    EXPECT_FALSE(powersA().telequinesis().usedByMe());
     EXPECT_TRUE(b.frmGame.MouseIcon.isEmpty());
     EXPECT_FALSE(b.imgLocal.visible);
     EXPECT_TRUE(b.Remote.visible);
     EXPECT_EQ(b.Remote.left, 3000);  // where the controller's last report put it
     EXPECT_TRUE(h.fieldA().lblTitle.caption.isEmpty());
     h.clickB(kDer, 1000, 8000);
-    EXPECT_EQ(AtaquesDeB(), 1);
+    EXPECT_EQ(attacksFromB(), 1);
 }
 
 // An attack that crossed the start of the telekinesis is refused on arrival.
@@ -191,15 +191,15 @@ TEST_F(Telequinesis_, AttacksArrivingDuringTelekinesisAreRefused) {
     h.moveB(6000, 6000);
     h.moveA(2000, 2000);
     F1A();
-    const int acksA = Enviados(h.hostA(), net::Code::AttackAck);
-    const int acksB = Enviados(h.hostB(), net::Code::AttackAck);
+    const int acksA = Sent(h.hostA(), net::Code::AttackAck);
+    const int acksB = Sent(h.hostB(), net::Code::AttackAck);
     net::AttackMessage fiiium{100, 100, 0, 4, {}, 2};
     h.withA([&](Battle& a) { a.RecibirAtaque(fiiium); });
     h.withB([&](Battle& b) { b.RecibirAtaque(fiiium); });
-    EXPECT_EQ(Enviados(h.hostA(), net::Code::AttackAck), acksA);
-    EXPECT_EQ(Enviados(h.hostB(), net::Code::AttackAck), acksB);
-    EXPECT_FALSE(PoderesA().fiiium().ExisteFiiiumRemote());
-    EXPECT_FALSE(PoderesB().fiiium().ExisteFiiiumRemote());
+    EXPECT_EQ(Sent(h.hostA(), net::Code::AttackAck), acksA);
+    EXPECT_EQ(Sent(h.hostB(), net::Code::AttackAck), acksB);
+    EXPECT_FALSE(powersA().fiiium().enemyRaysExist());
+    EXPECT_FALSE(powersB().fiiium().enemyRaysExist());
 }
 
 // A Fiiium volley fired just before still hits: the controller drags the victim into ray 5.
@@ -208,13 +208,13 @@ TEST_F(Telequinesis_, ObjectsAlreadyFlyingStillHit) {
     h.moveB(11000, 1000);
     h.clickA(kMedio, 6000, 4500);
     F1A();
-    ASSERT_TRUE(PoderesB().telequinesis().Remota());
+    ASSERT_TRUE(powersB().telequinesis().usedByEnemy());
     h.moveA(8010, 4455);
     EXPECT_EQ(h.stateB().PosLocalX, 8010);
     h.step(16);
-    EXPECT_EQ(SaludB(), 100);
+    EXPECT_EQ(healthB(), 100);
     h.step(1);
-    EXPECT_EQ(SaludB(), 89);
+    EXPECT_EQ(healthB(), 89);
 }
 
 TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
@@ -227,33 +227,33 @@ TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
     EXPECT_FALSE(b.imgLocal.visible);
     EXPECT_TRUE(b.Remote.visible);
     h.step(64);
-    EXPECT_FALSE(PoderesB().telequinesis().Remota());
-    EXPECT_FALSE(PoderesA().telequinesis().Propia());
+    EXPECT_FALSE(powersB().telequinesis().usedByEnemy());
+    EXPECT_FALSE(powersA().telequinesis().usedByMe());
 }
 
 // ---- Portals ------------------------------------------------------------------------------------
 
-struct Portales_ : PartidaConPoderes {
+struct Portales_ : MatchWithPowers {
     void SetUp() override {
-        PartidaConPoderes::SetUp();
-        Extra(h.a(), PoderExtra::Portal);
-        Extra(h.b(), PoderExtra::Portal);
+        MatchWithPowers::SetUp();
+        Extra(h.a(), ExtraPowerChoice::Portal);
+        Extra(h.b(), ExtraPowerChoice::Portal);
     }
     // A places its pair: portal 1 centred on (3000, 3000), portal 2 on (8010, 6000).
-    void ParDeA() {
+    void pairOfA() {
         h.moveA(3000, 3000);
         F1A();
         h.moveA(8010, 6000);
         F1A();
     }
-    void MueveA(CualPortal p, float x, float y) {
-        h.withA([&](Battle& b) { b.poderes().portal().MouseMove(p, x, y); });
+    void MueveA(WhichPortal p, float x, float y) {
+        h.withA([&](Battle& b) { b.powers().portal().MouseMove(p, x, y); });
     }
-    void MueveB(CualPortal p, float x, float y) {
-        h.withB([&](Battle& b) { b.poderes().portal().MouseMove(p, x, y); });
+    void MueveB(WhichPortal p, float x, float y) {
+        h.withB([&](Battle& b) { b.powers().portal().MouseMove(p, x, y); });
     }
     // Where the pointer lands in portal 2 of A's pair: its centre, 0.85 of its height.
-    static constexpr std::pair<double, double> kEnDos{8010, 6000 - 450 + 900 * 0.85};
+    static constexpr std::pair<double, double> kInTwo{8010, 6000 - 450 + 900 * 0.85};
 };
 
 TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
@@ -266,13 +266,13 @@ TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
         EXPECT_EQ(p->top, 3000 - 450);
     }
     EXPECT_FALSE(h.fieldA().imgPortal2.visible);
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Portal);  // one more press for portal 2
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::Portal);  // one more press for portal 2
     h.moveA(8010, 6000);
     F1A();
     EXPECT_TRUE(h.fieldA().imgPortal2.visible);
     EXPECT_TRUE(h.fieldB().imgPortalRemote2.visible);
     EXPECT_EQ(h.fieldB().imgPortalRemote2.left, 8010 - 307.5);
-    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_TRUE(h.fieldA().imgPortal1.Tag);
     EXPECT_TRUE(h.fieldB().imgPortalRemote1.Tag);
 }
@@ -280,41 +280,41 @@ TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
 TEST_F(Portales_, WithOnlyPortalOneNothingHappens) {
     h.moveA(3000, 3000);
     F1A();
-    MueveA(CualPortal::Portal1, 3100, 3100);
+    MueveA(WhichPortal::Portal1, 3100, 3100);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     EXPECT_EQ(h.stateA().PosLocalX, 3100);  // the move is reported all the same
     EXPECT_EQ(h.fieldB().Remote.left, 3100);
 }
 
 TEST_F(Portales_, NoJumpUntilThePointerHasLeftThePortals) {
-    ParDeA();
-    MueveA(CualPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    pairOfA();
+    MueveA(WhichPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     h.moveA(5000, 5000);  // off the portals: armed again
     EXPECT_FALSE(h.fieldA().imgPortal1.Tag);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     ASSERT_EQ(h.hostA().pointerMoves.size(), 1u);
-    EXPECT_EQ(h.hostA().pointerMoves.back(), kEnDos);
+    EXPECT_EQ(h.hostA().pointerMoves.back(), kInTwo);
     // The pointer lands on portal 2 and does not jump back.
-    MueveA(CualPortal::Portal2, kEnDos.first, kEnDos.second);
+    MueveA(WhichPortal::Portal2, kInTwo.first, kInTwo.second);
     EXPECT_EQ(h.hostA().pointerMoves.size(), 1u);
-    EXPECT_EQ(h.stateA().PosLocalY, static_cast<float>(kEnDos.second));
+    EXPECT_EQ(h.stateA().PosLocalY, static_cast<float>(kInTwo.second));
     // Portal 2 leads back to portal 1 once armed.
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal2, 8010, 6000);
+    MueveA(WhichPortal::Portal2, 8010, 6000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{3000, 3000 - 450 + 900 * 0.85}));
 }
 
 TEST_F(Portales_, EnemyPairTakesTheOwnPointerToo) {
-    ParDeA();
+    pairOfA();
     h.moveB(1000, 1000);
-    MueveB(CualPortal::PortalRemote1, 3000, 3000);
+    MueveB(WhichPortal::PortalRemote1, 3000, 3000);
     ASSERT_EQ(h.hostB().pointerMoves.size(), 1u);
-    EXPECT_EQ(h.hostB().pointerMoves.back(), kEnDos);
+    EXPECT_EQ(h.hostB().pointerMoves.back(), kInTwo);
     EXPECT_TRUE(h.fieldB().imgPortalRemote1.Tag);
-    EXPECT_TRUE(PoderesB().portal().tmrPortalRemote().enabled());
-    EXPECT_FALSE(PoderesB().portal().tmrPortal().enabled());
+    EXPECT_TRUE(powersB().portal().tmrPortalRemote().enabled());
+    EXPECT_FALSE(powersB().portal().tmrPortal().enabled());
 }
 
 // The pointer lands measured from the window's outer corner: the border and the caption count.
@@ -322,49 +322,49 @@ TEST_F(Portales_, JumpIsAimedFromTheWindowsOuterCorner) {
     h.hostA().frameWidth = 120;   // 4 pixels each side
     h.hostA().frameHeight = 510;  // 30 pixels of caption and top border, 4 of bottom border
     h.a().Cargar();
-    ParDeA();
+    pairOfA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
-    EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{kEnDos.first - 60, kEnDos.second - 450}));
+    MueveA(WhichPortal::Portal1, 3000, 3000);
+    EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{kInTwo.first - 60, kInTwo.second - 450}));
 }
 
 TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
-    ParDeA();
+    pairOfA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
     const Field& a = h.fieldA();
-    const std::vector<int> cuadros{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
-    for (int cuadro : cuadros) {
+    const std::vector<int> frames{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
+    for (int frame : frames) {
         h.step(1);
-        ASSERT_EQ(a.imgPortal1.picture, pictures::kPortal1Frames[cuadro].fileName());
-        ASSERT_EQ(a.imgPortal2.picture, pictures::kPortal2Frames[cuadro].fileName());
+        ASSERT_EQ(a.imgPortal1.picture, pictures::kPortal1Frames[frame].fileName());
+        ASSERT_EQ(a.imgPortal2.picture, pictures::kPortal2Frames[frame].fileName());
     }
     h.step(1);
     EXPECT_EQ(a.imgPortal1.picture, pictures::kPortalBlue.fileName());
     EXPECT_EQ(a.imgPortal2.picture, pictures::kPortalOrange.fileName());
-    EXPECT_FALSE(PoderesA().portal().tmrPortal().enabled());
+    EXPECT_FALSE(powersA().portal().tmrPortal().enabled());
     EXPECT_EQ(h.fieldB().imgPortalRemote1.picture, pictures::kPortalBlue.fileName());  // not on B
 }
 
 TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
     h.stateA().BajoConsumo = true;
-    ParDeA();
+    pairOfA();
     h.moveA(5000, 5000);
-    MueveA(CualPortal::Portal1, 3000, 3000);
-    EXPECT_EQ(h.hostA().pointerMoves.back(), kEnDos);
+    MueveA(WhichPortal::Portal1, 3000, 3000);
+    EXPECT_EQ(h.hostA().pointerMoves.back(), kInTwo);
     h.step(1);
-    EXPECT_FALSE(PoderesA().portal().tmrPortal().enabled());
+    EXPECT_FALSE(powersA().portal().tmrPortal().enabled());
     EXPECT_EQ(h.fieldA().imgPortal1.picture, pictures::kPortalBlue.fileName());
 }
 
 // A Pum Pum ray flying left into portal 1 of a pair comes out left of portal 2, shifted by the
 // difference of the two portals' tops; its two copies agree. Either pair: B fires into the
 // enemy's pair, A into its own.
-struct RayoPorPortal : Portales_, ::testing::WithParamInterface<bool> {};
+struct RayThroughPortal : Portales_, ::testing::WithParamInterface<bool> {};
 
-TEST_P(RayoPorPortal, PumPumRayEnteringPortalOneLeavesBesidePortalTwo) {
+TEST_P(RayThroughPortal, PumPumRayEnteringPortalOneLeavesBesidePortalTwo) {
     const bool disparaB = GetParam();
-    ParDeA();
+    pairOfA();
     SlotsA(0, 0);
     SlotsB(0, 0);
     if (disparaB) {
@@ -375,36 +375,36 @@ TEST_P(RayoPorPortal, PumPumRayEnteringPortalOneLeavesBesidePortalTwo) {
         h.moveB(11000, 8000);
         h.clickA(kIzq, 6000, 2700);
     }
-    const PumPum& tirador = disparaB ? PoderesB().pumPum() : PoderesA().pumPum();
-    const PumPum& blanco = disparaB ? PoderesA().pumPum() : PoderesB().pumPum();
-    ASSERT_EQ(tirador.imgRayo().size(), 1u);
+    const PumPum& shooter = disparaB ? powersB().pumPum() : powersA().pumPum();
+    const PumPum& blanco = disparaB ? powersA().pumPum() : powersB().pumPum();
+    ASSERT_EQ(shooter.imgRayo().size(), 1u);
     ASSERT_EQ(blanco.imgRayoRemote().size(), 1u);
-    const Picture& propio = tirador.imgRayo().begin()->second.img;
-    const Picture& remoto = blanco.imgRayoRemote().begin()->second.img;
+    const Picture& own = shooter.imgRayo().begin()->second.img;
+    const Picture& enemy = blanco.imgRayoRemote().begin()->second.img;
     // Starts at 5665 and flies 50 a tick: at tick 48 it overlaps portal 1 (right edge 3307.5).
     h.step(47);
-    EXPECT_EQ(propio.top, 2700);
+    EXPECT_EQ(own.top, 2700);
     h.step(1);
-    EXPECT_EQ(propio.left, 8010 - 307.5 - 360);
-    EXPECT_EQ(propio.top, 2700 - 2550 + 5550);
-    EXPECT_EQ(remoto.left, propio.left);
-    EXPECT_EQ(remoto.top, propio.top);
+    EXPECT_EQ(own.left, 8010 - 307.5 - 360);
+    EXPECT_EQ(own.top, 2700 - 2550 + 5550);
+    EXPECT_EQ(enemy.left, own.left);
+    EXPECT_EQ(enemy.top, own.top);
     h.step(1);
-    EXPECT_EQ(propio.left, 8010 - 307.5 - 360 - 50);
-    EXPECT_EQ(remoto.left, propio.left);
+    EXPECT_EQ(own.left, 8010 - 307.5 - 360 - 50);
+    EXPECT_EQ(enemy.left, own.left);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherPair, RayoPorPortal, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(EitherPair, RayThroughPortal, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "EnemysPair" : "OwnPair"; });
 
 // Fiiium rays fly straight through both portals.
 TEST_F(Portales_, FiiiumRaysIgnorePortals) {
-    ParDeA();
+    pairOfA();
     SlotsA(0, 0);
     h.moveA(6000, 3000);
     h.clickA(kMedio, 6000, 3000);
     h.step(35);  // ray 14 has crossed portal 1 (left 2692.5 to 3307.5)
-    for (const auto* rayos : {&PoderesA().fiiium().imgFiiium(), &PoderesB().fiiium().imgFiiiumRemote()}) {
+    for (const auto* rayos : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
         EXPECT_EQ((*rayos)[14].left, 6000 - 3500);
         EXPECT_EQ((*rayos)[14].top, 3000);
     }
@@ -412,22 +412,22 @@ TEST_F(Portales_, FiiiumRaysIgnorePortals) {
 
 // A bichito walks straight over portal 1 of a pair as if it were not there.
 TEST_F(Portales_, BichitosIgnorePortals) {
-    ParDeA();
-    CaminoBichito derecho{};
-    derecho.fill({bichito::kPasoMaximo, 0});
-    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGrupo, kIzq, EscribirCamino(derecho), 0};
+    pairOfA();
+    BichitoPath derecho{};
+    derecho.fill({bichito::kMaxStep, 0});
+    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGroup, kIzq, writePath(derecho), 0};
     h.withB([&m](Battle& b) { b.RecibirAtaque(m); });
-    ASSERT_EQ(PoderesB().bichito().imgBichitoRemote().size(), 1u);
-    const Picture& b = PoderesB().bichito().imgBichitoRemote().begin()->second.img;
+    ASSERT_EQ(powersB().bichito().imgBichitoRemote().size(), 1u);
+    const Picture& b = powersB().bichito().imgBichitoRemote().begin()->second.img;
     const double left = b.left;
     const double top = b.top;
     h.step(60);  // 1500 twips: across portal 1 of A's pair
-    EXPECT_EQ(b.left, left + 60 * bichito::kPasoMaximo);
+    EXPECT_EQ(b.left, left + 60 * bichito::kMaxStep);
     EXPECT_EQ(b.top, top);
 }
 
 TEST_F(Portales_, MatchEndHidesEveryPortal) {
-    ParDeA();
+    pairOfA();
     h.moveB(1000, 1000);
     F1B();
     h.damageB(100);

@@ -53,7 +53,7 @@ TEST_F(HealthEffects, LossAndWinTidyTheField) {
         EXPECT_EQ(f.Remote.left, PosFuera);
         EXPECT_FALSE(f.imgPortal1.visible || f.imgPortal2.visible || f.imgPortalRemote1.visible ||
                      f.imgPortalRemote2.visible);
-        EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Ninguno);
+        EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::None);
         seconds(5);
         EXPECT_FALSE(battle.restartRunning());
     }
@@ -94,7 +94,8 @@ TEST_F(HealthEffects, ThePainBlink) {
     EXPECT_FALSE(battle.tmrDolorRemote().enabled());
 
     // An invisible enemy is blanked again at the end.
-    battle.hooks().InvisibilidadRemota = [] { return true; };
+    receiveAttack(invisibilidad::kGroup, 5);
+    ASSERT_TRUE(battle.powers().invisibilidad().usedByEnemy());
     battle.DolorRemote();
     blink(12);
     EXPECT_EQ(f.Remote.picture, "");
@@ -136,15 +137,15 @@ TEST_F(HealthEffects, TheBackgroundFlashing) {
     EXPECT_EQ(f.frmGame.Picture, f.imgBack2.picture);
 
     // A match that ends while the cave waits takes the cave away.
-    int punchiStops = 0;
-    battle.hooks().DetenerPunchi = [&] { ++punchiStops; };
-    f.imgCueva.visible = f.imgCuevaSensor.visible = true;
+    receiveAttack(punchi::kGroup, 4);
+    ASSERT_TRUE(battle.powers().punchi().tmrPunchiRemote().enabled());
     f.imgCueva.picture = QString::fromLatin1(pictures::kCuevaClosed.file);
     battle.Ganar();
     clock.advance(q(300));
     EXPECT_EQ(f.frmGame.Picture, f.imgBack1.picture);
     EXPECT_FALSE(battle.tmrBackEffect().enabled());
-    EXPECT_EQ(punchiStops, 1);
+    EXPECT_FALSE(battle.powers().punchi().tmrPunchiRemote().enabled());
+    EXPECT_FALSE(battle.powers().punchi().tmrCuevaClosed().enabled());
     EXPECT_FALSE(f.imgCueva.visible);
     EXPECT_FALSE(f.imgCuevaSensor.visible);
     EXPECT_EQ(f.imgCueva.picture, f.imgCueva1.picture);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/harness/LinkedBattles.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan::testing {
 namespace {
@@ -12,8 +12,8 @@ const QChar kAttack(u'\u00B5');
 // Slot 1 of a side holds the given power (Pum Pum 0, Bichito 1, Golpe loco 2).
 void slot1(Battle& b, int grupo) { b.ElegirPoderes(QString::number(grupo)); }
 
-const PumPum& pumPum(Battle& b) { return b.poderes().pumPum(); }
-const Bichito& bichitos(Battle& b) { return b.poderes().bichito(); }
+const PumPum& pumPum(Battle& b) { return b.powers().pumPum(); }
+const Bichito& bichitos(Battle& b) { return b.powers().bichito(); }
 
 struct Linked : ::testing::Test {
     LinkedBattles h;
@@ -31,15 +31,15 @@ TEST_F(Linked, RaysStartAtTheClickAndFlyTheButtonsWay) {
     ASSERT_EQ(pumPum(h.a()).imgRayo().size(), 2u);
     ASSERT_EQ(pumPum(h.b()).imgRayoRemote().size(), 2u);
     for (const auto* rayos : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
-        EXPECT_EQ(rayos->Buscar(1)->img.left, 6000 - 335);
-        EXPECT_EQ(rayos->Buscar(1)->img.top, 1500);
-        EXPECT_EQ(rayos->Buscar(2)->img.left, 6000);
-        EXPECT_EQ(rayos->Buscar(2)->img.top, 3000);
+        EXPECT_EQ(rayos->find(1)->img.left, 6000 - 335);
+        EXPECT_EQ(rayos->find(1)->img.top, 1500);
+        EXPECT_EQ(rayos->find(2)->img.left, 6000);
+        EXPECT_EQ(rayos->find(2)->img.top, 3000);
     }
     h.step(4);
     for (const auto* rayos : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
-        EXPECT_EQ(rayos->Buscar(1)->img.left, 6000 - 335 - 200);
-        EXPECT_EQ(rayos->Buscar(2)->img.left, 6000 + 200);
+        EXPECT_EQ(rayos->find(1)->img.left, 6000 - 335 - 200);
+        EXPECT_EQ(rayos->find(2)->img.left, 6000 + 200);
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(Linked, RayHitsTheVictimOnceAndVanishesOnTheAttackersScreen) {
     h.step(1);
     EXPECT_TRUE(pumPum(h.a()).imgRayo().empty());
     EXPECT_TRUE(pumPum(h.b()).imgRayoRemote().empty());
-    EXPECT_EQ(h.a().contadores().RayosVivos, 0);
+    EXPECT_EQ(h.a().counters().RayosVivos, 0);
     EXPECT_EQ(h.b().lblPlayer().caption(), 95);
     EXPECT_EQ(h.a().lblRemote().caption(), 95);
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), QStringList{"¶#95"});
@@ -78,17 +78,17 @@ TEST_F(Linked, DuringTheCountdownTheRayVanishesForTheAttackerAndSparesTheVictim)
     ASSERT_TRUE(h.b().restartRunning());
     // The winner parked the enemy's image off the field; here it stands in the ray's way again.
     h.fieldA().Remote.move(9000, 3000);
-    const auto enviados = h.hostB().sent.size();
+    const auto sentNow = h.hostB().sent.size();
     // The ray's right end passes 9000 on its 113th tick.
     h.step(113);
     EXPECT_TRUE(pumPum(h.a()).imgRayo().empty());
-    EXPECT_EQ(h.a().contadores().RayosVivos, 0);
+    EXPECT_EQ(h.a().counters().RayosVivos, 0);
     ASSERT_EQ(pumPum(h.b()).imgRayoRemote().size(), 1u);
     h.step(1);
     const Picture& rayo = pumPum(h.b()).imgRayoRemote().begin()->second.img;
     EXPECT_EQ(rayo.left, 3000 + 114 * 50);
     EXPECT_EQ(h.b().lblPlayer().caption(), 0);
-    EXPECT_EQ(h.hostB().sent.size(), enviados);
+    EXPECT_EQ(h.hostB().sent.size(), sentNow);
     h.step(100);
     EXPECT_TRUE(pumPum(h.b()).imgRayoRemote().empty());
 }
@@ -114,12 +114,12 @@ TEST(LinkedPowers, CapsOnBothScreens) {
     EXPECT_EQ(pumPum(g.b()).imgRayoRemote().size(), 15u);
     g.clickA(2, 11000, 6000);
     EXPECT_EQ(g.hostA().sentWithCode(kAttack).size(), 16);
-    const auto& remotos = pumPum(g.b()).imgRayoRemote();
-    EXPECT_EQ(remotos.size(), 15u);
-    EXPECT_FALSE(remotos.Existe(1));
-    EXPECT_TRUE(remotos.Existe(2));
-    EXPECT_TRUE(remotos.Existe(16));
-    EXPECT_EQ(g.b().contadores().IndiceRayoRemoto, 16);
+    const auto& enemy = pumPum(g.b()).imgRayoRemote();
+    EXPECT_EQ(enemy.size(), 15u);
+    EXPECT_FALSE(enemy.contains(1));
+    EXPECT_TRUE(enemy.contains(2));
+    EXPECT_TRUE(enemy.contains(16));
+    EXPECT_EQ(g.b().counters().IndiceRayoRemoto, 16);
 }
 
 // Ten bichitos wander the same paths on both screens: at every tick each is at the same place on
@@ -133,40 +133,40 @@ TEST_F(Linked, BichitosAtTheSamePlaceOnBothScreensAtEveryTick) {
         h.clickA(i % 2 + 1, 3000 + 300 * i, 3000);
     }
     EXPECT_EQ(h.hostA().sentWithCode(kAttack).size(), 10);
-    const auto& propios = bichitos(h.a()).imgBichito();
-    const auto& remotos = bichitos(h.b()).imgBichitoRemote();
-    ASSERT_EQ(propios.size(), 10u);
-    ASSERT_EQ(remotos.size(), 10u);
+    const auto& own = bichitos(h.a()).imgBichito();
+    const auto& enemy = bichitos(h.b()).imgBichitoRemote();
+    ASSERT_EQ(own.size(), 10u);
+    ASSERT_EQ(enemy.size(), 10u);
 
-    bool izquierdaAbajo = false;
-    for (const auto& [n, b] : propios) {
-        bool izquierda = true, abajo = true;
-        for (const PasoBichito& p : b.camino) {
-            izquierda = izquierda && p.dx <= 0;
-            abajo = abajo && p.dy >= 0;
+    bool leftBelow = false;
+    for (const auto& [n, b] : own) {
+        bool leftSide = true, below = true;
+        for (const PathStep& p : b.path) {
+            leftSide = leftSide && p.dx <= 0;
+            below = below && p.dy >= 0;
         }
-        izquierdaAbajo = izquierdaAbajo || (izquierda && abajo);
+        leftBelow = leftBelow || (leftSide && below);
     }
-    EXPECT_TRUE(izquierdaAbajo) << "a path drawn left and down";
+    EXPECT_TRUE(leftBelow) << "a path drawn left and down";
 
-    std::map<int, Picture> antes;
-    for (const auto& [n, b] : propios) antes[n] = b.img;
-    std::map<int, std::pair<int, int>> sentido;  // per bichito, the signs seen on each axis
+    std::map<int, Picture> before;
+    for (const auto& [n, b] : own) before[n] = b.img;
+    std::map<int, std::pair<int, int>> way;  // per bichito, the signs seen on each axis
     for (int tick = 1; tick <= 80; ++tick) {
         h.step(1);
         SCOPED_TRACE(tick);
-        ASSERT_EQ(propios.size(), 10u);
-        ASSERT_EQ(remotos.size(), tick < 80 ? 10u : 0u);
-        for (const auto& [n, b] : propios) {
+        ASSERT_EQ(own.size(), 10u);
+        ASSERT_EQ(enemy.size(), tick < 80 ? 10u : 0u);
+        for (const auto& [n, b] : own) {
             if (tick < 80) {
-                const Picture& r = remotos.Buscar(n)->img;
+                const Picture& r = enemy.find(n)->img;
                 EXPECT_EQ(r.left, b.img.left);
                 EXPECT_EQ(r.top, b.img.top);
                 EXPECT_EQ(r.visible, b.img.visible);
             }
-            const int dx = (b.img.left > antes[n].left) - (b.img.left < antes[n].left);
-            const int dy = (b.img.top > antes[n].top) - (b.img.top < antes[n].top);
-            auto& [sx, sy] = sentido[n];
+            const int dx = (b.img.left > before[n].left) - (b.img.left < before[n].left);
+            const int dy = (b.img.top > before[n].top) - (b.img.top < before[n].top);
+            auto& [sx, sy] = way[n];
             if (dx) {
                 EXPECT_TRUE(sx == 0 || sx == dx);
                 sx = dx;
@@ -175,12 +175,12 @@ TEST_F(Linked, BichitosAtTheSamePlaceOnBothScreensAtEveryTick) {
                 EXPECT_TRUE(sy == 0 || sy == dy);
                 sy = dy;
             }
-            antes[n] = b.img;
+            before[n] = b.img;
         }
     }
     h.step(1);
-    EXPECT_TRUE(propios.empty());
-    EXPECT_EQ(h.a().contadores().BichitosVivos, 0);
+    EXPECT_TRUE(own.empty());
+    EXPECT_EQ(h.a().counters().BichitosVivos, 0);
     EXPECT_EQ(h.b().lblPlayer().caption(), 100);
 }
 
@@ -194,19 +194,19 @@ TEST_F(Linked, BichitoHitsTheCursorItReachesButNotInTheCountdown) {
     h.clickA(1, 3000, 7000);
     h.step(1);
     // B steps onto the first bichito where it now is.
-    const Picture uno = bichitos(h.b()).imgBichitoRemote().Buscar(1)->img;
-    h.moveB(static_cast<float>(uno.left + 200), static_cast<float>(uno.top + 200));
+    const Picture one = bichitos(h.b()).imgBichitoRemote().find(1)->img;
+    h.moveB(static_cast<float>(one.left + 200), static_cast<float>(one.top + 200));
     h.step(1);
     EXPECT_EQ(h.b().lblPlayer().caption(), 91);
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), QStringList{"¶#91"});
-    EXPECT_FALSE(bichitos(h.b()).imgBichitoRemote().Existe(1));
+    EXPECT_FALSE(bichitos(h.b()).imgBichitoRemote().contains(1));
 
     h.damageB(91);
     ASSERT_TRUE(h.b().restartRunning());
-    const Picture dos = bichitos(h.b()).imgBichitoRemote().Buscar(2)->img;
-    h.moveB(static_cast<float>(dos.left + 200), static_cast<float>(dos.top + 200));
+    const Picture other = bichitos(h.b()).imgBichitoRemote().find(2)->img;
+    h.moveB(static_cast<float>(other.left + 200), static_cast<float>(other.top + 200));
     h.step(3);
-    EXPECT_TRUE(bichitos(h.b()).imgBichitoRemote().Existe(2));
+    EXPECT_TRUE(bichitos(h.b()).imgBichitoRemote().contains(2));
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), (QStringList{"¶#91", "¶#0"}));
 }
 
@@ -217,13 +217,13 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     h.moveA(6100, 4600);
     slot1(h.a(), 2);
     h.clickA(2, 6100, 4600);
-    const auto& enA = h.a().poderes().golpeLoco().imgGolpeLoco();
-    const auto& enB = h.b().poderes().golpeLoco().imgGolpeLoco();
-    ASSERT_EQ(enA.size(), 1u);
-    ASSERT_EQ(enB.size(), 1u);
-    EXPECT_EQ(enA.Buscar(1)->img.left, 6100 - 725);
-    EXPECT_EQ(enB.Buscar(1)->img.left, 6100 - 725);
-    EXPECT_EQ(enB.Buscar(1)->img.top, 4600 - 575);
+    const auto& atA = h.a().powers().golpeLoco().imgGolpeLoco();
+    const auto& atB = h.b().powers().golpeLoco().imgGolpeLoco();
+    ASSERT_EQ(atA.size(), 1u);
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_EQ(atA.find(1)->img.left, 6100 - 725);
+    EXPECT_EQ(atB.find(1)->img.left, 6100 - 725);
+    EXPECT_EQ(atB.find(1)->img.top, 4600 - 575);
     EXPECT_EQ(h.b().lblPlayer().caption(), 87);
     EXPECT_EQ(h.a().lblRemote().caption(), 87);
     EXPECT_EQ(h.hostB().sentWithCode(kHealth), QStringList{"¶#87"});
@@ -235,8 +235,8 @@ TEST_F(Linked, GolpeLandsWhereTheAttackerClicked) {
     EXPECT_EQ(h.hostA().sentWithCode(kAttack).size(), 1);
     EXPECT_EQ(h.hostB().sentWithCode(kAttack).size(), 0);
     h.step(17);
-    EXPECT_TRUE(enA.empty());
-    EXPECT_TRUE(enB.empty());
+    EXPECT_TRUE(atA.empty());
+    EXPECT_TRUE(atB.empty());
 }
 
 // Closing the battle window takes every power object away on that side: nothing is painted,
@@ -249,13 +249,13 @@ TEST_F(Linked, ClosingTheWindowTakesThePowersAway) {
     slot1(h.a(), 1);
     h.moveA(3000, 6000);
     h.clickA(1, 3000, 6000);
-    h.b().Cerrar();
-    int pintadas = 0;
-    h.b().poderes().VisitarImagenes([&](const Picture& p, RutaDelMouse) { pintadas += p.visible; });
-    EXPECT_EQ(pintadas, 0);
-    const auto enviados = h.hostB().sent.size();
+    h.b().close();
+    int painted = 0;
+    h.b().powers().visitPictures([&](const Picture& p, MouseRoute) { painted += p.visible; });
+    EXPECT_EQ(painted, 0);
+    const auto sentNow = h.hostB().sent.size();
     h.step(200);
-    EXPECT_EQ(h.hostB().sent.size(), enviados);
+    EXPECT_EQ(h.hostB().sent.size(), sentNow);
     EXPECT_TRUE(pumPum(h.b()).imgRayoRemote().empty());
     EXPECT_TRUE(bichitos(h.b()).imgBichitoRemote().empty());
 }

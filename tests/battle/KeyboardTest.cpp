@@ -47,108 +47,73 @@ TEST(Keyboard, ChatTextAddsTheLetters) {
     for (const Case& c : cases) EXPECT_EQ(chatText(c.key, c.shift), u(c.text)) << c.key << " state " << c.shift;
 }
 
-TEST(Keyboard, ScanCodesGiveTheSpanishKeyAtThatPosition) {
-    // X11 key codes: the evdev code + 8.
-    struct Case { std::uint32_t x11; bool numLock; int key; };
-    const Case cases[] = {
-        {10, true, 49},   // 1
-        {12, true, 51},   // 3
-        {19, true, 48},   // 0
-        {20, true, 219},  // ' ?   (US - _)
-        {21, true, 221},  // ¡ ¿   (US = +)
-        {22, true, 8},    // Backspace
-        {36, true, 13},   // Enter
-        {24, true, 81},   // Q
-        {38, true, 65},   // A
-        {52, true, 90},   // Z
-        {58, true, 77},   // M
-        {47, true, 192},  // ñ     (US ; :)
-        {34, true, 186},  // dead accent key
-        {59, true, 188},  // , ;
-        {60, true, 190},  // . :
-        {61, true, 189},  // - _   (US / ?)
-        {94, true, 226},  // < >
-        {65, true, 32},   // space
-        {67, true, 112},  // F1
-        {79, true, 103},  // pad 7
-        {79, false, 36},  // pad 7 without Num Lock: Home
-        {90, true, 96},   // pad 0
-        {91, true, 110},  // pad decimal
-        {91, false, 46},  // Delete
-        {106, true, 111}, // pad /
-        {63, true, 106},  // pad *
-        {82, true, 109},  // pad -
-        {86, true, 107},  // pad +
-        {104, true, 13},  // pad Enter
-        {108, true, 18},  // AltGr
-        {0, true, 0}, {7, true, 0}, {8, true, 0}, {255, true, 0}, {100000, true, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(virtualKeyFromScanCode(c.x11, c.numLock), c.key) << c.x11;
-    EXPECT_TRUE(isAltGrScanCode(108));
-    EXPECT_FALSE(isAltGrScanCode(64));  // left Alt
-}
-
-TEST(Keyboard, KeyEventsTypeTheSpanishCharacterWhateverTheDesktopLayout) {
-    // The view's path: scan code (or the Qt key without one) and modifiers to a key stroke, then
-    // the chat text. Qt keys here are what a US desktop layout would report for those keys.
-    struct Case { std::uint32_t x11; int qtKey; Qt::KeyboardModifiers mods; bool altGr; const char* text; };
+// The chat takes what the player's layout produced, whatever the layout, and keeps the characters
+// of its key table only.
+TEST(Keyboard, KeyEventsTypeWhatTheLayoutProduces) {
+    struct Case { int qtKey; Qt::KeyboardModifiers mods; QString text; QString typed; };
     const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
     const Case cases[] = {
-        {12, Qt::Key_3, none, true, "#"},                                      // AltGr + 3
-        {10, Qt::Key_1, none, true, "|"},                                      // AltGr + 1
-        {12, Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, false, "#"},    // Ctrl + Alt + 3
-        {12, Qt::Key_NumberSign, Qt::ShiftModifier, false, "·"},               // Shift + 3
-        {19, Qt::Key_ParenRight, Qt::ShiftModifier, false, "="},               // Shift + 0
-        {20, Qt::Key_Minus, none, false, "'"},
-        {20, Qt::Key_Underscore, Qt::ShiftModifier, false, "?"},
-        {61, Qt::Key_Slash, none, false, "-"},
-        {61, Qt::Key_Question, Qt::ShiftModifier, false, "_"},
-        {38, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, false, "a"},  // Shift + Ctrl + letter
-        {43, Qt::Key_H, Qt::ShiftModifier, false, "H"},
-        {47, Qt::Key_Semicolon, none, false, ""},                              // ñ types nothing
-        {79, Qt::Key_7, pad, false, "7"},                                      // pad 7, Num Lock on
-        {79, Qt::Key_Home, pad, false, ""},                                    // Num Lock off
-        {91, Qt::Key_Period, pad, false, "."},
-        {91, Qt::Key_Delete, pad, false, ""},
-        {86, Qt::Key_Plus, pad, false, "+"},
-        // Offscreen: no scan code, the Qt key tells the character.
-        {0, Qt::Key_NumberSign, none, false, "#"},
-        {0, Qt::Key_Bar, none, false, "|"},
-        {0, Qt::Key_At, none, false, "@"},
-        {0, Qt::Key_Exclam, Qt::ShiftModifier, false, "!"},
-        {0, Qt::Key_periodcentered, Qt::ShiftModifier, false, "·"},
-        {0, Qt::Key_questiondown, Qt::ShiftModifier, false, "¿"},
-        {0, Qt::Key_exclamdown, none, false, "¡"},
-        {0, Qt::Key_Greater, Qt::ShiftModifier, false, ">"},
-        {0, Qt::Key_A, Qt::ShiftModifier, false, "A"},
-        {0, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, false, "a"},
-        {0, Qt::Key_A, none, false, "a"},
-        {0, Qt::Key_5, none, false, "5"},
-        {0, Qt::Key_5, pad, false, "5"},
-        {0, Qt::Key_Plus, none, false, ""},      // the main "+" key of a Spanish keyboard types nothing
-        {0, Qt::Key_Plus, pad, false, "+"},
-        {0, Qt::Key_Asterisk, pad, false, "*"},
-        {0, Qt::Key_Slash, none, false, "/"},
-        {0, Qt::Key_Colon, Qt::ShiftModifier, false, ":"},
-        {0, Qt::Key_Space, none, false, " "},
-        {0, Qt::Key_Ntilde, none, false, ""},
-        {0, Qt::Key_Eacute, none, false, ""},
+        // A US layout: the keys where a Spanish keyboard has "'", "ñ" and "-".
+        {Qt::Key_Question, shift, u("?"), u("?")},
+        {Qt::Key_Colon, shift, u(":"), u(":")},
+        {Qt::Key_Semicolon, none, u(";"), u(";")},
+        {Qt::Key_Slash, none, u("/"), u("/")},
+        {Qt::Key_Underscore, shift, u("_"), u("_")},
+        {Qt::Key_BracketLeft, none, u("["), u("")},  // not in the key table
+        {Qt::Key_QuoteLeft, none, u("`"), u("")},
+        // A Spanish layout.
+        {Qt::Key_NumberSign, Qt::ControlModifier | Qt::AltModifier, u("#"), u("#")},  // AltGr + 3
+        {Qt::Key_periodcentered, shift, u("·"), u("·")},
+        {Qt::Key_questiondown, shift, u("¿"), u("¿")},
+        {Qt::Key_Ntilde, none, u("ñ"), u("")},
+        {Qt::Key_Eacute, none, u("é"), u("")},  // after a dead key
+        {Qt::Key_Dead_Acute, none, u(""), u("")},
+        // Letters as the layout gives them (Caps Lock included), digits, the pad, the blank.
+        {Qt::Key_H, shift, u("H"), u("H")},
+        {Qt::Key_H, none, u("H"), u("H")},
+        {Qt::Key_A, Qt::ControlModifier, u("\x01"), u("")},
+        {Qt::Key_7, pad, u("7"), u("7")},
+        {Qt::Key_Home, pad, u(""), u("")},
+        {Qt::Key_Space, none, u(" "), u(" ")},
+        {Qt::Key_Tab, none, u("\t"), u("")},
+        {Qt::Key_Escape, none, u("\x1b"), u("")},
+        // Without text (a synthetic event) the Qt key names the character.
+        {Qt::Key_NumberSign, none, u(""), u("#")},
+        {Qt::Key_Bar, none, u(""), u("|")},
+        {Qt::Key_Exclam, shift, u(""), u("!")},
+        {Qt::Key_A, shift, u(""), u("A")},
+        {Qt::Key_A, none, u(""), u("a")},
+        {Qt::Key_5, pad, u(""), u("5")},
+        {Qt::Key_Colon, shift, u(""), u(":")},
+        {Qt::Key_Question, shift, u(""), u("?")},
+        {Qt::Key_Eacute, none, u(""), u("")},
+        {Qt::Key_Shift, shift, u(""), u("")},
     };
     for (const Case& c : cases) {
-        const KeyStroke k = keyStrokeOf(c.x11, c.qtKey, c.mods, c.altGr);
-        EXPECT_EQ(chatText(k.keyCode, k.shift), u(c.text)) << "scan " << c.x11 << " key " << c.qtKey;
+        const KeyInput k = keyInputOf(c.qtKey, c.mods, c.text);
+        EXPECT_EQ(k.keyCode, 0) << c.qtKey;
+        QString typed;
+        for (const QChar ch : k.text)
+            if (chatAccepts(ch)) typed += ch;
+        EXPECT_EQ(typed, c.typed) << "key " << c.qtKey;
     }
+}
+
+// Exactly the characters chatText can give.
+TEST(Keyboard, TheChatAcceptsItsKeyTable) {
+    for (const QChar c : u("aZ09 .:,;+-_/*?'¿¡<>!\"·$%&()=|@#¬")) EXPECT_TRUE(chatAccepts(c)) << QString(c).toStdString();
+    for (const QChar c : u("ñÑéü[]{}`~^\\\t\n\x01€ð•")) EXPECT_FALSE(chatAccepts(c)) << QString(c).toStdString();
 }
 
 TEST(Keyboard, TheKeysTheBattleNamesArriveAsTheirCodes) {
-    struct Case { std::uint32_t x11; int qtKey; int key; };
-    for (const Case c : {Case{67, Qt::Key_F1, vk::kF1}, {0, Qt::Key_F1, vk::kF1}, {22, Qt::Key_Backspace, vk::kBackspace},
-                         {0, Qt::Key_Backspace, vk::kBackspace}, {36, Qt::Key_Return, vk::kEnter},
-                         {0, Qt::Key_Enter, vk::kEnter}, {65, Qt::Key_Space, vk::kSpace}}) {
-        EXPECT_EQ(keyStrokeOf(c.x11, c.qtKey, Qt::NoModifier, false).keyCode, c.key) << c.qtKey;
+    struct Case { int qtKey; QString text; int key; };
+    for (const Case& c : {Case{Qt::Key_F1, u(""), vk::kF1}, {Qt::Key_Backspace, u("\b"), vk::kBackspace},
+                          {Qt::Key_Return, u("\r"), vk::kEnter}, {Qt::Key_Enter, u("\r"), vk::kEnter}}) {
+        EXPECT_EQ(keyInputOf(c.qtKey, Qt::NoModifier, c.text), (KeyInput{c.key, 0, {}})) << c.qtKey;
     }
-    EXPECT_EQ(keyStrokeOf(67, Qt::Key_F1, Qt::ShiftModifier, false), (KeyStroke{vk::kF1, kShift}));
+    EXPECT_EQ(keyInputOf(Qt::Key_F1, Qt::ShiftModifier, {}), (KeyInput{vk::kF1, kShift, {}}));
     EXPECT_EQ(shiftStateOf(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, false), kAll);
     EXPECT_EQ(shiftStateOf(Qt::NoModifier, true), kAltGr);
     EXPECT_EQ(shiftStateOf(Qt::AltModifier, true), kAltGr);

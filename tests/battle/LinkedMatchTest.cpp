@@ -52,8 +52,8 @@ TEST(LinkedMatch, DefeatAndRestart) {
         EXPECT_EQ(h.fieldB().frmGame.Caption, "Zorvan: B [0] Vs A [1]");
         EXPECT_EQ(h.hostA().scoreChanges, std::vector<int>{+1});
         EXPECT_EQ(h.hostB().scoreChanges, std::vector<int>{-1});
-        EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, PoderExtra::Ninguno);
-        EXPECT_EQ(h.fieldB().imgPoderExtra.Tag, PoderExtra::Ninguno);
+        EXPECT_EQ(h.fieldA().imgPoderExtra.Tag, ExtraPowerChoice::None);
+        EXPECT_EQ(h.fieldB().imgPoderExtra.Tag, ExtraPowerChoice::None);
         EXPECT_EQ(h.fieldA().Remote.left, PosFuera);
 
         // A second hit in the countdown changes nothing and sends nothing.
@@ -89,7 +89,7 @@ TEST(LinkedMatch, DefeatAndRestart) {
             EXPECT_EQ(side->field().lblTime.caption, "[30]");
             EXPECT_EQ(side->state().PosLocalX, PosFuera);
             EXPECT_EQ(side->field().imgPoderExtra.Tag,
-                      extras == "1" ? PoderExtra::Invisibilidad : PoderExtra::Ninguno);
+                      extras == "1" ? ExtraPowerChoice::Invisibilidad : ExtraPowerChoice::None);
         }
         EXPECT_NE(*h.fieldA().lblIzqDer.Tag, slotA1);
         EXPECT_NE(*h.fieldB().lblMedio.Tag, slotB2);
@@ -114,7 +114,8 @@ TEST(LinkedMatch, AgainstTheBotTheStoredScoreStays) {
     EXPECT_EQ(h.hostB().scoreChanges, std::vector<int>{+1});
 }
 
-TEST(LinkedMatch, ALineWithAHashNeverShowsOnTheOtherSide) {
+// What the sender sees is what the receiver gets, "#" and "|" included.
+TEST(LinkedMatch, ALineWithAHashShowsOnBothSides) {
     LinkedBattles h;
     h.openMatch({"100", "30", "1"});
     h.sayA("Hola");
@@ -122,9 +123,12 @@ TEST(LinkedMatch, ALineWithAHashNeverShowsOnTheOtherSide) {
     h.sayA("el #1");
     EXPECT_EQ(h.fieldA().lblChatBox.caption, "el #1");
     EXPECT_EQ(h.fieldA().lblChatBox2.caption, "Hola");
-    EXPECT_EQ(h.fieldB().lblChatBox.caption, "Hola");
-    EXPECT_EQ(h.fieldB().lblChatBox2.caption, "");
-    EXPECT_EQ(h.transcript().last(), "A>B ±#el #1");
+    EXPECT_EQ(h.fieldB().lblChatBox.caption, "el #1");
+    EXPECT_EQ(h.fieldB().lblChatBox.colour, colour::kRed);
+    EXPECT_EQ(h.fieldB().lblChatBox2.caption, "Hola");
+    EXPECT_EQ(h.transcript().filter(QStringLiteral("±")).last(), "A>B ±#el #1");
+    h.sayB("#1 | 2#");
+    EXPECT_EQ(h.fieldA().lblChatBox.caption, "#1 | 2#");
 }
 
 TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {
@@ -134,8 +138,8 @@ TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {
     h.seconds(6);
     h.damageB(100);
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [2] Vs B [0]");
-    h.a().Cerrar();
-    h.b().Cerrar();
+    h.a().close();
+    h.b().close();
     h.openMatch({"100", "30", "1"});
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [0] Vs B [0]");
     EXPECT_EQ(h.fieldB().frmGame.Caption, "Zorvan: B [0] Vs A [0]");
@@ -145,7 +149,7 @@ TEST(LinkedMatch, AReopenedWindowStartsAtZeroWins) {
 TEST(LinkedMatch, ReplayOfAScriptedMatch) {
     struct Entrada {
         int quantum;
-        std::function<void(LinkedBattles&)> hacer;
+        std::function<void(LinkedBattles&)> make;
     };
     const std::vector<Entrada> guion{
         {10, [](LinkedBattles& h) { h.moveA(3000, 3000); }},
@@ -163,29 +167,29 @@ TEST(LinkedMatch, ReplayOfAScriptedMatch) {
         {600, [](LinkedBattles& h) { h.moveB(750, 1500); }},
         {650, [](LinkedBattles& h) { h.sayB("otra"); }},
     };
-    auto jugar = [&](LinkedBattles& h) {
+    auto play = [&](LinkedBattles& h) {
         h.openMatch({"100", "10", "1"});
         std::size_t siguiente = 0;
         for (int q = 1; q <= 768; ++q) {
             h.step(1);
-            while (siguiente < guion.size() && guion[siguiente].quantum == q) guion[siguiente++].hacer(h);
+            while (siguiente < guion.size() && guion[siguiente].quantum == q) guion[siguiente++].make(h);
         }
     };
-    LinkedBattles uno(11, 22);
+    LinkedBattles one(11, 22);
     LinkedBattles otro(11, 22);
-    jugar(uno);
-    jugar(otro);
-    EXPECT_EQ(uno.transcript(), otro.transcript());
-    EXPECT_EQ(uno.fieldA().lblIzqDer.Tag, otro.fieldA().lblIzqDer.Tag);
-    EXPECT_EQ(uno.fieldB().lblMedio.Tag, otro.fieldB().lblMedio.Tag);
+    play(one);
+    play(otro);
+    EXPECT_EQ(one.transcript(), otro.transcript());
+    EXPECT_EQ(one.fieldA().lblIzqDer.Tag, otro.fieldA().lblIzqDer.Tag);
+    EXPECT_EQ(one.fieldB().lblMedio.Tag, otro.fieldB().lblMedio.Tag);
 
-    LinkedBattles& h = uno;
-    const QStringList esperado{
+    LinkedBattles& h = one;
+    const QStringList expected{
         "A>B Þ#200|200", "B>A  ",  "B>A Þ#400|300", "A>B  ",   "A>B ±#Hola",  "B>A  ",
         "B>A ¶#50",      "A>B  ",  "A>B Þ#-37|-37", "B>A  ",   "A>B Þ#100|100", "B>A  ",
         "B>A ¶#0",       "B>A ±#gg", "B>A Þ#50|100", "A>B  ", "B>A ±#otra", "A>B  ",
     };
-    EXPECT_EQ(h.transcript(), esperado);
+    EXPECT_EQ(h.transcript(), expected);
     // B lost at quantum 200; five seconds later both started a new match.
     EXPECT_EQ(h.fieldA().frmGame.Caption, "Zorvan: A [1] Vs B [0]");
     EXPECT_EQ(h.a().lblRemote().caption(), 100);

@@ -49,11 +49,11 @@ TEST_F(MatchSetup, CargarLaysTheFieldOutForAnyBorder) {
 }
 
 TEST_F(MatchSetup, CargarZeroesThePerMatchCounters) {
-    battle.contadores().IndiceRayo = 12;
-    battle.contadores().BichitosVivos = 3;
+    battle.counters().IndiceRayo = 12;
+    battle.counters().BichitosVivos = 3;
     battle.Cargar();
-    EXPECT_EQ(battle.contadores().IndiceRayo, 0);
-    EXPECT_EQ(battle.contadores().BichitosVivos, 0);
+    EXPECT_EQ(battle.counters().IndiceRayo, 0);
+    EXPECT_EQ(battle.counters().BichitosVivos, 0);
 }
 
 TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {
@@ -63,7 +63,7 @@ TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {
     EXPECT_EQ(host.windowShows, 1);
     EXPECT_EQ(f.lblTime.caption, "[10]");
     EXPECT_EQ(f.lblTime.Tag, 9);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Ninguno);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::None);
     EXPECT_EQ(f.imgPoderExtra.picture, pictures::kExtraNone.file);
     EXPECT_EQ(battle.lblPlayer().caption(), 200);
     EXPECT_EQ(battle.lblRemote().caption(), 200);
@@ -83,7 +83,7 @@ TEST_F(MatchSetup, AbrirBatallaTakesTheConditions) {
 
 TEST_F(MatchSetup, ExtrasOnKeepInvisibility) {
     open({"300", "30", "1"});
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Invisibilidad);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
     EXPECT_EQ(f.imgPoderExtra.picture, pictures::kExtraInvisibilidad.file);
 }
 
@@ -106,7 +106,7 @@ TEST_F(MatchSetup, CerrarResetsTheWindowAndReopensClean) {
     battle.Bot = true;
     battle.Ganar();
     EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [1] Vs Beto [0]");
-    battle.Cerrar();  // the lobby ends the match
+    battle.close();  // the lobby ends the match
     EXPECT_EQ(host.musicCloses, 1);
     EXPECT_EQ(host.windowCloses, 0);  // the lobby is not told what it did itself
     EXPECT_TRUE(host.sent.isEmpty());

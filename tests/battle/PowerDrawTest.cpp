@@ -116,28 +116,28 @@ TEST_F(PowerDraw, TheCountdownFreezesWhileAMatchRestarts) {
 
 TEST_F(PowerDraw, ThePickerCyclesTheExtraPowers) {
     struct Case {
-        PoderExtra before, after;
+        ExtraPowerChoice before, after;
         const char* picture;
     };
     const Case cases[] = {
-        {PoderExtra::Invisibilidad, PoderExtra::Portal, pictures::kExtraPortal.file},
-        {PoderExtra::Portal, PoderExtra::Telequinesis, pictures::kExtraTelequinesis.file},
-        {PoderExtra::Telequinesis, PoderExtra::Invisibilidad, pictures::kExtraInvisibilidad.file},
-        {PoderExtra::Ninguno, PoderExtra::Ninguno, pictures::kExtraNone.file},
+        {ExtraPowerChoice::Invisibilidad, ExtraPowerChoice::Portal, pictures::kExtraPortal.file},
+        {ExtraPowerChoice::Portal, ExtraPowerChoice::Telequinesis, pictures::kExtraTelequinesis.file},
+        {ExtraPowerChoice::Telequinesis, ExtraPowerChoice::Invisibilidad, pictures::kExtraInvisibilidad.file},
+        {ExtraPowerChoice::None, ExtraPowerChoice::None, pictures::kExtraNone.file},
     };
     open();
     for (const Case& c : cases) {
         f.imgPoderExtra.Tag = c.before;
-        f.imgPoderExtra.picture = c.before == PoderExtra::Ninguno ? f.imgNone.picture : QString();
+        f.imgPoderExtra.picture = c.before == ExtraPowerChoice::None ? f.imgNone.picture : QString();
         battle.imgPoderExtraMouseDown();
         EXPECT_EQ(f.imgPoderExtra.Tag, c.after);
         EXPECT_EQ(f.imgPoderExtra.picture, c.picture);
     }
     // Three presses come back to the first choice, and it stays across draws.
-    f.imgPoderExtra.Tag = PoderExtra::Portal;
+    f.imgPoderExtra.Tag = ExtraPowerChoice::Portal;
     for (int i = 0; i < 3; ++i) battle.imgPoderExtraMouseDown();
     seconds(31);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Portal);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Portal);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(Field, LoadsWithTheDesignValues) {
     EXPECT_EQ(f.Remote.width, 180);
     EXPECT_EQ(f.Remote.height, 285);
     EXPECT_FALSE(f.Remote.Tag);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Invisibilidad);
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
     EXPECT_EQ(f.imgPoderExtra.picture, f.imgInvisibilidad.picture);
     EXPECT_EQ(f.lblChat.caption, ">> ");
     EXPECT_EQ(f.lblTime.caption, "[30]");
@@ -55,7 +55,7 @@ TEST(ModuleState, QueueResetsToTwoBlankRecords) {
     ModuleState s;
     ASSERT_EQ(s.ColaAtaques.size(), 2u);
     s.ColaAtaques.push_back({100, 200, 1, 4});
-    EXPECT_EQ(s.UltimoAtaqueEnCola(), 2);
+    EXPECT_EQ(s.lastQueuedNumber(), 2);
     s.PosLocalX = 10;
     s.Condiciones = {"200", "30", "1"};
     s.ReiniciarPeer();

@@ -17,6 +17,7 @@
 #include "battle/Battle.h"
 #include "game/PictureCache.h"
 #include "game/frmGame.h"
+#include "net/Messages.h"
 #include "shared/Pictures.h"
 
 #include "GameLobby.h"
@@ -68,7 +69,7 @@ struct ResFolder {
 };
 
 // The field picture is a JPEG: its colour comes back within a step or two.
-::testing::AssertionResult esAzul(QColor c) {
+::testing::AssertionResult isFieldBlue(QColor c) {
     if (c.red() <= 4 && c.green() <= 4 && c.blue() >= 250) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << c.name().toStdString() << " is not the field's blue";
 }
@@ -79,8 +80,6 @@ class BattleView : public ::testing::Test {
 protected:
     BattleView() {
         battle.random().seed(3);
-        battle.hooks().Atacar = [this](int b, float x, float y) { attacks.emplace_back(b, x, y); };
-        battle.hooks().LanzarExtra = [this] { ++extraLaunches; };
     }
 
     void open() {
@@ -103,8 +102,8 @@ protected:
         QCoreApplication::sendEvent(&view, &e);
     }
     // A key as X11 reports it: the physical key's code and what the desktop's layout made of it.
-    void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode) {
-        QKeyEvent e(type, qtKey, mods, scanCode, 0, 0);
+    void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode, const QString& text = {}) {
+        QKeyEvent e(type, qtKey, mods, scanCode, 0, 0, text);
         QCoreApplication::sendEvent(&view, &e);
     }
     QImage frame() {
@@ -123,8 +122,22 @@ protected:
     PictureCache pictures{res.path()};
     frmGame view{battle, pictures};
     Field& f = battle.field();
-    std::vector<std::tuple<int, float, float>> attacks;
-    int extraLaunches = 0;
+
+    // The attacks the battle launched, as (button, field point in twips).
+    std::vector<std::tuple<int, float, float>> attacks() const {
+        std::vector<std::tuple<int, float, float>> out;
+        for (const QString& m : host.sent) {
+            const net::Message read = net::parsePiece(m);
+            if (const auto* a = std::get_if<net::AttackMessage>(&read))
+                out.emplace_back(a->button, static_cast<float>(a->x * 15), static_cast<float>(a->y * 15));
+        }
+        return out;
+    }
+    int extraLaunches() const {
+        int n = 0;
+        for (const auto& a : attacks()) n += std::get<0>(a) == 5;
+        return n;
+    }
 };
 
 TEST_F(BattleView, ClientAreaIsExactly800By600AndCannotBeResized) {
@@ -147,7 +160,7 @@ TEST_F(BattleView, CaptionAndVisibilityFollowTheModelAfterEachQuantum) {
     battle.Ganar();
     view.afterQuantum();
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Zorvan: Ana [1] Vs Beto [0]"));
-    battle.Cerrar();  // the lobby's reset closed the match
+    battle.close();  // the lobby's reset closed the match
     view.afterQuantum();
     EXPECT_FALSE(view.isVisible());
 }
@@ -156,10 +169,10 @@ TEST_F(BattleView, PicturesAndBackgroundArePaintedAtTheirPixelPlaces) {
     open();
     f.Remote.move(1500, 750);  // 100, 50 pixels
     const QImage image = frame();
-    EXPECT_TRUE(esAzul(image.pixelColor(400, 300)));  // the field picture
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(400, 300)));  // the field picture
     EXPECT_EQ(image.pixelColor(105, 55), QColor(Qt::yellow));  // the enemy cursor, 12 x 19
-    EXPECT_TRUE(esAzul(image.pixelColor(99, 55)));
-    EXPECT_TRUE(esAzul(image.pixelColor(112, 55)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(99, 55)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(112, 55)));
 }
 
 TEST_F(BattleView, MissingPicturesPaintNothingAndBreakNothing) {
@@ -200,12 +213,12 @@ TEST_F(BattleView, ManyVisiblePicturesArePainted) {
         p.height = i < 30 ? 105 : 600;
     }
     view.painter().setPowerPictures([&powers](const PictureVisitor& visit) {
-        for (const Picture& p : powers) visit(p, MouseRoute::Campo);
+        for (const Picture& p : powers) visit(p, MouseRoute::AsField);
     });
     const QImage image = frame();
     // The first ray (300, 2400 twips = 20, 160 pixels, 24 x 7) is red; the bichitos have no file.
     EXPECT_EQ(image.pixelColor(30, 162), QColor(Qt::red));
-    EXPECT_TRUE(esAzul(image.pixelColor(19, 162)));
+    EXPECT_TRUE(isFieldBlue(image.pixelColor(19, 162)));
     EXPECT_EQ(pictures.natural(QString::fromLatin1(pictures::kBichitoFrames[1].file)).isNull(), true);
 }
 
@@ -251,16 +264,17 @@ TEST_F(BattleView, PointerOverPicturesWithoutHandlersIsLostAndOverPortalsKeepsTh
     move({10, 310});
     EXPECT_FALSE(f.imgPortal1.Tag);
 
-    std::vector<std::pair<Destino, float>> portalMoves;
-    view.PortalMouseMove = [&](Destino d, float x, float) { portalMoves.emplace_back(d, x); };
+    std::vector<std::pair<HitTarget, float>> portalMoves;
+    view.PortalMouseMove = [&](HitTarget d, float x, float) { portalMoves.emplace_back(d, x); };
     move({410, 310});
     ASSERT_EQ(portalMoves.size(), 1u);
-    EXPECT_EQ(portalMoves[0].first, Destino::Portal1);
+    EXPECT_EQ(portalMoves[0].first, HitTarget::Portal1);
     EXPECT_EQ(portalMoves[0].second, 6150);
 }
 
 TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
     open();
+    battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));  // Pum Pum and Fiiium
     press({100, 50}, Qt::LeftButton);
     press({200, 300}, Qt::RightButton);
     press({300, 400}, Qt::MiddleButton);
@@ -269,30 +283,31 @@ TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
     press({300, 12}, Qt::LeftButton);   // over the bar beyond its sensor: lost
     const std::vector<std::tuple<int, float, float>> expected{
         {1, 1500, 750}, {2, 3000, 4500}, {4, 4500, 6000}, {1, 1500, 8850}};
-    EXPECT_EQ(attacks, expected);
+    EXPECT_EQ(attacks(), expected);
 }
 
 TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
     open();
-    ASSERT_EQ(f.imgPoderExtra.Tag, PoderExtra::Invisibilidad);
+    ASSERT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
     const QPoint icono = FieldPainter::pixels(f.imgPoderExtra, {}).center();
     press(icono, Qt::RightButton);
-    EXPECT_EQ(f.imgPoderExtra.Tag, PoderExtra::Portal);
-    EXPECT_TRUE(attacks.empty());
+    EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Portal);
+    EXPECT_TRUE(attacks().empty());
     move(icono);  // its moves are forwarded
     EXPECT_NE(state.PosLocalX, PosFuera);
 }
 
 TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     open();
-    const bool antes = f.chkMusica.value;
+    battle.ElegirPoderes(QStringLiteral("0"), QStringLiteral("0"));
+    const bool before = f.chkMusica.value;
     const QPoint caja = FieldPainter::pixels(f.chkMusica, {}).center();
     press(caja, Qt::LeftButton);
     release(caja, Qt::LeftButton);
-    EXPECT_EQ(f.chkMusica.value, !antes);
+    EXPECT_EQ(f.chkMusica.value, !before);
     ASSERT_EQ(host.musicSwitches.size(), 1u);
-    EXPECT_EQ(host.musicSwitches[0], !antes);
-    EXPECT_EQ(attacks.size(), 1u);  // the press is forwarded too
+    EXPECT_EQ(host.musicSwitches[0], !before);
+    EXPECT_EQ(attacks().size(), 1u);  // the press is forwarded too
 
     press(caja, Qt::LeftButton);
     release({400, 300}, Qt::LeftButton);  // released elsewhere: no click
@@ -301,31 +316,28 @@ TEST_F(BattleView, LeftClickOnTheMusicBoxSwitchesTheMusic) {
     EXPECT_EQ(host.musicSwitches.size(), 1u);
 }
 
-TEST_F(BattleView, KeysTypeIntoTheChatLineByPhysicalKey) {
+// The chat line takes the characters the player's layout produces: on a US keyboard "?" is
+// Shift + the key where a Spanish keyboard has "-", ":" Shift + the key of its "ñ".
+TEST_F(BattleView, KeysTypeWhatTheKeyboardLayoutProduces) {
     open();
-    // Without scan codes (the offscreen desktop) the Qt key decides.
-    QTest::keyClick(&view, Qt::Key_H, Qt::ShiftModifier);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> H"));
+    key(QEvent::KeyPress, Qt::Key_H, Qt::ShiftModifier, 35 + 8, QStringLiteral("H"));
     QTest::keyClick(&view, Qt::Key_O);
-    // With a scan code the physical key decides, whatever the desktop's layout made of it: the
-    // key at evdev 38 is "L" on a Spanish keyboard.
-    key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, 38 + 8);
-    key(QEvent::KeyRelease, Qt::Key_P, Qt::NoModifier, 38 + 8);
-    QTest::keyClick(&view, Qt::Key_A);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Hola"));
-    // AltGr (right Alt, evdev 100) + 3 (evdev 4) types the number sign.
-    key(QEvent::KeyPress, Qt::Key_AltGr, Qt::NoModifier, 100 + 8);
-    key(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    key(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    key(QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier, 100 + 8);
-    key(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, 4 + 8);
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Hola#3"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho"));
+    // A US layout (evdev 53 and 39): the layout's characters, not the Spanish keys there.
+    key(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier, 53 + 8, QStringLiteral("?"));
+    key(QEvent::KeyPress, Qt::Key_Colon, Qt::ShiftModifier, 39 + 8, QStringLiteral(":"));
+    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types nothing.
+    key(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 4 + 8, QStringLiteral("#"));
+    key(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, 39 + 8, QStringLiteral("ñ"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#"));
     QTest::keyClick(&view, Qt::Key_Tab);
+    QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Return);
-    EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Hola#3"));
+    EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Ho?:"));
     EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> "));
+    EXPECT_EQ(host.sent.filter(QStringLiteral("±")), QStringList{QStringLiteral("±#Ho?:")});
     QTest::keyClick(&view, Qt::Key_F1);
-    EXPECT_EQ(extraLaunches, 1);
+    EXPECT_EQ(extraLaunches(), 1);
 }
 
 // The close box is never refused: the lobby hears of it and ends the match, which unloads the

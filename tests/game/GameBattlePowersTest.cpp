@@ -10,7 +10,7 @@
 #include "game/GameBattle.h"
 #include "lobby/Game.h"
 #include "game/frmGame.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "shared/Pictures.h"
 
 #include "GameLobby.h"
@@ -18,20 +18,20 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& aplicacion() {
+QApplication& app() {
     ensureApplication();
     return *qApp;
 }
 
 // The game's battle window with the powers of its battle: their pictures reach the view, and a
 // move over a portal reaches the portals.
-struct VentanaConPoderes : ::testing::Test {
-    QApplication& app = aplicacion();
+struct WindowWithPowers : ::testing::Test {
+    QApplication& application = app();
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
     Game juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, EnlaceDeBatalla{[](const QString&) {}, [] {}, [](int) {}}};
+    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
     Battle& battle = window.battle();
 
     void SetUp() override {
@@ -46,25 +46,25 @@ struct VentanaConPoderes : ::testing::Test {
     }
 };
 
-TEST_F(VentanaConPoderes, PowerPicturesReachTheView) {
+TEST_F(WindowWithPowers, PowerPicturesReachTheView) {
     net::AttackMessage fiiium{400, 300, 0, 4, {}, 2};  // the enemy's volley from the middle
     battle.RecibirAtaque(fiiium);
     int rayos = 0;
     window.view().painter().powerPictures()([&rayos](const Picture& p, MouseRoute ruta) {
         if (p.visible && p.picture == QString::fromLatin1(pictures::kFiiiumRemote.file)) {
             ++rayos;
-            EXPECT_EQ(ruta, MouseRoute::Perdido);
+            EXPECT_EQ(ruta, MouseRoute::Lost);
         }
     });
     EXPECT_EQ(rayos, 18);
     // The enemy's rays take no pointer: a move over them is lost.
     clock.advance(10);
-    const auto& rayo = battle.poderes().fiiium().imgFiiiumRemote()[5];
-    EXPECT_EQ(destinoEn(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
-              Destino::Perdido);
+    const auto& rayo = battle.powers().fiiium().imgFiiiumRemote()[5];
+    EXPECT_EQ(targetAt(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
+              HitTarget::Lost);
 }
 
-TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
+TEST_F(WindowWithPowers, MoveOverAPortalIsThePortalsJump) {
     Field& f = battle.field();
     for (Picture* p : {static_cast<Picture*>(&f.imgPortal1), &f.imgPortal2}) p->visible = true;
     f.imgPortal1.move(1500, 1500);
@@ -73,7 +73,7 @@ TEST_F(VentanaConPoderes, MoveOverAPortalIsThePortalsJump) {
     EXPECT_FALSE(f.imgPortal1.Tag);
     Mover(QPoint(120, 130));  // inside portal 1
     EXPECT_TRUE(f.imgPortal1.Tag);
-    EXPECT_TRUE(battle.poderes().portal().tmrPortal().enabled());
+    EXPECT_TRUE(battle.powers().portal().tmrPortal().enabled());
     EXPECT_EQ(juego.state.PosLocalX, 120 * 15);  // reported all the same
 }
 

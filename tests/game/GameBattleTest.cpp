@@ -8,6 +8,7 @@
 
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
+#include "battle/Keyboard.h"
 #include "game/GameBattle.h"
 #include "lobby/Game.h"
 #include "game/frmGame.h"
@@ -35,7 +36,7 @@ protected:
     QStringList sent;
     int lobbyCloses = 0;
     std::vector<int> scores;
-    GameBattle window{juego, EnlaceDeBatalla{[this](const QString& m) { sent << m; },
+    GameBattle window{juego, BattleLink{[this](const QString& m) { sent << m; },
                                              [this] {
                                                  ++lobbyCloses;
                                                  window.closeWindow();  // the lobby's reset
@@ -62,6 +63,19 @@ TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
     battle.Ganar();
     EXPECT_TRUE(window.restartCountdownRunning());
     EXPECT_EQ(scores, std::vector<int>{1});
+}
+
+// The battle's own rule, the one the link needs: once a match has ended only chat goes out.
+TEST_F(GameBattleWindow, OnlyChatLeavesDuringTheRestartCountdown) {
+    open();
+    battle.Ganar();
+    sent.clear();
+    battle.MandarPos(1500, 750);
+    battle.AplicarDanio(5);
+    battle.field().lblChat.caption = QStringLiteral(">> gg");
+    battle.KeyDown(vk::kEnter, 0);
+    battle.send(QStringLiteral("¶#1"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("±#gg")});
 }
 
 TEST_F(GameBattleWindow, PositionsGoToThePeerInPixelsOnlyWhileTheWindowIsInFront) {
@@ -106,10 +120,10 @@ TEST_F(GameBattleWindow, ClosingHandsOverToTheLobbyOnceWhicheverSideStartsIt) {
 TEST_F(GameBattleWindow, AfterEachQuantumTheViewFollowsTheModel) {
     open();
     clock.setAfterQuantum([this] { window.afterQuantum(); });
-    battle.RecibirSalud(0);  // the enemy lost
+    battle.receiveHealth(0);  // the enemy lost
     clock.advance(1);
     EXPECT_EQ(window.view().windowTitle(), QStringLiteral("Zorvan: Ana [1] Vs Beto [0]"));
-    battle.Cerrar();
+    battle.close();
     clock.advance(1);
     EXPECT_FALSE(window.view().isVisible());
     clock.setAfterQuantum(nullptr);

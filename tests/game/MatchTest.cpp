@@ -121,11 +121,11 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_FALSE(b.isVisible());
     EXPECT_FALSE(p.a.lobby->tmrIPCheck.enabled());
     EXPECT_FALSE(p.b.lobby->tmrIPCheck.enabled());
-    EXPECT_EQ(batallaDe(p.a).battle().SaludMaxima(), 200);
+    EXPECT_EQ(batallaDe(p.a).battle().maxHealth(), 200);
     EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
-    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::VidaMaxima, 3));
-    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::CambioDeAtaques, 1));
+    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::MaxHealth, 3));
+    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::AttackInterval, 1));
     // The connection stays: the inviter's wsC, the invited side's wsS.
     EXPECT_EQ(p.a.wsC()->state(), net::Connected);
     EXPECT_EQ(p.b.wsS()->state(), net::Connected);

@@ -42,7 +42,7 @@ struct MusicBattle {
     Clock clock;
     FakePlatform fake;
     Game juego{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
-    GameBattle window{juego, EnlaceDeBatalla{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
+    GameBattle window{juego, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
                       res};
     Battle& battle = window.battle();
 

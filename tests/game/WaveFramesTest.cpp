@@ -17,40 +17,40 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& aplicacion() {
+QApplication& app() {
     ensureApplication();
     return *qApp;
 }
 
-struct Silencio : BattleHost {
+struct SilentHost : BattleHost {
     void sendToPeer(const QString&) override {}
 };
 
 // Each wave frame a plain colour of its own (its red is 3 times its number), frame 40 missing.
-QColor colorDe(int n) { return QColor(3 * n, 128, 255 - 3 * n); }
-constexpr int kFalta = 40;
+QColor frameColour(int n) { return QColor(3 * n, 128, 255 - 3 * n); }
+constexpr int kMissing = 40;
 
-struct Cuadros : ::testing::Test {
+struct WaveFramesFixture : ::testing::Test {
     QTemporaryDir dir;
     Clock clock;
     ModuleState state;
-    Silencio host;
+    SilentHost host;
     Battle battle{clock, state, host};
 
     void SetUp() override {
-        aplicacion();
+        app();
         for (int n = 1; n <= pictures::kWaveFrameCount; ++n) {
-            if (n == kFalta) continue;
+            if (n == kMissing) continue;
             QImage frame(800, 600, QImage::Format_RGB32);
-            frame.fill(colorDe(n));
+            frame.fill(frameColour(n));
             frame.save(dir.filePath(pictures::waveFrameFile(n)), "JPG", 95);
         }
         state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("A"), QStringLiteral("B"));
     }
     // The frame painted: near its colour (JPEG).
-    static bool Es(QColor c, int n) {
-        const QColor e = colorDe(n);
+    static bool isFrame(QColor c, int n) {
+        const QColor e = frameColour(n);
         return std::abs(c.red() - e.red()) <= 3 && std::abs(c.green() - e.green()) <= 3 &&
                std::abs(c.blue() - e.blue()) <= 3;
     }
@@ -63,123 +63,163 @@ TEST(WaveFrameNames, OnlyTheSixtyFiveFramesAreWaveFrames) {
         {"Punchi0066.jpg", 0}, {"Punchi001.jpg", 0},   {"Punchi00a1.jpg", 0},  {"punchi0001.jpg", 0},
         {"Punchi0001.png", 0}, {"field.jpg", 0},        {"", 0},               {"Punchi-001.jpg", 0},
     };
-    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::numero(QString::fromLatin1(archivo)), n) << archivo;
+    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
 }
 
-TEST_F(Cuadros, CaveMakesTheFirstFramesReadyAndNoMore) {
+TEST_F(WaveFramesFixture, CaveMakesTheFirstFramesReadyAndNoMore) {
     WaveFrames w(dir.path());
-    EXPECT_TRUE(w.existe(1));
-    EXPECT_FALSE(w.existe(kFalta));
+    EXPECT_TRUE(w.exists(1));
+    EXPECT_FALSE(w.exists(kMissing));
     battle.field().imgCueva.visible = true;
-    w.seguir(battle);
-    w.esperar();
-    for (int n = 1; n <= WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
-    EXPECT_EQ(w.cuadro(WaveFrames::kAdelante + 1), nullptr);
-    EXPECT_NE(w.cuadro(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
-    EXPECT_EQ(w.bytes(), (WaveFrames::kAdelante + WaveFrames::kFijos) * kCuadro);
+    w.follow(battle);
+    w.waitIdle();
+    for (int n = 1; n <= WaveFrames::kAhead; ++n) EXPECT_NE(w.ready(n), nullptr) << n;
+    EXPECT_EQ(w.ready(WaveFrames::kAhead + 1), nullptr);
+    EXPECT_NE(w.ready(pictures::kFlashFirstFrame), nullptr);  // the flash's first, kept
+    EXPECT_EQ(w.bytes(), (WaveFrames::kAhead + WaveFrames::kPinned) * kCuadro);
     // The cave gone without a wave: the flash's first frames stay, and the pixels of a few
     // frames let go for the next ones to be decoded into.
     battle.field().imgCueva.visible = false;
-    w.seguir(battle);
-    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
+    w.follow(battle);
+    EXPECT_EQ(w.bytes(), (WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
 }
 
 // The whole wave through the painter: every frame painted when due, never more than a handful
 // kept, the field back afterwards.
-TEST_F(Cuadros, PainterShowsEachFrameAsTheModelNamesIt) {
-    PictureCache fotos(dir.path());
-    FieldPainter pintor(fotos);
+TEST_F(WaveFramesFixture, PainterShowsEachFrameAsTheModelNamesIt) {
+    PictureCache pictures(dir.path());
+    FieldPainter painter(pictures);
     WaveFrames w(dir.path());
-    pintor.setWaveFrames(&w);
-    QImage ventana(800, 600, QImage::Format_RGB32);
-    auto pintar = [&] {
-        QPainter p(&ventana);
-        pintor.paint(p, battle, TwipsPerPixel{});
+    painter.setWaveFrames(&w);
+    QImage shot(800, 600, QImage::Format_RGB32);
+    auto paint = [&] {
+        QPainter p(&shot);
+        painter.paint(p, battle, TwipsPerPixel{});
     };
     Field& f = battle.field();
     f.imgCueva.visible = true;
-    pintar();
-    w.esperar();
+    paint();
+    w.waitIdle();
     for (int n = 1; n <= pictures::kWaveFrameCount; ++n) {
-        if (n != kFalta) f.frmGame.Picture = pictures::waveFrameFile(n);  // the model skips it
-        pintar();
-        const QColor c = ventana.pixelColor(400, 300);
-        EXPECT_TRUE(Es(c, n == kFalta ? kFalta - 1 : n)) << n << " " << c.name().toStdString();
-        w.esperar();  // the quantum's time passes
+        if (n != kMissing) f.frmGame.Picture = pictures::waveFrameFile(n);  // the model skips it
+        paint();
+        const QColor c = shot.pixelColor(400, 300);
+        EXPECT_TRUE(isFrame(c, n == kMissing ? kMissing - 1 : n)) << n << " " << c.name().toStdString();
+        w.waitIdle();  // the quantum's time passes
     }
-    EXPECT_EQ(w.perdidos(), 0);
-    EXPECT_LE(w.bytesMaximos(), (WaveFrames::kAdelante + WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
-    EXPECT_LT(w.bytesMaximos(), 32 * 1000 * 1000);
+    EXPECT_EQ(w.misses(), 0);
+    EXPECT_LE(w.peakBytes(), (WaveFrames::kAhead + WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
+    EXPECT_LT(w.peakBytes(), 32 * 1000 * 1000);
     f.frmGame.Picture = f.imgBack1.picture;
     f.imgCueva.visible = false;
-    pintar();
-    EXPECT_EQ(w.bytes(), (WaveFrames::kFijos + WaveFrames::kLibres) * kCuadro);
+    paint();
+    EXPECT_EQ(w.bytes(), (WaveFrames::kPinned + WaveFrames::kSpare) * kCuadro);
 }
 
 // A frame that is not ready when due is not waited for: the last one stays on the window.
-TEST_F(Cuadros, FrameNotReadyLeavesTheLastOneAndCountsAMiss) {
+TEST_F(WaveFramesFixture, FrameNotReadyLeavesTheLastOneAndCountsAMiss) {
     WaveFrames w(dir.path());
-    w.preparar(1);
-    w.esperar();
-    QImage ventana(800, 600, QImage::Format_RGB32);
+    w.prepare(1);
+    w.waitIdle();
+    QImage shot(800, 600, QImage::Format_RGB32);
     {
-        QPainter p(&ventana);
-        w.pintar(p, 1);
-        w.pintar(p, 20);  // never asked for
-        w.pintar(p, 20);  // painted again: still one miss
+        QPainter p(&shot);
+        w.paint(p, 1);
+        w.paint(p, 20);  // never asked for
+        w.paint(p, 20);  // painted again: still one miss
     }
-    EXPECT_EQ(w.perdidos(), 1);
-    EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 1));
+    EXPECT_EQ(w.misses(), 1);
+    EXPECT_TRUE(isFrame(shot.pixelColor(10, 10), 1));
 }
 
-TEST_F(Cuadros, FlashFramesAreMadeReadyAsTheFlashGoes) {
+TEST_F(WaveFramesFixture, FlashFramesAreMadeReadyAsTheFlashGoes) {
     WaveFrames w(dir.path());
     battle.Efectito();
-    w.seguir(battle);
-    w.esperar();
-    for (int n = 50; n < 50 + WaveFrames::kAdelante; ++n) EXPECT_NE(w.cuadro(n), nullptr) << n;
+    w.follow(battle);
+    w.waitIdle();
+    for (int n = 50; n < 50 + WaveFrames::kAhead; ++n) EXPECT_NE(w.ready(n), nullptr) << n;
 }
 
 // A frame larger than the window is decoded only as far as the window shows it.
-TEST_F(Cuadros, LargerFrameKeepsOnlyWhatTheWindowShows) {
-    QImage grande(1600, 1200, QImage::Format_RGB32);
-    grande.fill(colorDe(7));
-    grande.save(dir.filePath(pictures::waveFrameFile(7)), "JPG", 95);
+TEST_F(WaveFramesFixture, LargerFrameKeepsOnlyWhatTheWindowShows) {
+    QImage large(1600, 1200, QImage::Format_RGB32);
+    large.fill(frameColour(7));
+    large.save(dir.filePath(pictures::waveFrameFile(7)), "JPG", 95);
     WaveFrames w(dir.path());
-    w.preparar(7);
-    w.esperar();
-    const QImage* cuadro = w.cuadro(7);
-    ASSERT_NE(cuadro, nullptr);
-    EXPECT_EQ(cuadro->size(), QSize(800, 600));
-    EXPECT_TRUE(Es(cuadro->pixelColor(10, 10), 7));
+    w.prepare(7);
+    w.waitIdle();
+    const QImage* frame = w.ready(7);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(800, 600));
+    EXPECT_TRUE(isFrame(frame->pixelColor(10, 10), 7));
 }
 
 // A frame that cannot be read is never ready: the last frame painted stays.
-TEST_F(Cuadros, UnreadableFrameIsNeverReady) {
-    QFile roto(dir.filePath(pictures::waveFrameFile(3)));
-    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
-    roto.write("not a picture");
-    roto.close();
+TEST_F(WaveFramesFixture, UnreadableFrameIsNeverReady) {
+    QFile broken(dir.filePath(pictures::waveFrameFile(3)));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
     WaveFrames w(dir.path());
-    w.preparar(2);
-    w.esperar();
-    EXPECT_EQ(w.cuadro(3), nullptr);
-    QImage ventana(800, 600, QImage::Format_RGB32);
-    QPainter p(&ventana);
-    w.pintar(p, 2);
-    w.pintar(p, 3);
-    EXPECT_TRUE(Es(ventana.pixelColor(10, 10), 2));
+    w.prepare(2);
+    w.waitIdle();
+    EXPECT_EQ(w.ready(3), nullptr);
+    QImage shot(800, 600, QImage::Format_RGB32);
+    QPainter p(&shot);
+    w.paint(p, 2);
+    w.paint(p, 3);
+    EXPECT_TRUE(isFrame(shot.pixelColor(10, 10), 2));
 }
 
-TEST_F(Cuadros, LowConsumptionDecodesNothing) {
+// A flash frame that exists but cannot be decoded keeps the previous background: the field
+// before the first frame, the last frame after it.
+TEST_F(WaveFramesFixture, UndecodableFrameKeepsThePreviousBackground) {
+    for (const int n : {pictures::kFlashFirstFrame, pictures::kFlashFirstFrame + 2}) {
+        QFile broken(dir.filePath(pictures::waveFrameFile(n)));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\xFF\xD8\xFF not the rest of a picture");
+    }
+    Field& f = battle.field();
+    QImage campo(800, 600, QImage::Format_RGB32);
+    campo.fill(Qt::blue);
+    ASSERT_TRUE(campo.save(dir.filePath(f.imgBack1.picture), "PNG"));
+    PictureCache pictures(dir.path());
+    FieldPainter painter(pictures);
+    WaveFrames w(dir.path());
+    painter.setWaveFrames(&w);
+    QImage shot(800, 600, QImage::Format_RGB32);
+    auto paint = [&] {
+        {
+            QPainter p(&shot);
+            painter.paint(p, battle, TwipsPerPixel{});
+        }
+        w.waitIdle();  // the quantum's time passes: every frame asked for is decoded or failed
+        QPainter p(&shot);
+        painter.paint(p, battle, TwipsPerPixel{});
+        return shot.pixelColor(400, 300);
+    };
+    f.frmGame.Picture = f.imgBack1.picture;
+    EXPECT_EQ(paint(), QColor(Qt::blue));
+    battle.Efectito();
+    clock.advance(1);
+    ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame));
+    EXPECT_EQ(paint(), QColor(Qt::blue));
+    clock.advance(1);
+    EXPECT_TRUE(isFrame(paint(), pictures::kFlashFirstFrame + 1));
+    clock.advance(1);
+    ASSERT_EQ(f.frmGame.Picture, pictures::waveFrameFile(pictures::kFlashFirstFrame + 2));
+    EXPECT_TRUE(isFrame(paint(), pictures::kFlashFirstFrame + 1));
+}
+
+TEST_F(WaveFramesFixture, LowConsumptionDecodesNothing) {
     state.BajoConsumo = true;
     WaveFrames w(dir.path());
     battle.field().imgCueva.visible = true;
     battle.Efectito();
-    w.seguir(battle);
-    w.esperar();
+    w.follow(battle);
+    w.waitIdle();
     EXPECT_EQ(w.bytes(), 0);
-    EXPECT_EQ(w.cuadro(1), nullptr);
+    EXPECT_EQ(w.ready(1), nullptr);
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         QTcpServer b;
         ASSERT_TRUE(b.listen(QHostAddress(enlaceB.address), enlaceB.port));
         a.lobby->setNick(QStringLiteral("Ana"));
-        a.lobby->choosePreference(net::ConditionGroup::VidaMaxima, 3);
-        a.lobby->choosePreference(net::ConditionGroup::CambioDeAtaques, 3);
+        a.lobby->choosePreference(net::ConditionGroup::MaxHealth, 3);
+        a.lobby->choosePreference(net::ConditionGroup::AttackInterval, 3);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
         a.lobby->setInviteTarget(enlaceB.address);
         a.lobby->cmdEnviar_Click();

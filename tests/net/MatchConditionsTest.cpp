@@ -57,9 +57,9 @@ TEST(MatchConditions, TagKeepsTheCodesAsTheyCame) {
 TEST(MatchConditions, MenuChoicesTravelAsCodesAndGiveTheSameConditionsOnBothSides) {
     MatchPreferences inviter;
     EXPECT_EQ(inviter.codes(), (MatchCodes{1, 1, 1}));  // "100 HP", "cada 30 segundos", "Activados"
-    inviter.choose(G::CambioDeAtaques, 4);               // "cada 1 minuto"
-    inviter.choose(G::VidaMaxima, 2);                    // "200 HP"
-    inviter.choose(G::PoderesExtra, 2);                  // "Desactivados"
+    inviter.choose(G::AttackInterval, 4);               // "cada 1 minuto"
+    inviter.choose(G::MaxHealth, 2);                    // "200 HP"
+    inviter.choose(G::ExtraPowers, 2);                  // "Desactivados"
     const MatchCodes sent = inviter.codes();
     EXPECT_EQ(sent, (MatchCodes{2, 4, 2}));
 
@@ -75,20 +75,20 @@ TEST(MatchConditions, OneCheckPerGroupAndChoosingTheCheckedEntryChangesNothing) 
     int changes = 0;
     prefs.setOnChanged([&] { ++changes; });
 
-    EXPECT_TRUE(prefs.choose(G::VidaMaxima, 2));
-    EXPECT_FALSE(prefs.choose(G::VidaMaxima, 2));  // already checked
-    EXPECT_FALSE(prefs.choose(G::VidaMaxima, 4));  // no such entry
-    EXPECT_FALSE(prefs.choose(G::PoderesExtra, 0));
+    EXPECT_TRUE(prefs.choose(G::MaxHealth, 2));
+    EXPECT_FALSE(prefs.choose(G::MaxHealth, 2));  // already checked
+    EXPECT_FALSE(prefs.choose(G::MaxHealth, 4));  // no such entry
+    EXPECT_FALSE(prefs.choose(G::ExtraPowers, 0));
     EXPECT_EQ(changes, 1);
 
-    for (const G group : {G::VidaMaxima, G::CambioDeAtaques, G::PoderesExtra}) {
+    for (const G group : {G::MaxHealth, G::AttackInterval, G::ExtraPowers}) {
         int checked = 0;
         for (const ConditionOption& o : conditionOptions())
             if (o.group == group && prefs.isChecked(group, o.code)) ++checked;
         EXPECT_EQ(checked, 1);
     }
-    EXPECT_TRUE(prefs.isChecked(G::VidaMaxima, 2));
-    EXPECT_FALSE(prefs.isChecked(G::VidaMaxima, 1));
+    EXPECT_TRUE(prefs.isChecked(G::MaxHealth, 2));
+    EXPECT_FALSE(prefs.isChecked(G::MaxHealth, 1));
 }
 
 TEST(MatchConditions, TheBotStartsWithExtrasOff) {
@@ -105,8 +105,8 @@ TEST(MatchConditions, MenusStayShutWhileAnInvitationIsUnderWay) {
 }
 
 TEST(MatchConditions, MenuCaptions) {
-    EXPECT_EQ(groupCaption(G::VidaMaxima), u("Vida máxima"));
-    EXPECT_EQ(u(findOption(G::CambioDeAtaques, 4)->caption), u("cada 1 minuto"));
-    EXPECT_STREQ(findOption(G::PoderesExtra, 2)->menuName, "mnDesactivados");
+    EXPECT_EQ(groupCaption(G::MaxHealth), u("Vida máxima"));
+    EXPECT_EQ(u(findOption(G::AttackInterval, 4)->caption), u("cada 1 minuto"));
+    EXPECT_STREQ(findOption(G::ExtraPowers, 2)->menuName, "mnDesactivados");
     EXPECT_EQ(conditionOptions().size(), 9u);
 }

@@ -60,12 +60,20 @@ TEST(Messages, PiecesReadAsTheirMessageOrAreIgnored) {
     const QString chat76(76, u'a');
     struct Case { QString piece; const char* kind; };
     const std::vector<Case> cases = {
-        // Framing: exactly one "#", a known one-character code.
+        // Framing: a known one-character code, then the first "#"; only a chat's text may hold
+        // another "#".
         {u(""), "ignored"},
         {u(" "), "ignored"},  // the SpaceReply
         {u("#"), "ignored"},
         {u("±"), "ignored"},
-        {u("±#a#b"), "ignored"},
+        {u("±#a#b"), "chat"},
+        {u("±##"), "chat"},
+        {u("Þ#10#|20"), "ignored"},
+        {u("¶#1#"), "ignored"},
+        {u("µ#10|20|0|1|0#"), "ignored"},
+        {u("¤#1#2"), "ignored"},
+        {u("Ð#Ana#|8|2|4|2"), "ignored"},
+        {u("Ê#Ana#"), "ignored"},
         {u("±±#hola"), "ignored"},
         {u("x#hola"), "ignored"},
         {u("#hola"), "ignored"},
@@ -146,6 +154,9 @@ TEST(Messages, FieldsAreReadIntoTheirTypes) {
     EXPECT_EQ(readInvite(u("&BOT&|8|2|4|2")), (InviteMessage{u("&BOT&"), u("8"), u("2"), u("4"), u("2")}));
     EXPECT_EQ(readAccept(u("Juan Pérez")), AcceptMessage{u("Juan Pérez")});
     EXPECT_EQ(std::get<ChatMessage>(parsePiece(u("±#a|b ¿qué?"))).line, u("a|b ¿qué?"));
+    // A chat's text is everything after its first "#": what was typed arrives whole.
+    for (const QString& line : {u("a#b"), u("#"), u("##a|#")})
+        EXPECT_EQ(std::get<ChatMessage>(parsePiece(buildChat(line))).line, line) << line.toStdString();
 }
 
 TEST(Messages, ChecksAgainstTheReceiversState) {
@@ -189,8 +200,8 @@ TEST(Messages, BuiltMessagesReadBackTheSame) {
 }
 
 TEST(Messages, BuildersDoNotFilter) {
-    // A "#" left in a chat line makes the message unreadable: the peer never shows it.
-    EXPECT_EQ(parsePiece(buildChat(u("a#b"))), Message{Ignored{}});
+    // A "#" left in a nick makes the message unreadable (a chat line is the rest of its piece).
+    EXPECT_EQ(parsePiece(buildAccept(u("a#b"))), Message{Ignored{}});
     // A "|" in a nick breaks the invitation's field count.
     EXPECT_EQ(parsePiece(buildInvite(u("a|b"), 8, 1, 1, 1)), Message{Ignored{}});
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/Messages.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 #include "powers/PowerContext.h"
 #include "shared/Pictures.h"
 
@@ -21,34 +21,33 @@ public:
     }
 
     bool restart = false;
-    int salud = 100;
+    int health = 100;
     QStringList sent;
-    std::vector<int> danios;
-    int efectitos = 0;
-    std::vector<std::pair<double, double>> punteros;
+    std::vector<int> damages;
+    int flashes = 0;
+    std::vector<std::pair<double, double>> pointerMoves;
 
     Field& field() override { return field_; }
     ModuleState& state() override { return state_; }
-    ContadoresDePoderes& contadores() override { return contadores_; }
+    PowerCounters& counters() override { return counters_; }
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
     bool restartRunning() const override { return restart; }
-    QString TituloDeCuenta() const override { return QStringLiteral("cuenta"); }
-    int SaludPropia() const override { return salud; }
+    QString countdownTitle() const override { return QStringLiteral("cuenta"); }
+    int ownHealth() const override { return health; }
     void AplicarDanio(int danio) override {
         if (restart) return;
-        danios.push_back(danio);
-        salud -= danio;
+        damages.push_back(danio);
+        health -= danio;
     }
-    void Efectito() override { ++efectitos; }
-    void Enviar(const QString& message) override {
-        const bool chat = !message.isEmpty() && message.front() == QChar(char16_t(net::Code::Chat));
-        if (!chat && restart) return;
+    void Efectito() override { ++flashes; }
+    void send(const QString& message) override {
+        if (!net::isChat(message) && restart) return;
         sent << message;
     }
     TwipsPerPixel twipsPerPixel() override { return {}; }
-    void MoverPuntero(double x, double y) override { punteros.emplace_back(x, y); }
-    bool HayImagen(const QString&) override { return true; }
+    void movePointer(double x, double y) override { pointerMoves.emplace_back(x, y); }
+    bool hasPicture(const QString&) override { return true; }
     TaggedTimer<int>& tmrBackEffect() override { return backEffect_; }
 
     // The messages sent with a code ("µ" attacks, "¤" acknowledgements, "¶" health).
@@ -63,7 +62,7 @@ private:
     Clock& clock_;
     Field field_;
     ModuleState state_;
-    ContadoresDePoderes contadores_;
+    PowerCounters counters_;
     Random random_{7};
     TaggedTimer<int> backEffect_;
 };
@@ -72,8 +71,8 @@ private:
 struct PowersOverFake {
     Clock clock;
     FakeContext ctx{clock};
-    Poderes poderes{ctx};
-    MarcoDeAtaque& marco = poderes.marco();
+    Powers powers{ctx};
+    AttackFrame& frame = powers.frame();
     Field& f = ctx.field();
     ModuleState& s = ctx.state();
 };

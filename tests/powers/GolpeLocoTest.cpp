@@ -6,8 +6,8 @@ namespace zorvan::testing {
 namespace {
 
 struct GolpeSoloBase : PowersOverFake {
-    GolpeSoloBase() { f.lblIzqDer.Tag = golpeloco::kGrupo; }
-    const Instancias<Golpe>& golpes() const { return poderes.golpeLoco().imgGolpeLoco(); }
+    GolpeSoloBase() { f.lblIzqDer.Tag = golpeloco::kGroup; }
+    const Instances<Golpe>& golpes() const { return powers.golpeLoco().imgGolpeLoco(); }
 };
 struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
 
@@ -16,7 +16,7 @@ struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
 TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
     constexpr double X = 6000, Y = 4500;
     struct Caso {
-        const char* nombre;
+        const char* name;
         double cursorX;
         double cursorY;
         bool golpea;
@@ -33,19 +33,19 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
         {"1 twip inside the bottom edge", X, Y + 624, true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         GolpeSoloBase h;
         h.s.PosLocalX = static_cast<float>(c.cursorX);
         h.s.PosLocalY = static_cast<float>(c.cursorY);
         h.f.Remote.move(X, Y);
-        h.marco.RecibirAtaque({X / 15, Y / 15, 2, 1, {}, 0});
+        h.frame.RecibirAtaque({X / 15, Y / 15, 2, 1, {}, 0});
         ASSERT_EQ(h.golpes().size(), 1u);
         const Picture& g = h.golpes().begin()->second.img;
         EXPECT_EQ(g.left, X - 725);
         EXPECT_EQ(g.right(), X + 775);
         EXPECT_EQ(g.top, Y - 575);
         EXPECT_EQ(g.bottom(), Y + 625);
-        EXPECT_EQ(h.ctx.danios, c.golpea ? std::vector<int>{13} : std::vector<int>{});
+        EXPECT_EQ(h.ctx.damages, c.golpea ? std::vector<int>{13} : std::vector<int>{});
         EXPECT_EQ(h.ctx.sentWithCode(net::Code::AttackAck).size(), 1);
     }
 }
@@ -54,46 +54,46 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
 // animating together are numbered 1, 2, 3 and all go together when the last one finishes; then
 // numbering starts again at 1.
 TEST_F(GolpeSolo, BlockedUnderTheOwnGolpeAndDestroyedTogether) {
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
-    marco.Atacar(1, 3100, 3100);  // the cursor is under the golpe
+    frame.Atacar(1, 3100, 3100);  // the cursor is under the golpe
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
     clock.advance(5);
     s.PosLocalX = 8000;  // the pointer moved off it
-    marco.Atacar(2, 8000, 3000);
+    frame.Atacar(2, 8000, 3000);
     clock.advance(5);
     f.Remote.move(3000, 7000);
-    marco.RecibirAtaque({200, 466, 2, 1, {}, 0});  // the enemy's golpe, in the same numbering
+    frame.RecibirAtaque({200, 466, 2, 1, {}, 0});  // the enemy's golpe, in the same numbering
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 2);
     ASSERT_EQ(golpes().size(), 3u);
-    EXPECT_EQ(golpes().Mayor(), 3);
+    EXPECT_EQ(golpes().highest(), 3);
 
     // The first is hidden on its 17th tick, its picture kept while the others animate.
     clock.advance(7);
     EXPECT_EQ(golpes().size(), 3u);
-    EXPECT_FALSE(golpes().Buscar(1)->img.visible);
-    EXPECT_TRUE(golpes().Buscar(2)->img.visible);
-    EXPECT_EQ(golpes().Buscar(2)->img.picture, QString::fromLatin1(pictures::kGolpeLocoFrames[12].file));
+    EXPECT_FALSE(golpes().find(1)->img.visible);
+    EXPECT_TRUE(golpes().find(2)->img.visible);
+    EXPECT_EQ(golpes().find(2)->img.picture, QString::fromLatin1(pictures::kGolpeLocoFrames[12].file));
     clock.advance(5);
     EXPECT_EQ(golpes().size(), 3u);
-    EXPECT_FALSE(golpes().Buscar(2)->img.visible);
+    EXPECT_FALSE(golpes().find(2)->img.visible);
     clock.advance(4);
     EXPECT_EQ(golpes().size(), 3u);
     clock.advance(1);  // the last one's 17th tick
     EXPECT_TRUE(golpes().empty());
 
-    marco.Atacar(1, 3000, 3000);
-    EXPECT_EQ(golpes().Mayor(), 1);
+    frame.Atacar(1, 3000, 3000);
+    EXPECT_EQ(golpes().highest(), 1);
 }
 
 // A finished golpe is hidden and never blocks.
 TEST_F(GolpeSolo, FinishedGolpeDoesNotBlock) {
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     clock.advance(16);
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 1);
     clock.advance(1);
-    marco.Atacar(1, 3000, 3000);
+    frame.Atacar(1, 3000, 3000);
     EXPECT_EQ(ctx.sentWithCode(net::Code::Attack).size(), 2);
 }
 

@@ -1,6 +1,6 @@
 #include "battle/harness/LinkedBattles.h"
 
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 #include "battle/Keyboard.h"
 #include "shared/Cp1252.h"
 
@@ -38,7 +38,7 @@ bool LinkedBattles::deliverOnce(QByteArray& wire, net::FrameBuffer& frames, Batt
         const QString piece = cp1252::decode(frame);
         transcript_ << label + piece;
         // A hidden battle window leaves the piece to the lobby, which has none of these.
-        DespacharMensajeDeBatalla(to, piece);
+        dispatchToBattle(to, piece);
     }
     return true;
 }
@@ -62,7 +62,7 @@ void LinkedBattles::afterInput() {
 }
 
 void LinkedBattles::move(BattleSide& side, float x, float y) {
-    side.battle.MouseMoveCampo(x, y);
+    side.battle.fieldMouseMove(x, y);
     afterInput();
 }
 
@@ -93,7 +93,7 @@ void LinkedBattles::key(BattleSide& side, int keyCode, int shift) {
 
 void LinkedBattles::type(BattleSide& side, const QString& text) {
     for (QChar c : text) {
-        const TeclaDe t = teclaPara(c);
+        const KeyFor t = keyFor(c);
         if (t.keyCode != 0) side.battle.KeyDown(t.keyCode, t.shift);
     }
     afterInput();
@@ -109,7 +109,7 @@ void LinkedBattles::sayB(const QString& text) {
     key(b_, vk::kEnter, 0);
 }
 
-TeclaDe teclaPara(QChar c) {
+KeyFor keyFor(QChar c) {
     constexpr int kAltGr = shift_state::kAltGr;
     const char16_t u = c.unicode();
     if (u >= 'A' && u <= 'Z') return {u, shift_state::kShift};

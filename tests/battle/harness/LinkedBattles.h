@@ -112,10 +112,10 @@ private:
 
 // The key code and shift state that type one character on a Spanish keyboard; key code 0 for
 // characters the battle's keyboard cannot type.
-struct TeclaDe {
+struct KeyFor {
     int keyCode = 0;
     int shift = 0;
 };
-TeclaDe teclaPara(QChar c);
+KeyFor keyFor(QChar c);
 
 }  // namespace zorvan::testing

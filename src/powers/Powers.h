@@ -4,8 +4,8 @@
 #include "powers/Fiiium.h"
 #include "powers/GolpeLoco.h"
 #include "powers/Invisibilidad.h"
-#include "powers/MarcoDeAtaque.h"
-#include "powers/Poder.h"
+#include "powers/AttackFrame.h"
+#include "powers/Power.h"
 #include "powers/Portal.h"
 #include "powers/PumPum.h"
 #include "powers/Punchi.h"
@@ -17,19 +17,19 @@ class PowerContext;
 
 // Every power of a battle: the attack frame and one unit per power, each registered in the frame
 // under its kind and group. The battle owns one (through its PowerContext); the view paints
-// VisitarImagenes; the Bot and the tests read the units.
+// visitPictures; the Bot and the tests read the units.
 //
-// Adding a power: write the unit (a Poder) in its own file pair, add it as a member below, register
-// it in the constructor under its kind and group, set the frame's signals it owns
-// (marco().senales), and visit its pictures in VisitarImagenes at its place in the pile.
-class Poderes {
+// Adding a power: write the unit (a Power) in its own file pair, add it as a member below, register
+// it in the constructor under its kind and group, let the frame ask it for the conditions it
+// owns (AttackFrame.cpp), and visit its pictures in visitPictures at its place in the pile.
+class Powers {
 public:
-    explicit Poderes(PowerContext& ctx);
-    Poderes(const Poderes&) = delete;
-    Poderes& operator=(const Poderes&) = delete;
+    explicit Powers(PowerContext& ctx);
+    Powers(const Powers&) = delete;
+    Powers& operator=(const Powers&) = delete;
 
-    MarcoDeAtaque& marco() { return marco_; }
-    const MarcoDeAtaque& marco() const { return marco_; }
+    AttackFrame& frame() { return frame_; }
+    const AttackFrame& frame() const { return frame_; }
     PumPum& pumPum() { return pumPum_; }
     const PumPum& pumPum() const { return pumPum_; }
     Bichito& bichito() { return bichito_; }
@@ -56,11 +56,11 @@ public:
     // (own, then enemy), Pum Pum rays (own, then enemy), Fiiium rays (own, then enemy), the rising
     // flash. The view paints them
     // above the cave and the portals and below the enemy cursor.
-    void VisitarImagenes(const VisitanteDeImagenes& visitante) const;
+    void visitPictures(const PictureVisitor& visitor) const;
 
 private:
     PowerContext& ctx_;
-    MarcoDeAtaque marco_;
+    AttackFrame frame_;
     // The powers, after the frame they register in.
     PumPum pumPum_;
     Bichito bichito_;

@@ -1,4 +1,4 @@
-#include "battle/DespachoDeBatalla.h"
+#include "battle/BattleDispatch.h"
 
 #include <type_traits>
 
@@ -6,13 +6,13 @@
 
 namespace zorvan {
 
-bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
+bool dispatchToBattle(Battle& battle, const net::Message& message) {
     if (!battle.shown()) return false;
     const QString reply = QString(net::kSpaceReply);
 
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
-        battle.RecibirChat(chat->line);
-        battle.Enviar(reply);
+        battle.receiveChat(chat->line);
+        battle.send(reply);
         return true;
     }
     // A match has just ended: only chat is taken.
@@ -22,13 +22,13 @@ bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, net::PositionMessage>) {
-                if (battle.RecibirPosicion(m.x, m.y)) battle.Enviar(reply);
+                if (battle.receivePosition(m.x, m.y)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::HealthMessage>) {
-                if (battle.RecibirSalud(m.health)) battle.Enviar(reply);
+                if (battle.receiveHealth(m.health)) battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::AttackMessage>) {
                 battle.RecibirAtaque(m);
             } else if constexpr (std::is_same_v<T, net::AttackAckMessage>) {
-                if (net::ackWithin(m, battle.state().UltimoAtaqueEnCola())) battle.Atacar2(m.numId);
+                if (net::ackWithin(m, battle.state().lastQueuedNumber())) battle.Atacar2(m.numId);
             }
             // Invitations and acceptances are ignored while a battle is shown.
         },
@@ -36,8 +36,8 @@ bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message) {
     return true;
 }
 
-bool DespacharMensajeDeBatalla(Battle& battle, const QString& piece) {
-    return DespacharMensajeDeBatalla(battle, net::parsePiece(piece));
+bool dispatchToBattle(Battle& battle, const QString& piece) {
+    return dispatchToBattle(battle, net::parsePiece(piece));
 }
 
 }  // namespace zorvan

@@ -4,13 +4,13 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "battle/harness/LinkedBattles.h"
-#include "powers/Poderes.h"
+#include "powers/Powers.h"
 
 namespace zorvan::testing {
 
 // A linked match of 100 health with extra powers on, each side's slots set by hand, and the
 // messages each side sent counted by code.
-struct PartidaConPoderes : ::testing::Test {
+struct MatchWithPowers : ::testing::Test {
     LinkedBattles h;
 
     void SetUp() override { h.openMatch({"100", "30", "1"}); }
@@ -22,20 +22,20 @@ struct PartidaConPoderes : ::testing::Test {
     void SlotsA(int ataque1, int ataque2) { Slots(h.a(), ataque1, ataque2); }
     void SlotsB(int ataque1, int ataque2) { Slots(h.b(), ataque1, ataque2); }
 
-    static int Enviados(RecorderHost& host, net::Code code) {
+    static int Sent(RecorderHost& host, net::Code code) {
         return static_cast<int>(host.sentWithCode(QChar(char16_t(code))).size());
     }
-    int AtaquesDeA() { return Enviados(h.hostA(), net::Code::Attack); }
-    int AtaquesDeB() { return Enviados(h.hostB(), net::Code::Attack); }
+    int attacksFromA() { return Sent(h.hostA(), net::Code::Attack); }
+    int attacksFromB() { return Sent(h.hostB(), net::Code::Attack); }
 
-    Poderes& PoderesA() { return h.a().poderes(); }
-    Poderes& PoderesB() { return h.b().poderes(); }
-    int SaludA() { return h.a().lblPlayer().caption(); }
-    int SaludB() { return h.b().lblPlayer().caption(); }
+    Powers& powersA() { return h.a().powers(); }
+    Powers& powersB() { return h.b().powers(); }
+    int healthA() { return h.a().lblPlayer().caption(); }
+    int healthB() { return h.b().lblPlayer().caption(); }
     void F1A() { h.keyA(vk::kF1); }
     void F1B() { h.keyB(vk::kF1); }
     // The extra power in a side's icon, picked as the player picks it (clicks on the icon).
-    static void Extra(Battle& b, PoderExtra extra) {
+    static void Extra(Battle& b, ExtraPowerChoice extra) {
         for (int i = 0; i < 3 && b.field().imgPoderExtra.Tag != extra; ++i) b.imgPoderExtraMouseDown();
     }
 };

@@ -1,11 +1,11 @@
-#include "powers/Poder.h"
+#include "powers/Power.h"
 
 #include "powers/PowerContext.h"
 #include "shared/Units.h"
 
 namespace zorvan {
 
-void EnviarAtaque(PowerContext& ctx, float X, float Y, int grupoAtaque, int button, int numId,
+void sendAttack(PowerContext& ctx, float X, float Y, int grupoAtaque, int button, int numId,
                   const QString& movimiento) {
     const TwipsPerPixel tpp = ctx.twipsPerPixel();
     net::AttackMessage m;
@@ -15,7 +15,7 @@ void EnviarAtaque(PowerContext& ctx, float X, float Y, int grupoAtaque, int butt
     m.button = button;
     m.movimiento = movimiento;
     m.numId = numId;
-    ctx.Enviar(net::buildAttack(m));
+    ctx.send(net::buildAttack(m));
 }
 
 }  // namespace zorvan

@@ -11,8 +11,8 @@ class Battle;
 // battle with every guard the battle owns (chat always; nothing else while the restart countdown
 // runs), and answered with the SpaceReply where it is accepted. Answers false when the battle
 // window is hidden: the piece then belongs to the lobby (invitations and acceptances).
-bool DespacharMensajeDeBatalla(Battle& battle, const net::Message& message);
+bool dispatchToBattle(Battle& battle, const net::Message& message);
 // The same from one received piece (without its frame marker).
-bool DespacharMensajeDeBatalla(Battle& battle, const QString& piece);
+bool dispatchToBattle(Battle& battle, const QString& piece);
 
 }  // namespace zorvan

@@ -8,9 +8,9 @@ namespace {
 
 
 // A record of the queue started on the attacker's side, as Atacar2 does once accepted.
-void Iniciar(PowersOverFake& p, float x, float y, int grupo, int button) {
+void start(PowersOverFake& p, float x, float y, int grupo, int button) {
     p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(grupo), static_cast<std::int16_t>(button)});
-    p.marco.Atacar2(p.s.UltimoAtaqueEnCola());
+    p.frame.Atacar2(p.s.lastQueuedNumber());
 }
 
 // Rays leave by the window's outer size, border and caption included, not by the field's.
@@ -28,8 +28,8 @@ TEST(Fiiium, RaysLeaveByTheWindowsOuterSize) {
         p.f.frmGame.Width = 12120;
         p.f.frmGame.Height = 9510;
         p.f.lblMedio.Tag = 0;
-        Iniciar(p, c.x, c.y, 0, 4);
-        const auto& rayos = p.poderes.fiiium().imgFiiium();
+        start(p, c.x, c.y, 0, 4);
+        const auto& rayos = p.powers.fiiium().imgFiiium();
         p.clock.advance(c.ultimoTick);
         EXPECT_TRUE(rayos[c.rayo].visible);
         p.clock.advance(1);
@@ -45,17 +45,17 @@ TEST(Fiiium, TouchingRayWaitsDuringTheRestartCountdown) {
     p.s.PosLocalX = 3400;
     p.s.PosLocalY = 3000;
     p.ctx.restart = true;
-    p.poderes.fiiium().Recibir({200, 200, 0, 4, {}, 2});
-    const auto& rayos = p.poderes.fiiium().imgFiiiumRemote();
+    p.powers.fiiium().receive({200, 200, 0, 4, {}, 2});
+    const auto& rayos = p.powers.fiiium().imgFiiiumRemote();
     p.clock.advance(1);
     EXPECT_TRUE(rayos[1].visible);  // climbing, it touches the cursor's top first
     EXPECT_EQ(rayos[1].left, 3100);
     EXPECT_EQ(rayos[18].left, 3000);  // not moved in this tick
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
     p.ctx.restart = false;
     p.clock.advance(1);
-    EXPECT_FALSE(p.ctx.danios.empty());
-    for (int d : p.ctx.danios) EXPECT_EQ(d, 11);
+    EXPECT_FALSE(p.ctx.damages.empty());
+    for (int d : p.ctx.damages) EXPECT_EQ(d, 11);
 }
 
 // On the attacker's side the cave closes while the enemy's cursor image is in its sensor.
@@ -63,7 +63,7 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
     PowersOverFake p;
     p.f.lblMedio.Tag = 2;
     p.f.Remote.move(9000, 7000);
-    Iniciar(p, 6000, 4500, 2, 4);
+    start(p, 6000, 4500, 2, 4);
     ASSERT_TRUE(p.f.imgCueva.visible);
     EXPECT_TRUE(p.ctx.tmrBackEffect().enabled());
     p.f.Remote.move(p.f.imgCuevaSensor.left + 100, p.f.imgCuevaSensor.top + 100);
@@ -75,7 +75,7 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
     EXPECT_EQ(p.f.imgCueva.picture, pictures::kCuevaOpen.fileName());
     // The attacker is never hurt by its own wave.
     p.clock.advance(192 + 66);
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
     EXPECT_FALSE(p.f.imgCueva.visible);
 }
 
@@ -83,21 +83,21 @@ TEST(Punchi, AttackersCaveFollowsTheEnemysCursor) {
 TEST(Punchi, RestartFoundDuringTheWaveEndsItWithoutDamage) {
     PowersOverFake p;
     p.f.Remote.move(6000, 4500);
-    p.poderes.punchi().Recibir({400, 300, 2, 4, {}, 2});
+    p.powers.punchi().receive({400, 300, 2, 4, {}, 2});
     p.clock.advance(192 + 10);
-    ASSERT_TRUE(p.poderes.punchi().OlaPunchi());
+    ASSERT_TRUE(p.powers.punchi().punchiWave());
     ASSERT_EQ(p.f.frmGame.Picture, pictures::waveFrameFile(10));
     p.ctx.restart = true;
     p.clock.advance(1);
-    EXPECT_FALSE(p.poderes.punchi().OlaPunchi());
-    EXPECT_FALSE(p.poderes.punchi().tmrPunchiRemote().enabled());
+    EXPECT_FALSE(p.powers.punchi().punchiWave());
+    EXPECT_FALSE(p.powers.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(p.f.imgCueva.visible);
     EXPECT_FALSE(p.f.imgCuevaSensor.visible);
     EXPECT_EQ(p.f.frmGame.Picture, p.f.imgBack1.picture);
     EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("cuenta"));
     p.ctx.restart = false;
     p.clock.advance(100);
-    EXPECT_TRUE(p.ctx.danios.empty());
+    EXPECT_TRUE(p.ctx.damages.empty());
 }
 
 // The real pointer lands on the enemy's cursor measured from the window's outer corner: half
@@ -108,35 +108,35 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
     p.f.frmGame.ScaleWidth = 12000;
     p.f.frmGame.Height = 9510;  // 30 pixels of caption and top border, 4 of bottom border
     p.f.frmGame.ScaleHeight = 9000;
-    p.f.imgPoderExtra.Tag = PoderExtra::Telequinesis;
+    p.f.imgPoderExtra.Tag = ExtraPowerChoice::Telequinesis;
     p.f.Remote.move(4000, 5000);
-    Iniciar(p, 1000, 1000, 2, 5);
-    ASSERT_EQ(p.ctx.punteros.size(), 1u);
-    EXPECT_EQ(p.ctx.punteros[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
+    start(p, 1000, 1000, 2, 5);
+    ASSERT_EQ(p.ctx.pointerMoves.size(), 1u);
+    EXPECT_EQ(p.ctx.pointerMoves[0], (std::pair<double, double>{4000 + 90 - 60, 5000 + 427.5 - 450}));
     EXPECT_EQ(p.f.lblTitle.caption, QStringLiteral("Telequinesis! (3)"));
 }
 
 // Each count of a title puts the restart's title back when it finds the match over.
-TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
+TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
     struct Caso {
-        const char* nombre;
+        const char* name;
         std::function<void(PowersOverFake&)> iniciar;
         std::function<bool(PowersOverFake&)> corre;
     };
     const std::vector<Caso> casos = {
-        {"Dale Dale", [](PowersOverFake& p) { p.poderes.daleDale().Recibir({}); },
-         [](PowersOverFake& p) { return p.poderes.daleDale().Maldito(); }},
-        {"Punchi", [](PowersOverFake& p) { p.poderes.punchi().Recibir({}); },
-         [](PowersOverFake& p) { return p.poderes.punchi().tmrPunchiRemote().enabled(); }},
+        {"Dale Dale", [](PowersOverFake& p) { p.powers.daleDale().receive({}); },
+         [](PowersOverFake& p) { return p.powers.daleDale().cursed(); }},
+        {"Punchi", [](PowersOverFake& p) { p.powers.punchi().receive({}); },
+         [](PowersOverFake& p) { return p.powers.punchi().tmrPunchiRemote().enabled(); }},
         {"Invisibilidad",
-         [](PowersOverFake& p) { p.poderes.invisibilidad().Iniciar({0, 0, 0, 5}); },
-         [](PowersOverFake& p) { return p.poderes.invisibilidad().Propia(); }},
+         [](PowersOverFake& p) { p.powers.invisibilidad().start({0, 0, 0, 5}); },
+         [](PowersOverFake& p) { return p.powers.invisibilidad().usedByMe(); }},
         {"Telequinesis",
-         [](PowersOverFake& p) { p.poderes.telequinesis().Iniciar({0, 0, 2, 5}); },
-         [](PowersOverFake& p) { return p.poderes.telequinesis().Propia(); }},
+         [](PowersOverFake& p) { p.powers.telequinesis().start({0, 0, 2, 5}); },
+         [](PowersOverFake& p) { return p.powers.telequinesis().usedByMe(); }},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         PowersOverFake p;
         c.iniciar(p);
         ASSERT_TRUE(c.corre(p));
@@ -152,17 +152,17 @@ TEST(Titulos, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
 TEST(Descargar, NothingKeepsRunning) {
     PowersOverFake p;
     p.f.Remote.move(6000, 4500);
-    for (int grupo = 0; grupo <= 2; ++grupo) p.marco.RecibirAtaque({400, 300, grupo, 4, {}, 2});
-    p.poderes.invisibilidad().Recibir({});
-    p.poderes.portal().Iniciar({1000, 1000, 1, 5});
-    p.poderes.Descargar();
-    const Poderes& q = p.poderes;
+    for (int grupo = 0; grupo <= 2; ++grupo) p.frame.RecibirAtaque({400, 300, grupo, 4, {}, 2});
+    p.powers.invisibilidad().receive({});
+    p.powers.portal().start({1000, 1000, 1, 5});
+    p.powers.Descargar();
+    const Powers& q = p.powers;
     EXPECT_FALSE(q.fiiium().tmrFiiiumRemote().enabled());
-    EXPECT_FALSE(q.fiiium().ExisteFiiiumRemote());
+    EXPECT_FALSE(q.fiiium().enemyRaysExist());
     EXPECT_FALSE(q.punchi().tmrPunchiRemote().enabled());
     EXPECT_FALSE(q.punchi().tmrCuevaClosed().enabled());
-    EXPECT_FALSE(q.invisibilidad().Remota());
-    EXPECT_FALSE(q.telequinesis().Remota());
+    EXPECT_FALSE(q.invisibilidad().usedByEnemy());
+    EXPECT_FALSE(q.telequinesis().usedByEnemy());
     EXPECT_FALSE(q.portal().tmrPortal().enabled());
 }
 
