@@ -170,7 +170,10 @@ void Hall::queue(Client* c) {
     queued_.push_back(c);
 }
 
-void Hall::leave(Client* c, const QString& reason) { end(c, Ending::Now, reason); }
+void Hall::leave(Client* c, const QString& reason) {
+    // A connection that goes away before logging in was nobody: no line for it.
+    end(c, Ending::Now, c->seq == 0 ? QString() : reason);
+}
 
 void Hall::end(Client* c, Ending how, const QString& reason) {
     if (c->ending != Ending::None) return;
@@ -179,7 +182,6 @@ void Hall::end(Client* c, Ending how, const QString& reason) {
     if (how == Ending::Now) c->outbox = QByteArray();
     if (c->seq == 0) {
         waiting_.erase(c->waitingAt);
-        // A connection that simply went away before logging in was nobody: no line for it.
         if (!reason.isEmpty())
             log_(QStringLiteral("refused %1: %2 (%3 players)").arg(c->address.toString(), reason).arg(players()));
     } else {

@@ -61,6 +61,7 @@ public:
     // Bytes arrived from the client.
     void receive(Client* c, const char* bytes, qsizetype size, qint64 now);
     // The connection ended or failed (the player leaves) or must be dropped (too slow a reader).
+    // Logged only for players: a connection that never logged in goes without a line.
     void leave(Client* c, const QString& reason);
     // Closes the connections that have not logged in in time.
     void sweep(qint64 now);

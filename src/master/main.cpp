@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
     limits.kernelSendBuffer = int(kernelBuffer);
     MasterServer master(limits, zorvan::build::kGameVersion, logLine);
     if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
-    logLine(QStringLiteral("master server on %1 port %2").arg(master.serverAddress().toString()).arg(master.serverPort()));
+    const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
+    logLine(QStringLiteral("master server on %1 port %2").arg(where).arg(master.serverPort()));
 
     DiscoveryLimits discoveryLimits;
     discoveryLimits.requestTimeoutMs = requestMs;
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     if (servicePort >= 0) {
         if (!discovery.start(address, quint16(servicePort)))
             return fail(QStringLiteral("cannot listen for discovery: %1").arg(discovery.errorString()));
-        logLine(QStringLiteral("discovery service on %1 port %2").arg(address.toString()).arg(discovery.port()));
+        logLine(QStringLiteral("discovery service on %1 port %2").arg(where).arg(discovery.port()));
     }
 
     if (!catchStopSignals()) return fail(QStringLiteral("cannot catch SIGTERM"));

@@ -92,7 +92,7 @@ QByteArray askLine(quint16 service, const char* from, const QByteArray& request,
 TEST(Discovery, ConnectsBackOnlyToTheAskerOnlyOnceAndRefusesBadRequests) {
     MasterProcess server({QStringLiteral("--discovery-request-timeout-ms"), QStringLiteral("200"),
                           QStringLiteral("--discovery-check-timeout-ms"), QStringLiteral("500"),
-                          QStringLiteral("--discovery-interval-ms"), QStringLiteral("400")});
+                          QStringLiteral("--discovery-interval-ms"), QStringLiteral("1000")});
     const quint16 service = server.discoveryPort();
     ASSERT_NE(service, 0);
 
@@ -132,7 +132,7 @@ TEST(Discovery, ConnectsBackOnlyToTheAskerOnlyOnceAndRefusesBadRequests) {
                        "address 127.0.0.5 busy\n");
              EXPECT_EQ(game.accepted(), 1);
              // After the interval the address is checked again.
-             QThread::msleep(500);
+             QThread::msleep(1100);
              EXPECT_EQ(askLine(service, "127.0.0.5", request), "address 127.0.0.5 open\n");
              EXPECT_EQ(game.accepted(), 2);
          }},

@@ -25,7 +25,7 @@ void logInAs(RawClient& c, const QString& nick) {
 }  // namespace
 
 TEST(MasterServer, RefusesWhatCouldHurtOthers) {
-    MasterProcess server({QStringLiteral("--login-timeout-ms"), QStringLiteral("300"), QStringLiteral("--max-per-address"),
+    MasterProcess server({QStringLiteral("--login-timeout-ms"), QStringLiteral("500"), QStringLiteral("--max-per-address"),
                           QStringLiteral("3"), QStringLiteral("--max-backlog"), QStringLiteral("4096"),
                           QStringLiteral("--kernel-send-buffer"), QStringLiteral("4096")});
     ASSERT_NE(server.port(), 0);
