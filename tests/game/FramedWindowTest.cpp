@@ -90,9 +90,9 @@ TEST(FramedBattleWindowOnDesktop, OpenedWindow) {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
-    juego.state.Condiciones = {"200", "30", "1"};
+    Game game{folder.path(), Settings{}, clock, platform.services()};
+    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    game.state.Condiciones = {"200", "30", "1"};
     window.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     frmGame& view = window.view();
     const Window& model = window.battle().field().frmGame;

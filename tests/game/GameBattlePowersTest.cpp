@@ -30,13 +30,13 @@ struct WindowWithPowers : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    Game game{folder.path(), Settings{}, clock, platform.services()};
+    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
     Battle& battle = window.battle();
 
     void SetUp() override {
         platform.front = true;
-        juego.state.Condiciones = {"100", "30", "1"};
+        game.state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     void Mover(QPoint pixel) {
@@ -74,7 +74,7 @@ TEST_F(WindowWithPowers, MoveOverAPortalIsThePortalsJump) {
     Mover(QPoint(120, 130));  // inside portal 1
     EXPECT_TRUE(f.imgPortal1.Tag);
     EXPECT_TRUE(battle.powers().portal().tmrPortal().enabled());
-    EXPECT_EQ(juego.state.PosLocalX, 120 * 15);  // reported all the same
+    EXPECT_EQ(game.state.PosLocalX, 120 * 15);  // reported all the same
 }
 
 }  // namespace

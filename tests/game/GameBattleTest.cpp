@@ -32,11 +32,11 @@ protected:
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game juego{folder.path(), Settings{}, clock, platform.services()};
+    Game game{folder.path(), Settings{}, clock, platform.services()};
     QStringList sent;
     int lobbyCloses = 0;
     std::vector<int> scores;
-    GameBattle window{juego, BattleLink{[this](const QString& m) { sent << m; },
+    GameBattle window{game, BattleLink{[this](const QString& m) { sent << m; },
                                              [this] {
                                                  ++lobbyCloses;
                                                  window.closeWindow();  // the lobby's reset
@@ -45,7 +45,7 @@ protected:
     Battle& battle = window.battle();
 
     void open() {
-        juego.state.Condiciones = {"200", "30", "1"};
+        game.state.Condiciones = {"200", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     QString musicFile() const { return QDir(folder.path()).filePath(QStringLiteral("music.dat")); }

@@ -5,18 +5,18 @@
 namespace zorvan::testing {
 
 // A lobby with its window: the model of TestLobby drawn by frmMain, for the clicks and the look.
-// usarJuego() gives it the game's dispatcher and battle window.
+// useGame() gives it the game's dispatcher and battle window.
 struct GameLobby : TestLobby {
-    explicit GameLobby(const QString& folder = {}, Platform overrides = {}, Enlace enlace = {})
-        : TestLobby(folder, overrides, enlace), main(std::make_unique<frmMain>(*lobby)) {}
+    explicit GameLobby(const QString& folder = {}, Platform overrides = {}, Link link = {})
+        : TestLobby(folder, overrides, link), main(std::make_unique<frmMain>(*lobby)) {}
     ~GameLobby() override { main.reset(); }
 
-    void usarJuego() {
+    void useGame() {
         useDispatcher();
         main->useGameBattle();
     }
-    void abrir() override {
-        inicializar();
+    void open() override {
+        initialize();
         main->show();
         step();
     }

@@ -46,7 +46,7 @@ const QString kUnJugadorTexto = QStringLiteral(
 
 TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
     GameLobby lobby;
-    lobby.inicializar();
+    lobby.initialize();
     lobby.main->show();
     frmMain& w = *lobby.main;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Zorvan"));
@@ -132,7 +132,7 @@ TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
 
 TEST(LobbyWindow, BothCopiesOfThePreferencesShowOneChoice) {
     GameLobby lobby;
-    lobby.inicializar();
+    lobby.initialize();
     const QList<QAction*> all = lobby.main->findChildren<QAction*>();
     int checked = 0;
     for (QAction* a : all) checked += a->isChecked();
@@ -152,7 +152,7 @@ TEST(LobbyWindow, BothCopiesOfThePreferencesShowOneChoice) {
 
 TEST(LobbyWindow, TheTabsSwitchByClicks) {
     GameLobby lobby;
-    lobby.abrir();
+    lobby.open();
     frmMain& w = *lobby.main;
     QTest::mouseClick(w.chkManual, Qt::LeftButton);
     EXPECT_TRUE(w.chkManual->isChecked());

@@ -27,32 +27,32 @@ namespace {
 const QString kEnviar = QStringLiteral("Enviar invitación");
 const QString kEsperando = QStringLiteral("Esperando respuesta...");
 
-GameBattle& batallaDe(GameLobby& l) {
+GameBattle& battleOf(GameLobby& l) {
     auto* b = dynamic_cast<GameBattle*>(l.lobby->battle());
     EXPECT_NE(b, nullptr);
     return *b;
 }
 
-void elegir(frmMain& w, const QString& caption) {
+void choose(frmMain& w, const QString& caption) {
     for (QAction* a : w.mnOpciones->findChildren<QAction*>())
         if (a->text() == caption) a->trigger();
 }
 
-int contar(const QStringList& pieces, const QString& piece) {
+int count(const QStringList& pieces, const QString& piece) {
     return int(std::count(pieces.begin(), pieces.end(), piece));
 }
 
 // Two players on two machines: A at one loopback address, B at another, both on one port, each
 // with the whole game, the nick typed in and the invitations tab on.
-struct DosJugadores {
-    std::pair<Enlace, Enlace> enlaces = twoMachines();
-    GameLobby a{{}, {}, enlaces.first};
-    GameLobby b{{}, {}, enlaces.second};
+struct TwoPlayers {
+    std::pair<Link, Link> links = twoMachines();
+    GameLobby a{{}, {}, links.first};
+    GameLobby b{{}, {}, links.second};
 
-    DosJugadores(const QString& nickA = QStringLiteral("A"), const QString& nickB = QStringLiteral("B")) {
+    TwoPlayers(const QString& nickA = QStringLiteral("A"), const QString& nickB = QStringLiteral("B")) {
         for (GameLobby* l : {&a, &b}) {
-            l->usarJuego();
-            l->abrir();
+            l->useGame();
+            l->open();
             l->step();
             QTest::mouseClick(l->main->chkManual, Qt::LeftButton);
         }
@@ -62,27 +62,27 @@ struct DosJugadores {
     }
 
     // A types B's address and clicks "Enviar invitación"; B shows the invitation.
-    bool invitar() {
+    bool invite() {
         a.main->txtIpConnect->clear();
         QTest::keyClicks(a.main->txtIpConnect, b.address);
         QTest::mouseClick(a.main->cmdEnviar, Qt::LeftButton);
         return waitFor([&] { return a.main->cmdEnviar->text() == kEsperando && b.main->cmdAceptar->isVisible(); },
                        {&a, &b});
     }
-    bool abiertas() {
-        return waitFor([&] { return batallaDe(a).isShown() && batallaDe(b).isShown(); }, {&a, &b});
+    bool bothOpen() {
+        return waitFor([&] { return battleOf(a).isShown() && battleOf(b).isShown(); }, {&a, &b});
     }
 };
 
 TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
-    DosJugadores p;
+    TwoPlayers p;
     frmMain& a = *p.a.main;
     frmMain& b = *p.b.main;
-    elegir(a, QStringLiteral("200 HP"));
-    elegir(a, QStringLiteral("cada 1 minuto"));
-    elegir(a, QStringLiteral("Desactivados"));
+    choose(a, QStringLiteral("200 HP"));
+    choose(a, QStringLiteral("cada 1 minuto"));
+    choose(a, QStringLiteral("Desactivados"));
     // B's own choice plays no part.
-    elegir(b, QStringLiteral("300 HP"));
+    choose(b, QStringLiteral("300 HP"));
 
     QTest::keyClicks(a.txtIpConnect, p.b.address);
     QTest::mouseClick(a.cmdEnviar, Qt::LeftButton);
@@ -103,26 +103,26 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_EQ(p.b.lobby->invitation()->codes, (net::MatchCodes{2, 4, 2}));
     EXPECT_TRUE(b.cmdCancelar->isVisible());
     for (QFrame* f : b.Linea1a4) EXPECT_TRUE(f->isVisible());
-    EXPECT_FALSE(batallaDe(p.b).isShown());
+    EXPECT_FALSE(battleOf(p.b).isShown());
 
     QTest::mouseClick(b.cmdAceptar, Qt::LeftButton);
-    ASSERT_TRUE(p.abiertas());
+    ASSERT_TRUE(p.bothOpen());
     EXPECT_EQ(p.a.received, QStringList{QStringLiteral("Ê#B")});
     const std::array<QString, 3> condiciones{QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("0")};
     EXPECT_EQ(p.a.game.state.Condiciones, condiciones);
     EXPECT_EQ(p.b.game.state.Condiciones, condiciones);
     p.a.step();
     p.b.step();
-    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
-    EXPECT_EQ(batallaDe(p.b).view().windowTitle(), QStringLiteral("Zorvan: B [0] Vs A [0]"));
-    EXPECT_TRUE(batallaDe(p.a).view().isVisible());
-    EXPECT_TRUE(batallaDe(p.b).view().isVisible());
+    EXPECT_EQ(battleOf(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
+    EXPECT_EQ(battleOf(p.b).view().windowTitle(), QStringLiteral("Zorvan: B [0] Vs A [0]"));
+    EXPECT_TRUE(battleOf(p.a).view().isVisible());
+    EXPECT_TRUE(battleOf(p.b).view().isVisible());
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(b.isVisible());
     EXPECT_FALSE(p.a.lobby->tmrIPCheck.enabled());
     EXPECT_FALSE(p.b.lobby->tmrIPCheck.enabled());
-    EXPECT_EQ(batallaDe(p.a).battle().maxHealth(), 200);
-    EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
+    EXPECT_EQ(battleOf(p.a).battle().maxHealth(), 200);
+    EXPECT_EQ(battleOf(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
     EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::MaxHealth, 3));
     EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::AttackInterval, 1));
@@ -132,21 +132,21 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
 }
 
 TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
-    DosJugadores p;
-    ASSERT_TRUE(p.invitar());
+    TwoPlayers p;
+    ASSERT_TRUE(p.invite());
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
-    ASSERT_TRUE(p.abiertas());
-    const Battle& enB = batallaDe(p.b).battle();
+    ASSERT_TRUE(p.bothOpen());
+    const Battle& enB = battleOf(p.b).battle();
 
     // A's pointer over A's field: B's Remote follows, in twips.
     p.a.fake.front = true;
-    frmGame& vistaA = batallaDe(p.a).view();
+    frmGame& vistaA = battleOf(p.a).view();
     QMouseEvent move(QEvent::MouseMove, QPointF(100, 50), vistaA.mapToGlobal(QPointF(100, 50)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&vistaA, &move);
     ASSERT_TRUE(waitFor([&] { return enB.field().Remote.left == 1500; }, {&p.a, &p.b}));
     EXPECT_EQ(enB.field().Remote.top, 750);
-    EXPECT_EQ(contar(p.b.received, QStringLiteral("Þ#100|50")), 1);
+    EXPECT_EQ(count(p.b.received, QStringLiteral("Þ#100|50")), 1);
 
     // A's window loses the front: A's cursor is parked off the field on B's side, once.
     p.a.fake.front = false;
@@ -157,19 +157,19 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
         p.a.step();
         p.b.step();
     }
-    EXPECT_EQ(contar(p.b.received, QStringLiteral("Þ#-37|-37")), 1);
+    EXPECT_EQ(count(p.b.received, QStringLiteral("Þ#-37|-37")), 1);
 
     // A closes the window: A's lobby comes back at once, B's when it sees the connection close.
-    batallaDe(p.a).view().close();
+    battleOf(p.a).view().close();
     EXPECT_TRUE(p.a.main->isVisible());
-    EXPECT_FALSE(batallaDe(p.a).isShown());
+    EXPECT_FALSE(battleOf(p.a).isShown());
     EXPECT_TRUE(p.a.lobby->tmrIPCheck.enabled());
-    ASSERT_TRUE(waitFor([&] { return p.b.main->isVisible() && !batallaDe(p.b).isShown(); }, {&p.a, &p.b}));
+    ASSERT_TRUE(waitFor([&] { return p.b.main->isVisible() && !battleOf(p.b).isShown(); }, {&p.a, &p.b}));
     p.a.step(2);
     p.b.step(2);
     for (GameLobby* l : {&p.a, &p.b}) {
         EXPECT_EQ(l->state(), QStringLiteral("|2|0|0| - Versión: 8"));
-        EXPECT_FALSE(batallaDe(*l).view().isVisible());
+        EXPECT_FALSE(battleOf(*l).view().isVisible());
         EXPECT_EQ(l->game.state.Condiciones, (std::array<QString, 3>{}));
         EXPECT_TRUE(l->lobby->tmrIPCheck.enabled());
     }
@@ -183,29 +183,29 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
     QTest::mouseClick(p.b.main->cmdEnviar, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return p.a.main->cmdAceptar->isVisible(); }, {&p.a, &p.b}));
     QTest::mouseClick(p.a.main->cmdAceptar, Qt::LeftButton);
-    ASSERT_TRUE(p.abiertas());
+    ASSERT_TRUE(p.bothOpen());
     p.a.step();
-    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
+    EXPECT_EQ(battleOf(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
 }
 
 // Nothing typed into a nick box breaks the handshake: both sides send and show the filtered nick.
 TEST(Match, NicksWithTheWireSeparatorsStillOpenBothWindows) {
-    DosJugadores p(QStringLiteral("Jo#sé|"), QStringLiteral("Ma#ría|ð"));
-    ASSERT_TRUE(p.invitar());
+    TwoPlayers p(QStringLiteral("Jo#sé|"), QStringLiteral("Ma#ría|ð"));
+    ASSERT_TRUE(p.invite());
     EXPECT_EQ(p.b.main->lblInvitador->text(), QStringLiteral("Jose"));
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
-    ASSERT_TRUE(p.abiertas());
+    ASSERT_TRUE(p.bothOpen());
     EXPECT_EQ(p.a.received, QStringList{QStringLiteral("Ê#Maria")});
     p.a.step();
     p.b.step();
-    EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: Jose [0] Vs Maria [0]"));
-    EXPECT_EQ(batallaDe(p.b).view().windowTitle(), QStringLiteral("Zorvan: Maria [0] Vs Jose [0]"));
+    EXPECT_EQ(battleOf(p.a).view().windowTitle(), QStringLiteral("Zorvan: Jose [0] Vs Maria [0]"));
+    EXPECT_EQ(battleOf(p.b).view().windowTitle(), QStringLiteral("Zorvan: Maria [0] Vs Jose [0]"));
     EXPECT_EQ(p.b.main->txtNick->text(), QStringLiteral("Maria"));
 }
 
 TEST(Match, CancellingTheInvitationClosesTheInvitersConnection) {
-    DosJugadores p;
-    ASSERT_TRUE(p.invitar());
+    TwoPlayers p;
+    ASSERT_TRUE(p.invite());
     QTest::mouseClick(p.b.main->cmdCancelar, Qt::LeftButton);
     EXPECT_FALSE(p.b.main->cmdAceptar->isVisible());
     EXPECT_TRUE(p.b.main->lblInvitador->text().isEmpty());
@@ -217,14 +217,14 @@ TEST(Match, CancellingTheInvitationClosesTheInvitersConnection) {
     p.b.step(2);
     EXPECT_EQ(p.a.state(), QStringLiteral("|2|0|0| - Versión: 8"));
     EXPECT_EQ(p.b.state(), QStringLiteral("|2|0|0| - Versión: 8"));
-    EXPECT_FALSE(batallaDe(p.a).isShown());
-    EXPECT_FALSE(batallaDe(p.b).isShown());
+    EXPECT_FALSE(battleOf(p.a).isShown());
+    EXPECT_FALSE(battleOf(p.b).isShown());
 }
 
 // While an invitation is under way a second click cancels it; the inviter's menus stay shut.
 TEST(Match, TheInviteButtonCancelsAndThePreferencesStayShutWhileWaiting) {
-    DosJugadores p;
-    ASSERT_TRUE(p.invitar());
+    TwoPlayers p;
+    ASSERT_TRUE(p.invite());
     frmMain& a = *p.a.main;
     QTest::mousePress(a.lblCondiciones, Qt::LeftButton);
     EXPECT_FALSE(a.mnOpciones->isVisible());
@@ -239,15 +239,15 @@ TEST(Match, TheInviteButtonCancelsAndThePreferencesStayShutWhileWaiting) {
 }
 
 TEST(Match, TheBattleWindowShownTakesEveryMessageAndIgnoresInvitations) {
-    DosJugadores p;
-    ASSERT_TRUE(p.invitar());
+    TwoPlayers p;
+    ASSERT_TRUE(p.invite());
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
-    ASSERT_TRUE(p.abiertas());
+    ASSERT_TRUE(p.bothOpen());
     p.a.lobby->Send(QStringLiteral("Ð#C|8|1|1|1"), false);
     p.a.lobby->Send(QStringLiteral("±#hola"), false);
-    ASSERT_TRUE(waitFor([&] { return batallaDe(p.b).battle().field().lblChatBox.caption == QStringLiteral("hola"); },
+    ASSERT_TRUE(waitFor([&] { return battleOf(p.b).battle().field().lblChatBox.caption == QStringLiteral("hola"); },
                         {&p.a, &p.b}));
-    EXPECT_TRUE(batallaDe(p.b).isShown());
+    EXPECT_TRUE(battleOf(p.b).isShown());
     EXPECT_EQ(p.b.wsS()->state(), net::Connected);
 }
 

@@ -41,8 +41,8 @@ struct MusicBattle {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform fake;
-    Game juego{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
-    GameBattle window{juego, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
+    Game game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
+    GameBattle window{game, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
                       res};
     Battle& battle = window.battle();
 
@@ -51,7 +51,7 @@ struct MusicBattle {
         return p;
     }
     void open() {
-        juego.state.Condiciones = {"100", "30", "1"};
+        game.state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     QString setting() const { return QDir(folder.path()).filePath(QStringLiteral("music.dat")); }
@@ -202,7 +202,7 @@ TEST(ProgramEnd, ClosesTheMusicOnlyWhenATrackIsOpen) {
     for (const bool loaded : {true, false}) {
         SCOPED_TRACE(loaded);
         GameLobby lobby;
-        lobby.abrir();
+        lobby.open();
         lobby.fake.musicLoaded = loaded;
         lobby.main->close();
         EXPECT_EQ(lobby.fake.music, loaded ? QStringList{"close"} : QStringList{});

@@ -37,7 +37,7 @@ TEST(AddressCheck, LeerIPReadsTheAddressAfterTheMarker) {
 
 TEST(AddressCheck, TheReportIsReadOnceAndTheCrossStays) {
     TestLobby a;
-    a.abrir();
+    a.open();
     EXPECT_EQ(a.lobby->publicAddress(), QStringLiteral("Cargando IP..."));
     a.writeFile(QStringLiteral("ip.dat"), "your service on <b>10.0.0.1</b>\r\nError: closed\r\n");
     a.step(64);
@@ -57,7 +57,7 @@ TEST(AddressCheck, TheReportIsReadOnceAndTheCrossStays) {
 // No report: Dirvela is ended and started again every ten seconds, and the box keeps waiting.
 TEST(AddressCheck, DirvelaIsStartedAgainEveryTenSecondsWithoutAReport) {
     TestLobby a;
-    a.abrir();
+    a.open();
     ASSERT_EQ(a.fake.launches.size(), 2);  // Dirvela and the Updater at start-up
     a.step(64 * 9);
     EXPECT_EQ(a.lobby->tmrIPCheckTag, 9);

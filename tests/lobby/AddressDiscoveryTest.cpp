@@ -20,7 +20,7 @@ struct CheckedLobby {
     CheckedLobby(quint16 masterPort, quint16 discoveryPort, quint16 checkedPort = 0) {
         Platform real;
         real.launcher = &launcher;
-        Enlace link;
+        Link link;
         link.masterPort = masterPort;
         link.port = freePort();
         lobby = std::make_unique<TestLobby>(QString(), real, link);
@@ -30,7 +30,7 @@ struct CheckedLobby {
         qputenv("ZORVAN_PEER_PORT", QByteArray::number(checkedPort ? checkedPort : link.port));
         qputenv("ZORVAN_BIND_ADDRESS", link.address.toLatin1());
         lobby->useDispatcher();
-        lobby->abrir();
+        lobby->open();
     }
     ~CheckedLobby() {
         for (const char* v : {"ZORVAN_MASTER_HOST", "ZORVAN_DISCOVERY_PORT", "ZORVAN_PEER_PORT", "ZORVAN_BIND_ADDRESS"})

@@ -18,9 +18,9 @@ QByteArray wire(const QString& text) { return cp1252::encode(text + QChar(0xF0))
 
 // A lobby with its dispatcher, opened, its wsS listening.
 struct Opened : TestLobby {
-    explicit Opened(Enlace enlace = {}) : TestLobby({}, {}, enlace) {
+    explicit Opened(Link link = {}) : TestLobby({}, {}, link) {
         useDispatcher();
-        abrir();
+        open();
         step();
     }
     bool matchOpen() const { return stub()->isShown(); }
@@ -145,15 +145,15 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         {"an invitation of another version instead", QStringLiteral("Ð#Zed|7|1|1|1"), {}},
     };
     for (const Case& c : cases) {
-        const auto [enlaceA, enlaceB] = twoMachines();
-        Opened a(enlaceA);
+        const auto [linkA, linkB] = twoMachines();
+        Opened a(linkA);
         QTcpServer b;
-        ASSERT_TRUE(b.listen(QHostAddress(enlaceB.address), enlaceB.port));
+        ASSERT_TRUE(b.listen(QHostAddress(linkB.address), linkB.port));
         a.lobby->setNick(QStringLiteral("Ana"));
         a.lobby->choosePreference(net::ConditionGroup::MaxHealth, 3);
         a.lobby->choosePreference(net::ConditionGroup::AttackInterval, 3);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
-        a.lobby->setInviteTarget(enlaceB.address);
+        a.lobby->setInviteTarget(linkB.address);
         a.lobby->cmdEnviar_Click();
         ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections() && a.lobby->inviteButtonCaption() == kEsperando; }, {&a}))
             << c.name;
@@ -211,7 +211,7 @@ TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
 // Inviting a player of the list by "{nick}": only a listed player who takes connections, never
 // oneself, only while on the master server; behind one router the network address is used.
 TEST(Invitation, ByNickThroughThePlayerList) {
-    const auto [enlaceA, enlaceB] = twoMachines();
+    const auto [linkA, linkB] = twoMachines();
     struct Case {
         const char* name;
         QString target;
@@ -231,19 +231,19 @@ TEST(Invitation, ByNickThroughThePlayerList) {
         {"no nick of one's own", QStringLiteral("{Beto}"), QString(), true, false},
     };
     for (const Case& c : cases) {
-        Opened a(enlaceA);
+        Opened a(linkA);
         QTcpServer b;
-        ASSERT_TRUE(b.listen(QHostAddress(enlaceB.address), enlaceB.port)) << c.name;
+        ASSERT_TRUE(b.listen(QHostAddress(linkB.address), linkB.port)) << c.name;
         Lobby& w = *a.lobby;
         w.setNick(c.nick);
         w.setPublicAddress(QStringLiteral("200.1.2.3"));
         w.setMaster(c.loggedIn ? Lobby::Master::LoggedIn : Lobby::Master::Offline);
-        w.players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
-        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), enlaceB.address + "|" + enlaceB.address});
-        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
-        w.players.add({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), enlaceB.address + "|10.255.255.1"});
-        w.players.add({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + enlaceB.address});
-        w.players.add({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), enlaceB.address + "|" + enlaceB.address});
+        w.players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
+        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
+        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
+        w.players.add({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), linkB.address + "|10.255.255.1"});
+        w.players.add({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + linkB.address});
+        w.players.add({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
         w.chooseTab(Lobby::Tab::Invitations);
         w.setInviteTarget(c.target);
         w.cmdEnviar_Click();

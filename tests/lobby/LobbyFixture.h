@@ -42,7 +42,7 @@ inline quint16 freePort() {
 // Where a lobby listens and where it invites to: an address of its own, and the port that it
 // listens on and connects to. Two lobbies that invite each other by address share the port and
 // listen on two loopback addresses, as two machines would.
-struct Enlace {
+struct Link {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 0;  // 0: a port free right now
     quint16 masterPort = 524;  // where the master server listens, on 127.0.0.1
@@ -50,10 +50,10 @@ struct Enlace {
 
 // Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
 // free on both.
-inline std::pair<Enlace, Enlace> twoMachines() {
+inline std::pair<Link, Link> twoMachines() {
     const int base = 2 + int(QCoreApplication::applicationPid() % 120) * 2;
-    Enlace a{QStringLiteral("127.0.0.%1").arg(base), 0};
-    Enlace b{QStringLiteral("127.0.0.%1").arg(base + 1), 0};
+    Link a{QStringLiteral("127.0.0.%1").arg(base), 0};
+    Link b{QStringLiteral("127.0.0.%1").arg(base + 1), 0};
     for (int attempt = 0; attempt < 50; ++attempt) {
         QTcpServer first, second;
         if (!first.listen(QHostAddress(a.address), 0)) continue;
@@ -98,11 +98,11 @@ inline QString makeFolder(std::unique_ptr<QTemporaryDir>& own, const QString& fo
 // platform. Received peer messages are only recorded, unless useDispatcher() hands them on to
 // the lobby's own dispatcher (the battle window is the lobby's stub unless a factory is set).
 struct TestLobby {
-    explicit TestLobby(const QString& f = {}, Platform overrides = {}, Enlace enlace = {})
+    explicit TestLobby(const QString& f = {}, Platform overrides = {}, Link link = {})
         : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
-          address(enlace.address),
-          port(enlace.port ? enlace.port : freePort()),
-          game(folder, detail::settingsFor(address, port, enlace.masterPort), clock, detail::merged(fake.services(), overrides)),
+          address(link.address),
+          port(link.port ? link.port : freePort()),
+          game(folder, detail::settingsFor(address, port, link.masterPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
         lobby->onPeerMessage = [this](const QString& piece) {
             if (!piece.isEmpty()) received.append(piece);
@@ -119,10 +119,10 @@ struct TestLobby {
         };
     }
     // Initialisation with the given command line; true when the lobby may open.
-    bool inicializar(const QString& commandLine = {}) { return lobby->Inicializar(commandLine); }
+    bool initialize(const QString& commandLine = {}) { return lobby->Inicializar(commandLine); }
     // Initialisation, then the load step (the first quantum).
-    virtual void abrir() {
-        inicializar();
+    virtual void open() {
+        initialize();
         step();
     }
     void step(int quanta = 1) { clock.advance(quanta); }

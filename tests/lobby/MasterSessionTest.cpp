@@ -27,18 +27,18 @@ struct Server {
 // Two players on two machines who know the server; each has a nick and a public address.
 struct TwoPlayers {
     Server server;
-    std::pair<Enlace, Enlace> links = twoMachines();
+    std::pair<Link, Link> links = twoMachines();
     TestLobby a{{}, {}, withMaster(links.first)};
     TestLobby b{{}, {}, withMaster(links.second)};
 
-    Enlace withMaster(Enlace e) const {
+    Link withMaster(Link e) const {
         e.masterPort = server.port;
         return e;
     }
     TwoPlayers() {
         for (TestLobby* l : {&a, &b}) {
             l->useDispatcher();
-            l->abrir();
+            l->open();
             l->step();
         }
         a.lobby->setNick(QStringLiteral("Ana"));
@@ -147,8 +147,8 @@ TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
     ASSERT_TRUE(waitFor([&] { return p.b.lobby->master() == Master::Offline; }, {&p.a, &p.b}));
     EXPECT_EQ(p.b.lobby->connectButtonCaption(), QStringLiteral("Conectar"));
 
-    TestLobby old{{}, {}, p.withMaster(Enlace{})};
-    old.abrir();
+    TestLobby old{{}, {}, p.withMaster(Link{})};
+    old.open();
     old.game.VersionJuego = 7;
     old.lobby->setNick(QStringLiteral("Viejo"));
     old.lobby->setPublicAddress(QStringLiteral("127.0.0.1"));
@@ -178,7 +178,7 @@ TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
     };
     for (const Case& c : cases) {
         TestLobby a;
-        a.abrir();
+        a.open();
         a.game.state.BajoConsumo = c.low;
         a.lobby->setNick(c.nick);
         a.lobby->setPublicAddress(c.address);
@@ -196,7 +196,7 @@ TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
 
 TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
     TestLobby a;
-    a.abrir();
+    a.open();
     a.lobby->setNick(QStringLiteral("Ana"));
     a.lobby->setPublicAddress(QStringLiteral("200.1.2.3"));
     EXPECT_EQ(a.lobby->logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•127.0.0.1•0•+"));
@@ -207,7 +207,7 @@ TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
 // What the lobby does with the server's messages, one by one.
 TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
     TestLobby a;
-    a.abrir();
+    a.open();
     a.lobby->setNick(QStringLiteral("Ana"));
     a.lobby->setMaster(Master::Connecting);
     Lobby& l = *a.lobby;

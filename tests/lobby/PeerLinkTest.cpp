@@ -20,7 +20,7 @@ QByteArray wire(const QString& text) { return cp1252::encode(text); }
 // A lobby whose load step has run and whose wsS listens.
 struct Opened : TestLobby {
     Opened() {
-        abrir();
+        open();
         step();
     }
 };
@@ -82,7 +82,7 @@ TEST(PeerLink, APortTakenByAnotherProgramResetsOnce) {
     TestLobby a;
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress(QStringLiteral("127.0.0.1")), a.port));
-    a.abrir();
+    a.open();
     a.step(64);
     EXPECT_EQ(a.state(), QStringLiteral("|9|0|0| - Versión: 8"));
     EXPECT_EQ(a.peerResets, 1);

@@ -28,20 +28,20 @@ TEST(Startup, OneCopyPerProgramFolder) {
     auto qt1 = std::make_unique<LockFileInstance>(QStringLiteral("Zorvan"));
     LockFileInstance qt2(QStringLiteral("Zorvan")), qt3(QStringLiteral("Zorvan")), qt4(QStringLiteral("Zorvan"));
     TestLobby first(shared.path(), lockOf(*qt1));
-    ASSERT_TRUE(first.inicializar());
+    ASSERT_TRUE(first.initialize());
     TestLobby second(shared.path(), lockOf(qt2));
-    EXPECT_FALSE(second.inicializar());
+    EXPECT_FALSE(second.initialize());
     ASSERT_EQ(second.fake.boxes.size(), 1);
     EXPECT_EQ(second.fake.boxes[0].icon, Icon::Critical);
     EXPECT_EQ(second.fake.boxes[0].title, QStringLiteral("Zorvan"));
     EXPECT_EQ(second.fake.boxes[0].text, QStringLiteral("Zorvan ya está abierto"));
     TestLobby elsewhere(other.path(), lockOf(qt3));
-    EXPECT_TRUE(elsewhere.inicializar());
+    EXPECT_TRUE(elsewhere.initialize());
     EXPECT_TRUE(elsewhere.fake.boxes.isEmpty());
     // Once the first copy has ended, the folder is free again.
     qt1.reset();
     TestLobby again(shared.path(), lockOf(qt4));
-    EXPECT_TRUE(again.inicializar());
+    EXPECT_TRUE(again.initialize());
 }
 
 TEST(Startup, TheScreenMustBeLargerThan800x600) {
@@ -53,7 +53,7 @@ TEST(Startup, TheScreenMustBeLargerThan800x600) {
                          {{800, 601}, false}, {{640, 480}, false}, {{1920, 1080}, true}}) {
         TestLobby lobby;
         lobby.fake.screen = c.screen;
-        EXPECT_EQ(lobby.inicializar(), c.opens) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(lobby.initialize(), c.opens) << c.screen.width() << "x" << c.screen.height();
         if (c.opens) {
             EXPECT_TRUE(lobby.fake.boxes.isEmpty());
         } else {
@@ -68,7 +68,7 @@ TEST(Startup, TheScreenMustBeLargerThan800x600) {
 TEST(Startup, LowConsumptionOnlyForExactlyLow) {
     for (const char* line : {"low", "LOW", "Low", "low ", " low", "low low", "-low", ""}) {
         TestLobby lobby;
-        ASSERT_TRUE(lobby.inicializar(QString::fromLatin1(line)));
+        ASSERT_TRUE(lobby.initialize(QString::fromLatin1(line)));
         const bool low = QByteArray(line) == "low";
         EXPECT_EQ(lobby.game.BajoConsumo(), low) << '"' << line << '"';
         ASSERT_EQ(lobby.fake.boxes.size(), low ? 1 : 0) << '"' << line << '"';
@@ -99,7 +99,7 @@ TEST(Startup, TheNickComesBackFilteredAndIsWrittenBack) {
     for (const Case& c : cases) {
         TestLobby lobby;
         if (!c.file.isEmpty()) lobby.writeFile(QStringLiteral("nick.dat"), c.file);
-        lobby.abrir();
+        lobby.open();
         EXPECT_EQ(lobby.lobby->nick(), c.nick) << c.name;
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), c.after) << c.name;
     }
@@ -109,7 +109,7 @@ TEST(Startup, EveryChangeOfTheNickBoxReplacesTheFile) {
     QTemporaryDir folder;
     {
         TestLobby lobby(folder.path());
-        lobby.abrir();
+        lobby.open();
         QString typed;
         for (const QChar c : QStringLiteral("Ñoño#1")) {  // typed key by key
             typed += c;
@@ -120,7 +120,7 @@ TEST(Startup, EveryChangeOfTheNickBoxReplacesTheFile) {
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), QByteArray("\r\n"));
     }
     TestLobby next(folder.path());
-    next.abrir();
+    next.open();
     EXPECT_EQ(next.lobby->nick(), QString());
 }
 
@@ -129,7 +129,7 @@ TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
     const QStringList leftovers{"ip.dat", "updater.dat", "Zorvan-2", "Dirvela-2", "Bot-2"};
     const QStringList kept{"stats.dat", "music.dat", "Zorvan", "Bot"};
     for (const QString& f : leftovers + kept) lobby.writeFile(f, "x");
-    lobby.abrir();
+    lobby.open();
     for (const QString& f : leftovers) EXPECT_FALSE(QFile::exists(lobby.file(f))) << f.toStdString();
     for (const QString& f : kept) EXPECT_TRUE(QFile::exists(lobby.file(f))) << f.toStdString();
 
@@ -162,7 +162,7 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
     real.launcher = &launcher;
     {
         TestLobby lobby({}, real);
-        lobby.abrir();
+        lobby.open();
         EXPECT_TRUE(lobby.lobby->link().tmrState.enabled());
     }
     TestLobby lobby({}, real);
@@ -172,7 +172,7 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
                         QByteArray("#!/bin/sh\necho \"$(pwd -P)|$#|$*\" > \"$(pwd -P)/") + name + ".ran\"\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    ASSERT_TRUE(lobby.inicializar(QStringLiteral("low")));
+    ASSERT_TRUE(lobby.initialize(QStringLiteral("low")));
     lobby.step();
     const QString folder = QFileInfo(lobby.folder).canonicalFilePath();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(lobby.file("Dirvela.ran")) && QFile::exists(lobby.file("Updater.ran")); },
@@ -184,7 +184,7 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
 
 TEST(Startup, MarcarNickFlashesRedFor300Milliseconds) {
     TestLobby lobby;
-    lobby.abrir();
+    lobby.open();
     lobby.lobby->MarcarNick();
     EXPECT_TRUE(lobby.lobby->nickFlashing());
     lobby.step(10);

@@ -17,14 +17,14 @@ QByteArray wire(const QString& text) { return cp1252::encode(text + QChar(0xF0))
 
 // Two players on two machines, each with its dispatcher and nick.
 struct TwoPlayers {
-    std::pair<Enlace, Enlace> links = twoMachines();
+    std::pair<Link, Link> links = twoMachines();
     TestLobby a{{}, {}, links.first};
     TestLobby b{{}, {}, links.second};
 
     TwoPlayers() {
         for (TestLobby* l : {&a, &b}) {
             l->useDispatcher();
-            l->abrir();
+            l->open();
             l->step();
         }
         a.lobby->setNick(QStringLiteral("Ana"));
@@ -92,7 +92,7 @@ TEST(Stranger, APortThatCannotBeBoundShowsTheCrossAndStillInvitesOut) {
     TestLobby b({}, {}, linkB);
     for (TestLobby* l : {&a, &b}) {
         l->useDispatcher();
-        l->abrir();
+        l->open();
         l->step(64);
     }
     EXPECT_EQ(a.state(), QStringLiteral("|9|0|0| - Versión: 8"));
@@ -115,10 +115,10 @@ TEST(Stranger, APortThatCannotBeBoundShowsTheCrossAndStillInvitesOut) {
 }
 
 TEST(Stranger, ThePortsBelow1024AreExplainedInWords) {
-    Enlace low;
+    Link low;
     low.port = 523;
     TestLobby a({}, {}, low);
-    a.abrir();
+    a.open();
     if (!a.lobby->link().listenFailed()) GTEST_SKIP() << "this user may listen on port 523";
     EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("(523)")));
     EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("puertos menores a 1024")));
@@ -129,7 +129,7 @@ TEST(Stranger, ThePortsBelow1024AreExplainedInWords) {
 TEST(Stranger, ASilentConnectionLetsGoOfThePortAfterTenSeconds) {
     TestLobby a;
     a.useDispatcher();
-    a.abrir();
+    a.open();
     a.step();
     auto silent = rawPeer(a.port);
     ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a}));
@@ -174,7 +174,7 @@ TEST(Stranger, TheClockKeepsTickingWhileTheServerWarningIsOpen) {
     TestLobby a({}, overrides);
     RealTimeDriver driver(a.clock);
     boxes.driver = &driver;
-    a.abrir();
+    a.open();
     driver.start();
     a.lobby->setMaster(Lobby::Master::Connecting);
     a.wsM()->connectToHost(QStringLiteral("127.0.0.1"), freePort());  // nobody there
