@@ -1,6 +1,7 @@
 // The lobby window as the player finds it, its tabs, and what Restart puts back.
 #include "GameLobby.h"
 #include "net/Socket.h"
+#include "shared/Cp1252.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,73 @@ TEST(LobbyWindow, TheTabsSwitchByClicks) {
     EXPECT_EQ(w.lblInstrucciones2->text(), kJugadoresTexto);
     EXPECT_TRUE(w.cmdConectar->isVisible());
     EXPECT_EQ(w.defaultButton(), w.cmdConectar);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
+
+namespace zorvan::testing {
+namespace {
+
+// Every label and button a screen reader meets reads as it shows, after every change; controls
+// that show only a picture have names of their own.
+TEST(LobbyWindow, AScreenReaderReadsEveryCaptionAsItShows) {
+    GameLobby lobby;
+    lobby.useDispatcher();
+    lobby.open();
+    frmMain& w = *lobby.main;
+    auto readsAsShown = [&](const char* when) {
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            QString shown;
+            if (auto* l = qobject_cast<QLabel*>(c)) shown = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) shown = b->text();
+            if (shown.isEmpty() || !c->isVisible()) continue;
+            EXPECT_EQ(spoken(c), shown) << when << ": " << c->objectName().toStdString();
+        }
+    };
+    readsAsShown("at start");
+    lobby.step(2);  // the state line shows the watchdog's numbers
+    readsAsShown("listening");
+    lobby.lobby->chooseTab(Lobby::Tab::Invitations);
+    readsAsShown("invitations tab");
+    lobby.lobby->setNick(QStringLiteral("Ana"));
+    lobby.lobby->setInviteTarget(QStringLiteral("127.0.0.1"));
+    lobby.lobby->cmdEnviar_Click();
+    readsAsShown("connecting out");
+    lobby.lobby->cmdEnviar_Click();  // cancels
+    readsAsShown("cancelled");
+    auto peer = rawPeer(lobby.port);
+    ASSERT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
+    peer->write(cp1252::encode(QStringLiteral("Ð#Juan|8|2|1|1ð")));
+    ASSERT_TRUE(waitFor([&] { return w.cmdAceptar->isVisible(); }, {&lobby}));
+    readsAsShown("an invitation on display");
+    EXPECT_EQ(spoken(w.lblInvitador), QStringLiteral("Juan"));
+    lobby.lobby->chkSingle_Click(true);
+    readsAsShown("single-player tab");
+
+    EXPECT_EQ(spoken(w.imgAyuda), QStringLiteral("Ayuda"));
+    EXPECT_EQ(spoken(w.imgPlay), QStringLiteral("Jugar"));
+    EXPECT_EQ(spoken(w.chkSingle), QStringLiteral("Un jugador"));
+}
+
+// Enter presses the focused button (here: accepting the invitation); with no button focused it
+// presses the window's default button.
+TEST(LobbyWindow, EnterPressesTheFocusedButton) {
+    GameLobby lobby;
+    lobby.useDispatcher();
+    lobby.open();
+    frmMain& w = *lobby.main;
+    lobby.lobby->setNick(QStringLiteral("Beto"));
+    auto peer = rawPeer(lobby.port);
+    ASSERT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
+    peer->write(cp1252::encode(QStringLiteral("Ð#Juan|8|1|1|1ð")));
+    ASSERT_TRUE(waitFor([&] { return w.cmdAceptar->isVisible(); }, {&lobby}));
+    EXPECT_EQ(w.defaultButton(), w.cmdEnviar);  // which would cancel
+    w.activateWindow();
+    w.cmdAceptar->setFocus();
+    QTest::keyClick(w.cmdAceptar, Qt::Key_Return);
+    EXPECT_TRUE(lobby.stub()->isShown());
+    EXPECT_EQ(lobby.stub()->enemy, QStringLiteral("Juan"));
 }
 
 }  // namespace
