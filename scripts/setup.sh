@@ -6,7 +6,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config libcap2-bin
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -36,3 +36,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 cmake --install build --prefix dist >/dev/null
+# The game listens on port 523, and Linux lets only privileged programs listen below 1024: with
+# root rights the installed game gets that one right (nothing else), so an ordinary user can play
+# on the usual port. Without root, see the README (another port, or the same command by hand).
+if [ "$(id -u)" -eq 0 ] && command -v setcap >/dev/null; then
+  setcap cap_net_bind_service=+ep dist/Zorvan || true
+fi
