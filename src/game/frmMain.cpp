@@ -440,6 +440,8 @@ void frmMain::refresh() {
     setText(cmdEnviar, lobby_.inviteButtonCaption());
     cmdEnviar->setEnabled(lobby_.outgoing() == Lobby::Outgoing::None);
     txtIpConnect->setEnabled(lobby_.inviteTargetEditable());
+    // The list's "Invitar" and a granted request write the target too.
+    if (txtIpConnect->text() != lobby_.inviteTarget()) txtIpConnect->setText(lobby_.inviteTarget());
     if (const auto& invitation = lobby_.invitation()) {
         setText(lblInvitador, invitation->nick);
         setText(lblCondicionesDadas, invitation->conditions);
