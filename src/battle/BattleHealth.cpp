@@ -27,10 +27,10 @@ void Battle::AplicarDanio(int danio) {
 }
 
 QString Battle::countdownTitle() const {
-    const QString cuenta = QString::number(tmrRestart_.Tag);
+    const QString countdown = QString::number(tmrRestart_.Tag);
     if (field_.lblTitle.Tag == true)
-        return QStringLiteral("Ganaste :) - Partida nueva en ") + cuenta + QStringLiteral("...");
-    return QStringLiteral("Perdiste :( - Partida nueva en ") + cuenta + QStringLiteral("...");
+        return QStringLiteral("Ganaste :) - Partida nueva en ") + countdown + QStringLiteral("...");
+    return QStringLiteral("Perdiste :( - Partida nueva en ") + countdown + QStringLiteral("...");
 }
 
 void Battle::Perder() {

@@ -179,8 +179,8 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmGame::mousePressEvent(QMouseEvent* event) {
-    const int boton = buttonOf(event->button());
-    if (boton == 0) return;
+    const int button = buttonOf(event->button());
+    if (button == 0) return;
     const QPointF t = toTwips(event->position());
     const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     if (d == HitTarget::ExtraPower) {
@@ -188,9 +188,9 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
-    if (d == HitTarget::Music && boton == 1) musicPressed_ = true;
+    if (d == HitTarget::Music && button == 1) musicPressed_ = true;
     if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
-        battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
+        battle_.Atacar(button, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
 // A left click on the music check box (pressed and released over it) ticks or unticks it.

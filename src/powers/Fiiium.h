@@ -60,7 +60,7 @@ private:
     static void create(Volley& rafaga, double left, double top);
     static void destroy(Volley& rafaga);
     // Moves ray i one step; answers whether it is still on the field.
-    bool advance(Picture& rayo, int i) const;
+    bool advance(Picture& ray, int i) const;
     void tmrFiiiumTimer();
     void tmrFiiiumRemoteTimer();
 

@@ -404,9 +404,9 @@ TEST_F(Portales_, FiiiumRaysIgnorePortals) {
     h.moveA(6000, 3000);
     h.clickA(kMedio, 6000, 3000);
     h.step(35);  // ray 14 has crossed portal 1 (left 2692.5 to 3307.5)
-    for (const auto* rayos : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
-        EXPECT_EQ((*rayos)[14].left, 6000 - 3500);
-        EXPECT_EQ((*rayos)[14].top, 3000);
+    for (const auto* rays : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
+        EXPECT_EQ((*rays)[14].left, 6000 - 3500);
+        EXPECT_EQ((*rays)[14].top, 3000);
     }
 }
 

@@ -180,9 +180,9 @@ TEST_F(WaveFramesFixture, UndecodableFrameKeepsThePreviousBackground) {
         broken.write("\xFF\xD8\xFF not the rest of a picture");
     }
     Field& f = battle.field();
-    QImage campo(800, 600, QImage::Format_RGB32);
-    campo.fill(Qt::blue);
-    ASSERT_TRUE(campo.save(dir.filePath(f.imgBack1.picture), "PNG"));
+    QImage fieldPoint(800, 600, QImage::Format_RGB32);
+    fieldPoint.fill(Qt::blue);
+    ASSERT_TRUE(fieldPoint.save(dir.filePath(f.imgBack1.picture), "PNG"));
     PictureCache pictures(dir.path());
     FieldPainter painter(pictures);
     WaveFrames w(dir.path());

@@ -7,9 +7,9 @@
 namespace zorvan::testing {
 namespace {
 
-QString path(int steps, const QString& paso) {
+QString path(int steps, const QString& step) {
     QStringList partes;
-    for (int i = 0; i < steps; ++i) partes << paso;
+    for (int i = 0; i < steps; ++i) partes << step;
     return partes.join(u'*');
 }
 
@@ -17,7 +17,7 @@ QString path(int steps, const QString& paso) {
 TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
     struct Caso {
         const char* name;
-        QString texto;
+        QString text;
         bool valid;
     };
     const Caso casos[] = {
@@ -39,7 +39,7 @@ TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readPath(c.texto).has_value(), c.valid);
+        EXPECT_EQ(readPath(c.text).has_value(), c.valid);
     }
     const auto readBack = readPath(path(80, "3&-4"));
     ASSERT_TRUE(readBack);
@@ -51,8 +51,8 @@ TEST(BichitoPath, RandomBytesNeverPassAndNeverCrash) {
     const QString alfabeto = QStringLiteral("0123456789-&*+.| #ð");
     for (int i = 0; i < 2000; ++i) {
         QString t;
-        const int largo = int(g() % 700);
-        for (int k = 0; k < largo; ++k) t += alfabeto[int(g() % alfabeto.size())];
+        const int length = int(g() % 700);
+        for (int k = 0; k < length; ++k) t += alfabeto[int(g() % alfabeto.size())];
         EXPECT_FALSE(readPath(t).has_value()) << t.toStdString();
     }
 }

@@ -240,7 +240,7 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         int button;
         int slot1;
         GameState state;
-        bool tope;
+        bool cap;
         bool toma;
     };
     const Caso casos[] = {
@@ -259,13 +259,13 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         m.f.lblIzqDer.Tag = c.slot1;
         m.s.PosLocalX = 10;
         m.s.PosLocalY = 20;
-        if (c.tope) {
+        if (c.cap) {
             m.ctx.counters().RayosVivos = pumpum::kCap;
             m.ctx.counters().BichitosVivos = bichito::kCap;
         }
         m.frame.Atacar(c.button, kX, kY);
         EXPECT_EQ(m.s.PosLocalX == kX && m.s.PosLocalY == kY, c.toma);
-        if (c.tope) {
+        if (c.cap) {
             EXPECT_TRUE(m.ctx.sent.isEmpty());
         }
     }
