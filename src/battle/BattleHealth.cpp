@@ -16,10 +16,10 @@ void Battle::lblPlayerChange() {
     if (lblPlayer_->caption() < 0) lblPlayer_->setCaption(0);
 }
 
-void Battle::AplicarDanio(int danio) {
+void Battle::AplicarDanio(int damage) {
     // A hit after the match ended (during the countdown) is ignored.
     if (restartRunning()) return;
-    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
+    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - damage));
     const int health = lblPlayer_->caption();
     barPlayer_->setValue(health);
     send(net::buildHealth(health));

@@ -41,8 +41,8 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
       painter_(pictures) {
     setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(battle_.field().frmGame.Caption);
-    if (const QPixmap& icono = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icono.isNull())
-        setWindowIcon(icono);
+    if (const QPixmap& icon = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icon.isNull())
+        setWindowIcon(icon);
     // Every pixel is painted at every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -94,10 +94,10 @@ void frmGame::moveEvent(QMoveEvent* event) {
 // The window's mouse pointer: the desktop's own, or a picture of #res with its hot spot at the
 // top-left corner (a missing picture leaves the desktop's).
 void frmGame::followPointer() {
-    const QString& icono = battle_.field().frmGame.MouseIcon;
-    if (icono == mouseIcon_) return;
-    mouseIcon_ = icono;
-    const QPixmap& pixmap = icono.isEmpty() ? QPixmap() : pictures_.natural(icono);
+    const QString& icon = battle_.field().frmGame.MouseIcon;
+    if (icon == mouseIcon_) return;
+    mouseIcon_ = icon;
+    const QPixmap& pixmap = icon.isEmpty() ? QPixmap() : pictures_.natural(icon);
     if (pixmap.isNull())
         unsetCursor();
     else

@@ -38,19 +38,19 @@ void Fiiium::Descargar() {
 }
 
 // Every ray of the volley at one point: a ray that exists already is taken back there.
-void Fiiium::create(Volley& rafaga, double left, double top) {
+void Fiiium::create(Volley& volley, double left, double top) {
     for (int i = 1; i <= kRays; ++i) {
-        Picture& ray = rafaga.images[static_cast<std::size_t>(i)];
-        if (!rafaga.exists) ray = rafaga.images[0];
+        Picture& ray = volley.images[static_cast<std::size_t>(i)];
+        if (!volley.exists) ray = volley.images[0];
         ray.move(left, top);
         ray.visible = true;
     }
-    rafaga.exists = true;
+    volley.exists = true;
 }
 
-void Fiiium::destroy(Volley& rafaga) {
-    for (int i = 1; i <= kRays; ++i) rafaga.images[static_cast<std::size_t>(i)] = rafaga.images[0];
-    rafaga.exists = false;
+void Fiiium::destroy(Volley& volley) {
+    for (int i = 1; i <= kRays; ++i) volley.images[static_cast<std::size_t>(i)] = volley.images[0];
+    volley.exists = false;
 }
 
 void Fiiium::receive(const net::AttackMessage&) {
@@ -96,7 +96,7 @@ void Fiiium::tmrFiiiumTimer() {
 // ended a touching ray stays where it is and the rest of the tick waits.
 void Fiiium::tmrFiiiumRemoteTimer() {
     const ModuleState& s = ctx_.state();
-    const int danio = s.TablaAtaque2[kGroup].Danio;
+    const int damage = s.TablaAtaque2[kGroup].Danio;
     for (int i = 1; i <= kRays; ++i) {
         Picture& ray = enemy_.images[static_cast<std::size_t>(i)];
         if (!ray.visible) continue;
@@ -104,7 +104,7 @@ void Fiiium::tmrFiiiumRemoteTimer() {
         if (!TocaCursor(ray, s.PosLocalX, s.PosLocalY)) continue;
         if (ctx_.restartRunning()) return;
         ray.visible = false;
-        ctx_.AplicarDanio(danio);
+        ctx_.AplicarDanio(damage);
     }
     for (int i = kRays; i >= 1; --i)
         if (enemy_.images[static_cast<std::size_t>(i)].visible) return;

@@ -58,12 +58,12 @@ struct WaveFramesFixture : ::testing::Test {
 };
 
 TEST(WaveFrameNames, OnlyTheSixtyFiveFramesAreWaveFrames) {
-    const std::pair<const char*, int> casos[] = {
+    const std::pair<const char*, int> cases[] = {
         {"Punchi0001.jpg", 1}, {"Punchi0065.jpg", 65}, {"Punchi0050.jpg", 50}, {"Punchi0000.jpg", 0},
         {"Punchi0066.jpg", 0}, {"Punchi001.jpg", 0},   {"Punchi00a1.jpg", 0},  {"punchi0001.jpg", 0},
         {"Punchi0001.png", 0}, {"field.jpg", 0},        {"", 0},               {"Punchi-001.jpg", 0},
     };
-    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
+    for (const auto& [archivo, n] : cases) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
 }
 
 TEST_F(WaveFramesFixture, CaveMakesTheFirstFramesReadyAndNoMore) {

@@ -15,12 +15,12 @@ QString path(int steps, const QString& step) {
 
 // The path from the wire: 80 steps of whole numbers from -25 to 25; anything else is no path.
 TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
-    struct Caso {
+    struct Case {
         const char* name;
         QString text;
         bool valid;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"80 steps", path(80, "3&-4"), true},
         {"largest steps", path(80, "-25&25"), true},
         {"zeros", path(80, "0&0"), true},
@@ -37,7 +37,7 @@ TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
         {"empty", "", false},
         {"huge", QString(100000, u'1'), false},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readPath(c.text).has_value(), c.valid);
     }

@@ -15,14 +15,14 @@ void start(PowersOverFake& p, float x, float y, int group, int button) {
 
 // Rays leave by the window's outer size, border and caption included, not by the field's.
 TEST(Fiiium, RaysLeaveByTheWindowsOuterSize) {
-    struct Caso {
+    struct Case {
         float x, y;
         int ray;
         int ultimoTick;  // the last tick it is seen, beyond the field's edge
     };
     // Ray 5 flies level to the right: 12100 at tick 11, 12200 at 12. Ray 9 falls 100 a tick:
     // top 9500 at tick 11, 9600 at 12.
-    for (const Caso& c : {Caso{11000, 4500, 5, 11}, Caso{6000, 8400, 9, 11}}) {
+    for (const Case& c : {Case{11000, 4500, 5, 11}, Case{6000, 8400, 9, 11}}) {
         SCOPED_TRACE(c.ray);
         PowersOverFake p;
         p.f.frmGame.Width = 12120;
@@ -118,12 +118,12 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
 
 // Each count of a title puts the restart's title back when it finds the match over.
 TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
-    struct Caso {
+    struct Case {
         const char* name;
         std::function<void(PowersOverFake&)> iniciar;
         std::function<bool(PowersOverFake&)> corre;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"Dale Dale", [](PowersOverFake& p) { p.powers.daleDale().receive({}); },
          [](PowersOverFake& p) { return p.powers.daleDale().cursed(); }},
         {"Punchi", [](PowersOverFake& p) { p.powers.punchi().receive({}); },
@@ -135,7 +135,7 @@ TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
          [](PowersOverFake& p) { p.powers.telequinesis().start({0, 0, 2, 5}); },
          [](PowersOverFake& p) { return p.powers.telequinesis().usedByMe(); }},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PowersOverFake p;
         c.iniciar(p);
