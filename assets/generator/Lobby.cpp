@@ -244,11 +244,16 @@ QImage helpBack()
     return greyPanel(kHelpBack);
 }
 
-QImage windowIcon()
+}  // namespace
+
+// Drawn on a 64-pixel grid and scaled, so the desktop's larger icon is the same picture.
+QImage appIcon(int size)
 {
-    QImage image = transparentCanvas(kWindowIcon);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter p;
     beginSmooth(p, image);
+    p.scale(size / 64.0, size / 64.0);
     QLinearGradient g(0, 0, 0, 64);
     g.setColorAt(0, palette::kFieldMid.lighter(130));
     g.setColorAt(1, palette::kFieldDeep);
@@ -273,8 +278,6 @@ QImage windowIcon()
     return image;
 }
 
-}  // namespace
-
 void drawLobby(PictureSet& out)
 {
     out[kLobbyBack.file] = lobbyBack();
@@ -288,7 +291,7 @@ void drawLobby(PictureSet& out)
     out[kDificil.file] = difficulty(Level::Hard);
     out[kPlayerIcon.file] = playerIcon();
     out[kHelpBack.file] = helpBack();
-    out[kWindowIcon.file] = windowIcon();
+    out[kWindowIcon.file] = appIcon(kWindowIcon.widthPixels());
 }
 
 }  // namespace zorvan::assets

@@ -75,6 +75,8 @@ void drawPowers(PictureSet& out);
 void drawPortals(PictureSet& out);
 void drawBars(PictureSet& out);
 void drawLobby(PictureSet& out);
+// The programs' icon at any size in pixels (the window icon is its 64-pixel form).
+QImage appIcon(int size);
 
 // The 65 wave frames over the given field picture, by frame number 1..65.
 std::map<int, QImage> drawWave(const QImage& field);

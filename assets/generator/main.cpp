@@ -1,9 +1,10 @@
 // Draws every picture of shared/Pictures.h, the 65 wave frames and the battle music.
 //
-//   zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE]
+//   zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE] [--icon FILE]
 //
 // --out: the #res folder to fill (assets/res); --wav: where to write the music as PCM WAV (the
-// generate script encodes it to Music.mp3); --sheet: a contact sheet PNG of everything.
+// generate script encodes it to Music.mp3); --sheet: a contact sheet PNG of everything; --icon:
+// the desktop entry's icon, 256 x 256 PNG (packaging/zorvan.png).
 #include "ContactSheet.h"
 #include "Music.h"
 #include "Painting.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     };
     const QString outDir = option("--out");
     if (outDir.isEmpty())
-        return fail("usage: zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE]");
+        return fail("usage: zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE] [--icon FILE]");
     QDir().mkpath(outDir);
 
     PictureSet set;
@@ -82,6 +83,10 @@ int main(int argc, char** argv)
     const QString sheet = option("--sheet");
     if (!sheet.isEmpty() && !save(contactSheet(set, wave), sheet, 0))
         return fail("cannot write the contact sheet");
+
+    const QString icon = option("--icon");
+    if (!icon.isEmpty() && !save(appIcon(256), icon, 0))
+        return fail("cannot write the icon");
 
     const QString wav = option("--wav");
     if (!wav.isEmpty() && !writeMusic(wav))

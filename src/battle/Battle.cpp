@@ -176,13 +176,9 @@ void Battle::frameMeasured() {
 }
 
 void Battle::close() {
-    if (closing_) return;
-    closing_ = true;
     host_.closeMusic();
-    host_.battleClosed();
     resetControls();
     powers_.Descargar();
-    closing_ = false;
 }
 
 // The score line in the window's caption.

@@ -57,8 +57,9 @@ public:
     // The window manager framed the window or changed its frame: the outer size (Width, Height)
     // follows the frame the host measures now; the client area stays.
     void frameMeasured();
-    // The window is unloaded (close box or the lobby's reset): the music closes, the lobby takes
-    // over (host.battleClosed) and every control goes back to its design value. Never refused.
+    // The window is unloaded (the lobby ends the match): the music closes and every control goes
+    // back to its design value. The lobby calls it; a player's close of the window reaches the
+    // lobby first (host.battleClosed), which then ends the match through here.
     void close();
 
     // ---- Cursors -----------------------------------------------------------------------------
@@ -181,7 +182,6 @@ private:
     Random random_;
     PowerCounters counters_;
     Field field_;
-    bool closing_ = false;
 
     std::unique_ptr<HealthBar> barPlayer_;
     std::unique_ptr<HealthBar> barRemote_;

@@ -52,9 +52,8 @@ public:
 
     // The battle window is to be shown (a match opens).
     virtual void showBattleWindow() {}
-    // The battle window is closing: the lobby's side of the close (sockets back to listening,
-    // the lobby shown again, the full reset). While it runs the battle still reports itself
-    // shown, and a close from inside it is ignored.
+    // The player closed the battle window: the lobby ends the match (sockets back to listening,
+    // the lobby shown again, the full reset), which unloads the battle through close.
     virtual void battleClosed() {}
 };
 

@@ -4,7 +4,7 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
@@ -24,12 +24,12 @@ WhichPortal portalOf(HitTarget d) {
 }
 }  // namespace
 
-GameBattle::GameBattle(Juego& juego, BattleLink enlace, const QString& resFolder)
+GameBattle::GameBattle(Game& game, BattleLink enlace, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
-          resFolder.isEmpty() ? QDir(juego.carpeta).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
+          resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
-      host_(std::make_unique<GameBattleHost>(juego, std::move(enlace), *pictures_)),
-      battle_(std::make_unique<Battle>(juego.clock, juego.estado, *host_)),
+      host_(std::make_unique<GameBattleHost>(game, std::move(enlace), *pictures_)),
+      battle_(std::make_unique<Battle>(game.clock, game.state, *host_)),
       view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
     host_->setWindow(view_.get());
     host_->showWindow = [this] { view_->showMatch(); };

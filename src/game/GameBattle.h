@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "game/BattleWindow.h"
+#include "lobby/BattleWindow.h"
 #include "game/GameBattleHost.h"
 
 namespace zorvan {
@@ -12,14 +12,14 @@ class Battle;
 class PictureCache;
 class WaveFrames;
 class frmGame;
-struct Juego;
+struct Game;
 
 // The game's battle window as the lobby makes it in its load step: the pictures of "#res", the
 // host, the battle logic and its view. It starts hidden; AbrirBatalla shows it.
 class GameBattle final : public BattleWindow {
 public:
     // resFolder: the "#res" folder; empty means the one in the program folder.
-    GameBattle(Juego& juego, BattleLink enlace, const QString& resFolder = {});
+    GameBattle(Game& game, BattleLink enlace, const QString& resFolder = {});
     ~GameBattle() override;
     GameBattle(const GameBattle&) = delete;
     GameBattle& operator=(const GameBattle&) = delete;

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "shared/Files.h"
@@ -21,8 +21,8 @@ namespace {
 constexpr auto kArchivoMusica = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Juego& juego, BattleLink enlace, PictureCache& pictures)
-    : juego_(juego), enlace_(std::move(enlace)), pictures_(pictures) {}
+GameBattleHost::GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures)
+    : game_(game), enlace_(std::move(enlace)), pictures_(pictures) {}
 
 void GameBattleHost::sendToPeer(const QString& message) {
     if (enlace_.Send) enlace_.Send(message);
@@ -30,7 +30,7 @@ void GameBattleHost::sendToPeer(const QString& message) {
 
 bool GameBattleHost::battleInFront() {
     if (!window_) return false;
-    if (juego_.platform.foreground) return juego_.platform.foreground->isInFront(window_);
+    if (game_.platform.foreground) return game_.platform.foreground->isInFront(window_);
     return QApplication::activeWindow() == window_;
 }
 
@@ -40,15 +40,15 @@ void GameBattleHost::movePointer(double xTwips, double yTwips) {
     const QPoint fieldPoint(static_cast<int>(std::lround(xTwips / tpp.horizontal)),
                        static_cast<int>(std::lround(yTwips / tpp.vertical)));
     const QPoint screenPoint = window_->mapToGlobal(fieldPoint);
-    if (juego_.platform.pointer)
-        juego_.platform.pointer->moveTo(screenPoint.x(), screenPoint.y());
+    if (game_.platform.pointer)
+        game_.platform.pointer->moveTo(screenPoint.x(), screenPoint.y());
     else
         QCursor::setPos(screenPoint);
 }
 
 TwipsPerPixel GameBattleHost::twipsPerPixel() {
     TwipsPerPixel tpp;
-    if (const ScreenMetrics* s = juego_.platform.screen) {
+    if (const ScreenMetrics* s = game_.platform.screen) {
         const double x = s->twipsPerPixelX(), y = s->twipsPerPixelY();
         if (x > 0 && y > 0) tpp = {static_cast<float>(x), static_cast<float>(y)};
     }
@@ -71,13 +71,13 @@ bool GameBattleHost::hasPicture(const QString& file) {
     return pictures_.has(file);
 }
 
-QString GameBattleHost::musicSettingFile() const { return juego_.archivo(QString::fromLatin1(kArchivoMusica)); }
+QString GameBattleHost::musicSettingFile() const { return game_.file(QString::fromLatin1(kArchivoMusica)); }
 
 QString GameBattleHost::musicTrack() const {
     return QDir(pictures_.folder()).filePath(QString::fromLatin1(pictures::kMusicFile));
 }
 
-MusicPlayer* GameBattleHost::musica() const { return juego_.platform.music; }
+MusicPlayer* GameBattleHost::musica() const { return game_.platform.music; }
 
 // The track is stopped and rewound, opened again, and played when the setting is on.
 bool GameBattleHost::startMatchMusic() {

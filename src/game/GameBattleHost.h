@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zorvan {
 
-struct Juego;
+struct Game;
 class MusicPlayer;
 class PictureCache;
 class WaveFrames;
@@ -29,7 +29,7 @@ struct BattleLink {
 // window's widget.
 class GameBattleHost final : public BattleHost {
 public:
-    GameBattleHost(Juego& juego, BattleLink enlace, PictureCache& pictures);
+    GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures);
 
     // The battle window, once it exists.
     void setWindow(QWidget* window) { window_ = window; }
@@ -58,7 +58,7 @@ private:
     QString musicTrack() const;    // the track, in "#res"
     MusicPlayer* musica() const;
 
-    Juego& juego_;
+    Game& game_;
     BattleLink enlace_;
     PictureCache& pictures_;
     QWidget* window_ = nullptr;

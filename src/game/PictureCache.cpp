@@ -1,20 +1,57 @@
 #include "game/PictureCache.h"
 
+#include "shared/Files.h"
+#include "shared/Pictures.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
 namespace zorvan {
 
-PictureCache::PictureCache(QString resFolder) : folder_(std::move(resFolder)) {}
+namespace {
+
+// No picture file may make one decoding take more memory than this, whatever its header says; a
+// file that would is refused and paints nothing. The largest the game shows (the field, 800 x 600)
+// takes under 2 MB.
+constexpr int kMaxDecodeMegabytes = 64;
+
+// The largest size the game shows a picture at: its own size on the field for a picture of the
+// game, the field's size for any other file.
+QSize shownSize(const QString& file) {
+    for (const pictures::PictureSpec& spec : pictures::allPictures())
+        if (spec.fileName() == file) return {spec.widthPixels(), spec.heightPixels()};
+    return {pictures::kBack1.widthPixels(), pictures::kBack1.heightPixels()};
+}
+
+}  // namespace
+
+PictureCache::PictureCache(QString resFolder) : folder_(std::move(resFolder)) {
+    // Qt's limit is one for the whole program (the wave frames are read under it too); it is set
+    // here, on the main thread, before any picture is read.
+    QImageReader::setAllocationLimit(kMaxDecodeMegabytes);
+}
+
+QImage PictureCache::read(const QString& path, QSize shown) {
+    const std::unique_ptr<QFile> file = openRegularFile(path);
+    if (!file) return {};
+    QImageReader reader(file.get());
+    // A file larger than the game shows it is decoded at the shown size (a JPEG is then never
+    // decoded whole), so a damaged or hostile file cannot take the machine's memory; its
+    // proportions are kept, as the holder stretches it anyway.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > shown.width() || size.height() > shown.height()))
+        reader.setScaledSize(size.scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
 
 PictureCache::Entry& PictureCache::entry(const QString& file) {
     auto it = entries_.find(file);
     if (it != entries_.end()) return it->second;
     Entry e;
     if (!file.isEmpty()) {
-        QImageReader reader(QDir(folder_).filePath(file));
-        QImage image = reader.read();
+        QImage image = read(QDir(folder_).filePath(file), shownSize(file));
         // Premultiplied pixels blend straight onto the frame without a conversion at each draw.
         if (!image.isNull()) {
             image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)

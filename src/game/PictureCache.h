@@ -1,5 +1,6 @@
 #pragma once
 #include <QHashFunctions>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -10,7 +11,8 @@
 namespace zorvan {
 
 // The pictures of the "#res" folder, each read from disk once and kept ready to draw: at its own
-// size and at every size it has been asked for (the field's holders keep their sizes, so a
+// size (at most the size the game shows it: a larger file is decoded smaller) and at every size
+// it has been asked for (the field's holders keep their sizes, so a
 // picture is scaled once, not at every frame). A file that is missing or cannot be read gives a
 // null pixmap, which paints nothing; it is not looked for again.
 class PictureCache {
@@ -30,6 +32,11 @@ public:
 
     // Pictures read (or found missing) so far.
     int entries() const { return static_cast<int>(entries_.size()); }
+
+    // A picture file decoded at most at the given size (proportions kept); null when it is no
+    // regular file, cannot be read, or would take more memory to decode than any picture of the
+    // game may. The limit holds once a cache has been made.
+    static QImage read(const QString& path, QSize shown);
 
 private:
     static constexpr std::size_t kMaxSizes = 8;

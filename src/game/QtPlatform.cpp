@@ -1,19 +1,13 @@
 #include "game/QtPlatform.h"
 
 #include "game/QtMusic.h"
-#include "shared/Processes.h"
-#include "shared/SystemNames.h"
+#include "shared/CoreServices.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,7 +16,8 @@ namespace {
 
 class QtForeground final : public ForegroundWindow {
 public:
-    bool isInFront(const QWidget* window) const override {
+    bool isInFront(const QObject* object) const override {
+        const auto* window = qobject_cast<const QWidget*>(object);
         return window && window->isVisible() && window->isActiveWindow();
     }
 };
@@ -48,48 +43,6 @@ private:
         const double dpi = s ? (horizontal ? s->logicalDotsPerInchX() : s->logicalDotsPerInchY()) : 0;
         return dpi > 0 ? 1440.0 / dpi : 15.0;
     }
-};
-
-class QtLauncher final : public ProgramLauncher {
-public:
-    // Detached processes have no window state to ask for here; "minimised" is the side
-    // programs' own business (Dirvela and the Bot open no window).
-    bool start(const QString& folder, const QString& program, const QStringList& arguments,
-               bool) override {
-        const QString path = QDir(folder).filePath(NombreEjecutable(program));
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isExecutable()) return false;
-        return QProcess::startDetached(path, arguments, folder);
-    }
-};
-
-class QtKiller final : public ProcessKiller {
-public:
-    void kill(const QString& folder, const QString& name) override { MatarProceso(name, folder); }
-};
-
-class QtNames final : public MachineNames {
-public:
-    QString computerName() const override { return NombrePC(); }
-    QString userName() const override { return NombreUsuario(); }
-};
-
-// A lock file named after the program folder's path, in the temporary folder: a second copy
-// started from the same folder finds it held; a copy in another folder uses another name. The
-// lock dies with its process, so a crashed copy does not block the next start.
-class QtInstance final : public SingleInstance {
-public:
-    bool claim(const QString& folder) override {
-        const QByteArray key = QCryptographicHash::hash(
-            QFileInfo(folder).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
-        lock_ = std::make_unique<QLockFile>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("zorvan-%1.lock").arg(QString::fromLatin1(key))));
-        lock_->setStaleLockTime(0);  // held for the whole run: only a dead owner frees it
-        return lock_->tryLock(0);
-    }
-
-private:
-    std::unique_ptr<QLockFile> lock_;
 };
 
 class QtBoxes final : public MessageBoxes {
@@ -126,10 +79,10 @@ struct QtPlatform::Parts {
     QtForeground foreground;
     QtPointer pointer;
     QtScreen screen;
-    QtLauncher launcher;
-    QtKiller killer;
-    QtNames names;
-    QtInstance instance;
+    CoreLauncher launcher;
+    CoreKiller killer;
+    CoreNames names;
+    LockFileInstance instance{QStringLiteral("Zorvan")};
     QtBoxes boxes;
     QtClipboard clipboard;
     QtMusic music;

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/Platform.h"
+#include "shared/Platform.h"
 
 #include <memory>
 

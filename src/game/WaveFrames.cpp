@@ -1,6 +1,7 @@
 #include "game/WaveFrames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -8,8 +9,10 @@
 #include <sched.h>
 
 #include <chrono>
+#include <memory>
 
 #include "battle/Battle.h"
+#include "shared/Files.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -84,7 +87,8 @@ bool WaveFrames::decodeOne() {
         if (!r.state.compare_exchange_strong(askedState, Decoding, std::memory_order_acq_rel)) continue;
         // Into the pixels of a frame let go: no memory is mapped or unmapped per frame.
         QImage image = takeSpare();
-        QImageReader reader(QDir(folder_).filePath(pictures::waveFrameFile(n)));
+        const std::unique_ptr<QFile> file = openRegularFile(QDir(folder_).filePath(pictures::waveFrameFile(n)));
+        QImageReader reader(file.get());
         // The window shows a frame from its top-left corner: of a larger one only that part is
         // decoded, so no file makes a frame take more than the window's pixels.
         const QSize fileSize = reader.size();

@@ -120,22 +120,14 @@ void frmGame::showMatch() {
 }
 
 void frmGame::Descargar() {
-    if (!closing_ && battle_.shown()) {
-        closing_ = true;
-        battle_.close();
-        closing_ = false;
-    }
+    if (battle_.shown()) battle_.close();
     hide();
 }
 
 void frmGame::closeEvent(QCloseEvent* event) {
-    // The close is never refused; the model tells the lobby, which takes over.
+    // The close is never refused; the lobby ends the match, which unloads this window.
     event->accept();
-    if (!closing_ && battle_.shown()) {
-        closing_ = true;
-        battle_.close();
-        closing_ = false;
-    }
+    if (battle_.shown()) battle_.host().battleClosed();
 }
 
 void frmGame::paintEvent(QPaintEvent*) {

@@ -31,7 +31,7 @@ public:
     void afterQuantum();
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
     void showMatch();
-    // The program unloads the window (the lobby's reset): the same close as the close box.
+    // The lobby unloads the window (the match ends).
     void Descargar();
 
     // The portals' own pointer handling (the jump). Unset, a move over a portal is reported as
@@ -62,7 +62,6 @@ private:
     PictureCache& pictures_;
     FieldPainter painter_;
     bool musicPressed_ = false;  // a left press began on the music check box
-    bool closing_ = false;
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it

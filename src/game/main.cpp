@@ -1,8 +1,11 @@
-#include "game/Juego.h"
 #include "game/QtPlatform.h"
+#include "game/TestHooks.h"
 #include "game/frmMain.h"
+#include "lobby/Game.h"
+#include "lobby/Lobby.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
+#include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
 
@@ -16,8 +19,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
-    // music cannot be played; the music is then silent, and nothing more.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
+    // music cannot be played; the music is then silent, and nothing more. Qt's image readers warn
+    // about a picture refused for its size; it is then not shown, and nothing more.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.gui.imageio*=false"));
     // The program ends only when the lobby is closed, never because the battle window was the
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);
@@ -25,14 +29,16 @@ int main(int argc, char* argv[]) {
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
     zorvan::QtPlatform platform;
-    zorvan::Juego juego(QCoreApplication::applicationDirPath(), zorvan::Settings::fromEnvironment(),
-                        clock, platform.services());
-    zorvan::frmMain lobby(juego);
+    zorvan::Game game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
+                      platform.services());
+    zorvan::Lobby lobby(game);
+    zorvan::frmMain window(lobby);
     // The battle window the load step makes, painted after every quantum.
-    lobby.UsarBatallaDelJuego();
+    window.useGameBattle();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
-    lobby.show();
+    zorvan::InstallTestHooks(clock, driver, lobby);
+    window.show();
     driver.start();
     return app.exec();
 }

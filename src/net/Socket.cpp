@@ -1,6 +1,7 @@
 #include "net/Socket.h"
 
 #include "shared/Cp1252.h"
+#include "shared/RealTimeDriver.h"
 
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -16,10 +17,11 @@
 namespace zorvan::net {
 namespace {
 
-// One read takes at most this much; a turn of the event loop reads at most kReadPerTurn, so a
-// peer that floods the link cannot keep the program from its clock and its window.
-constexpr qsizetype kChunk = 16 * 1024;
-constexpr qsizetype kReadPerTurn = 256 * 1024;
+// A turn of the event loop reads at most this much (one read), so the frames handled per
+// arrival are bounded: a peer that floods the link cannot keep the program from its clock and
+// its window. What is left waits in the kernel for the next turn, in order; the kernel's window
+// then slows the sender down. 8 KiB are some 800 positions, a few milliseconds of work.
+constexpr qsizetype kReadPerTurn = 8 * 1024;
 
 void discard(QTcpSocket* socket) {
     if (!socket) return;
@@ -95,7 +97,9 @@ bool Socket::lowDelayActive() const {
 void Socket::listen(const QHostAddress& address, quint16 port) {
     close();
     server_ = new Listener(this);
-    setState(server_->listen(address, port) ? Listening : Error);
+    const bool listening = server_->listen(address, port);
+    error_ = listening ? QString() : server_->errorString();
+    setState(listening ? Listening : Error);
 }
 
 void Socket::onIncoming(qintptr descriptor) {
@@ -168,6 +172,11 @@ void Socket::finishConnecting(QTcpSocket* socket, quint64 link) {
     if (!early.isEmpty()) deliver(early);
 }
 
+void Socket::refuse() {
+    closeDescriptor(pending_);
+    pending_ = -1;
+}
+
 void Socket::accept() {
     if (pending_ < 0) return;
     const int fd = pending_;
@@ -220,9 +229,9 @@ void Socket::onReadable() {
     const qsizetype had = frames_.size();
     qsizetype total = 0;
     int lost = 0;
-    while (total < kReadPerTurn) {
-        inbox_.resize(kChunk);
-        const ssize_t n = ::recv(fd_, inbox_.data(), std::size_t(kChunk), MSG_DONTWAIT);
+    for (;;) {
+        inbox_.resize(kReadPerTurn);
+        const ssize_t n = ::recv(fd_, inbox_.data(), std::size_t(kReadPerTurn), MSG_DONTWAIT);
         if (n > 0) {
             inbox_.resize(n);
             frames_.append(buffer_.append(inbox_));
@@ -233,21 +242,22 @@ void Socket::onReadable() {
                 linkLost(Error);
                 return;
             }
-            total += n;
-            if (n < kChunk) break;  // the socket is drained for now
+            total = n;
+        } else if (n == 0) {
+            lost = Closing;  // the other end closed
+        } else if (errno == EINTR) {
             continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            lost = lostState(errno);
         }
-        if (n == 0) lost = Closing;  // the other end closed
-        else if (errno == EINTR) continue;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK) lost = lostState(errno);
         break;
     }
     if (total > 0) {
-        if (!lost) {
-            emit dataArrival();
-            return;
-        }
-        const QPointer<Socket> alive(this);  // a handler may end this socket, or even delete it
+        const QPointer<Socket> alive(this);  // a quantum or a handler may end this socket, or even delete it
+        // Quanta that came due while the program was busy run before the frames are handled:
+        // the clock keeps its 64 a second however fast frames arrive.
+        RealTimeDriver::runDueEverywhere();
+        if (!alive || link != link_) return;
         emit dataArrival();
         if (!alive) return;
     }

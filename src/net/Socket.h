@@ -59,6 +59,9 @@ public:
     // Takes the connection request announced by connectionRequest() (state 7). The listening
     // stops: call after close(), as the lobby does. Without a waiting request, nothing happens.
     void accept();
+    // Refuses the request announced by connectionRequest(): only that connection closes, and
+    // the listening goes on.
+    void refuse();
     // Back to state 0: drops the connection, the listening, a waiting request and unread frames.
     void close();
 
@@ -69,6 +72,9 @@ public:
 
     // Complete frames received and not yet taken, decoded from Windows-1252, in order.
     QList<QString> takeFrames();
+
+    // Why the last listen or connection attempt failed, in the system's words; empty when it did not.
+    QString errorString() const { return error_; }
 
     QString localAddress() const;
     QString peerAddress() const;
@@ -101,6 +107,7 @@ private:
     void dropConnection();
 
     int state_ = Closed;
+    QString error_;
     bool lowDelay_ = false;
     Listener* server_ = nullptr;
     int pending_ = -1;                   // a request waiting for accept(): its descriptor

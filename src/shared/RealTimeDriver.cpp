@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace zorvan {
 namespace {
@@ -22,9 +23,16 @@ std::int64_t monotonicNs() {
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The drivers alive in this program, for runDueEverywhere(). Programs run on one thread.
+std::vector<RealTimeDriver*>& drivers() {
+    static std::vector<RealTimeDriver*> all;
+    return all;
+}
+
 }  // namespace
 
 RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+    drivers().push_back(this);
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
@@ -36,6 +44,7 @@ RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent),
 }
 
 RealTimeDriver::~RealTimeDriver() {
+    std::erase(drivers(), this);
     notifier_.reset();
     if (timerFd_ >= 0) ::close(timerFd_);
 }
@@ -72,18 +81,40 @@ void RealTimeDriver::wake() {
         [[maybe_unused]] const auto got = ::read(timerFd_, &expirations, sizeof expirations);
     }
     if (!running_) return;
+    runOwed();
+    if (running_) scheduleNext();
+}
+
+void RealTimeDriver::runDueEverywhere() {
+    // A copy: a quantum may end a driver.
+    const std::vector<RealTimeDriver*> all = drivers();
+    for (RealTimeDriver* d : all)
+        if (std::find(drivers().begin(), drivers().end(), d) != drivers().end()) d->runDue();
+}
+
+void RealTimeDriver::runDue() {
+    // Input handled inside a quantum (a load step turns the event loop, a message box runs its
+    // own) waits for the wake-up, as before: no quantum starts from inside an input handler
+    // that a quantum called.
+    if (depth_ == 0) runOwed();
+}
+
+void RealTimeDriver::runOwed() {
+    if (!running_) return;
     std::int64_t owed = quantaOwed() - run_;
+    if (owed <= 0) return;
     if (owed > kMaxCatchUp) {
         // A stall: run a few and move the schedule on, instead of racing to catch up.
         forgivenNs_ += (owed - kMaxCatchUp) * kQuantumNs;
         owed = kMaxCatchUp;
     }
+    ++depth_;
     for (std::int64_t i = 0; i < owed && running_; ++i) {
         ++run_;
         lastLatenessNs_ = elapsedNs() - forgivenNs_ - run_ * kQuantumNs;
         clock_.advance(1);
     }
-    if (running_) scheduleNext();
+    --depth_;
 }
 
 void RealTimeDriver::scheduleNext() {

@@ -34,11 +34,21 @@ public:
     std::int64_t quantaRun() const { return run_; }
     // How late the last quantum ran behind its boundary, in nanoseconds.
     std::int64_t lastLatenessNs() const { return lastLatenessNs_; }
+    // Real time since start, in nanoseconds, time forgiven after stalls included.
+    std::int64_t elapsedNs() const;
+    std::int64_t forgivenNs() const { return forgivenNs_; }
+
+    // Runs the quanta that are due now, without waiting for the wake-up. Input handlers call it
+    // (through runDueEverywhere) before work of their own, so that no amount of arriving input
+    // can keep the clock from its quanta. Nothing happens while a quantum runs.
+    void runDue();
+    // runDue() on every running driver of the program (there is one; tests may have none).
+    static void runDueEverywhere();
 
 private:
     void wake();
+    void runOwed();
     void scheduleNext();
-    std::int64_t elapsedNs() const;
 
     Clock& clock_;
     int timerFd_ = -1;
@@ -49,6 +59,7 @@ private:
     std::int64_t run_ = 0;         // quanta run since start
     std::int64_t forgivenNs_ = 0;  // time skipped after stalls
     std::int64_t lastLatenessNs_ = 0;
+    int depth_ = 0;                // quanta running now (a message box inside one runs more)
 };
 
 }  // namespace zorvan

@@ -25,7 +25,9 @@ Settings Settings::fromEnvironment() {
     s.bindAddress = textSetting("ZORVAN_BIND_ADDRESS", build::kBindAddress);
     s.masterHost = textSetting("ZORVAN_MASTER_HOST", build::kMasterHost);
     s.masterPort = portSetting("ZORVAN_MASTER_PORT", build::kMasterPort);
+    s.discoveryPort = portSetting("ZORVAN_DISCOVERY_PORT", build::kDiscoveryPort);
     s.updateUrl = textSetting("ZORVAN_UPDATE_URL", build::kUpdateUrl);
+    s.updatePublicKey = textSetting("ZORVAN_UPDATE_PUBKEY", build::kUpdatePublicKey);
     return s;
 }
 

@@ -10,7 +10,9 @@ struct Settings {
     QString bindAddress;          // ZORVAN_BIND_ADDRESS; empty: every interface
     QString masterHost;           // ZORVAN_MASTER_HOST
     int masterPort = 524;         // ZORVAN_MASTER_PORT
+    int discoveryPort = 525;      // ZORVAN_DISCOVERY_PORT: the master server's address service
     QString updateUrl;            // ZORVAN_UPDATE_URL
+    QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 
     // The build's values, overridden by whatever the environment sets.
     static Settings fromEnvironment();

@@ -106,15 +106,9 @@ TEST_F(MatchSetup, CerrarResetsTheWindowAndReopensClean) {
     battle.Bot = true;
     battle.Ganar();
     EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [1] Vs Beto [0]");
-    bool shownDuringClose = false;
-    host.onClosed = [&] {
-        shownDuringClose = battle.shown();
-        battle.close();  // the lobby's reset closes the window again: ignored
-    };
-    battle.close();
-    EXPECT_TRUE(shownDuringClose);
+    battle.close();  // the lobby ends the match
     EXPECT_EQ(host.musicCloses, 1);
-    EXPECT_EQ(host.windowCloses, 1);
+    EXPECT_EQ(host.windowCloses, 0);  // the lobby is not told what it did itself
     EXPECT_TRUE(host.sent.isEmpty());
     EXPECT_FALSE(battle.shown());
     EXPECT_FALSE(battle.restartRunning());
@@ -125,7 +119,6 @@ TEST_F(MatchSetup, CerrarResetsTheWindowAndReopensClean) {
     EXPECT_EQ(battle.barPlayer().value(), 0);
     EXPECT_TRUE(battle.Bot);  // the window's own variable outlives the close
 
-    host.onClosed = nullptr;
     open();
     EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [0] Vs Beto [0]");
     seconds(10);

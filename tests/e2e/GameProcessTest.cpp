@@ -1,101 +1,11 @@
 // The built Zorvan program, started from a program folder of its own, with a raw peer.
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTest>
+#include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_e2e";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
-// A copy of the game in a temporary program folder, listening on a loopback address and port
-// of its own, on the offscreen platform with a 1024 x 768 screen.
-class GameProcess {
-public:
-    GameProcess() {
-        application();
-        const QString built = QStringLiteral(ZORVAN_GAME_BINARY);
-        program_ = QDir(dir_.path()).filePath(QStringLiteral("Zorvan"));
-        copied_ = QFile::copy(built, program_);
-        const QString screen = QDir(dir_.path()).filePath(QStringLiteral("screen.json"));
-        QFile json(screen);
-        if (json.open(QIODevice::WriteOnly))
-            json.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768,)"
-                       R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-        address_ = QStringLiteral("127.0.0.%1").arg(2 + QCoreApplication::applicationPid() % 200);
-        QTcpServer probe;
-        probe.listen(QHostAddress(address_), 0);
-        port_ = probe.serverPort();
-        probe.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
-        env.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), address_);
-        env.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
-        env.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(dir_.path());
-        process_.setProgram(program_);
-    }
-    ~GameProcess() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-    bool copied() const { return copied_; }
-    QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
-    void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(file(name));
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-    }
-    QByteArray readFile(const QString& name) const {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void start() { process_.start(); }
-    bool running() const { return process_.state() == QProcess::Running; }
-
-    // A raw peer; connected once the game accepts it.
-    std::unique_ptr<QTcpSocket> connectPeer() const {
-        auto s = std::make_unique<QTcpSocket>();
-        s->connectToHost(QHostAddress(address_), port_);
-        return s;
-    }
-    // Tries until the game listens (it starts listening in its load step).
-    std::unique_ptr<QTcpSocket> connectWhenListening(int limitMs = 15000) const {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < limitMs) {
-            auto s = connectPeer();
-            if (s->waitForConnected(1000)) return s;
-            QTest::qWait(50);
-        }
-        return nullptr;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString program_;
-    bool copied_ = false;
-    QString address_;
-    quint16 port_ = 0;
-    QProcess process_;
-};
+using e2e::GameProcess;
 
 TEST(GameProcess, StartsListensAndKeepsOnePeer) {
     GameProcess game;

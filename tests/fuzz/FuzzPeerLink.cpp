@@ -1,22 +1,24 @@
 // Arbitrary bytes, cut into arbitrary arrivals, through everything a peer's data meets: the frame
 // buffer, the Windows-1252 decoding, the message catalogue, and then the game's dispatcher in a
-// real lobby whose battle window is hidden (invitations, acceptances, refusals), open (every
+// real lobby model whose battle is hidden (invitations, acceptances, refusals), open (every
 // battle message, the powers, the clock stepped between arrivals), or awaiting the Bot or an
-// acceptance. Any crash, sanitizer report, hang or broken property below is a finding.
-#include "game/FakePlatform.h"
-#include "game/GameBattle.h"
-#include "game/Juego.h"
-#include "game/frmMain.h"
+// acceptance. No widget is involved: the lobby and the battle are models. Any crash, sanitizer
+// report, hang or broken property below is a finding.
+#include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
+#include "lobby/Game.h"
+#include "lobby/HeadlessBattle.h"
+#include "lobby/Lobby.h"
 #include "net/FrameBuffer.h"
 #include "net/MatchConditions.h"
 #include "net/Messages.h"
 #include "shared/Clock.h"
 #include "shared/Cp1252.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -75,76 +77,88 @@ QString readPiece(const QByteArray& frame) {
     return text;
 }
 
-// One game for the whole run: a lobby with the game's battle window, on the offscreen platform,
-// listening on a loopback port of its own. Every input starts it from a clean lobby.
-struct Partida {
+// One game for the whole run: a lobby model with the battle, listening on a loopback port of its
+// own, and a loopback peer that takes its invitations. Every input starts it from a clean lobby.
+struct Match {
     QTemporaryDir dir;
     zorvan::Clock clock;
     zorvan::testing::FakePlatform fake;
-    zorvan::Juego juego{dir.path(), ajustes(), clock, fake.services()};
-    zorvan::frmMain lobby{juego};
+    QTcpServer peer;  // takes the lobby's own invitations, so one can wait for its answer
+    zorvan::Game game{dir.path(), settings(), clock, fake.services()};
+    zorvan::Lobby lobby{game};
 
-    static zorvan::Settings ajustes() {
+    zorvan::Settings settings() {
+        peer.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         zorvan::Settings s;
         s.bindAddress = QStringLiteral("127.0.0.1");
-        s.peerPort = 0;  // any free port: the refusals listen again, many times a second
+        s.peerPort = peer.serverPort();  // both listen and invite on it: the peer took it first
         return s;
     }
 
-    Partida() {
-        lobby.UsarBatallaDelJuego();
+    Match() {
+        lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleWindow> {
+            return std::make_unique<zorvan::HeadlessBattle>(l.game(), [&l](const QString& m) { l.Send(m, false); });
+        });
         lobby.Inicializar({});
-        clock.advance(1);  // the load step: the battle window is made, wsS listens
-        lobby.txtNick->setText(QStringLiteral("Ana"));
-        // Once through every state, so what the windows load on first use is loaded before the
-        // first input (it is kept for the run, not leaked by an input).
-        for (std::uint8_t modo = 0; modo < 4; ++modo) preparar(modo);
+        clock.advance(1);  // the load step: the battle is made
+        lobby.setNick(QStringLiteral("Ana"));
+        // Once through every state, so what is loaded on first use is loaded before the first
+        // input (it is kept for the run, not leaked by an input).
+        for (std::uint8_t mode = 0; mode < 4; ++mode) prepare(mode);
         lobby.Restart(false);
     }
 
-    zorvan::GameBattle& batalla() { return *dynamic_cast<zorvan::GameBattle*>(lobby.batalla()); }
+    zorvan::HeadlessBattle& battle() { return *dynamic_cast<zorvan::HeadlessBattle*>(lobby.battle()); }
 
     // The state an input starts from, chosen by one byte.
-    void preparar(std::uint8_t modo) {
+    void prepare(std::uint8_t mode) {
         lobby.tmrEsperarBot.setEnabled(false);
+        if (lobby.outgoing() != zorvan::Lobby::Outgoing::None) lobby.cmdEnviar_Click();  // cancels ours
         lobby.Restart(false);
-        check(!batalla().isShown());
-        check(juego.estado.Condiciones == (std::array<QString, 3>{}));
-        juego.random.seed(modo);
-        batalla().battle().random().seed(modo);
-        fake.front = modo & 0x10;
-        juego.estado.BajoConsumo = modo & 0x20;
-        switch (modo & 3) {
+        while (peer.hasPendingConnections()) delete peer.nextPendingConnection();
+        check(!battle().isShown());
+        check(lobby.outgoing() == zorvan::Lobby::Outgoing::None);
+        check(game.state.Condiciones == (std::array<QString, 3>{}));
+        game.random.seed(mode);
+        battle().battle().random().seed(mode);
+        fake.front = mode & 0x10;
+        game.state.BajoConsumo = mode & 0x20;
+        switch (mode & 3) {
         case 0: break;  // the lobby, waiting for an invitation
         case 1: {       // a match under way with one of the nine condition sets
-            const MatchCodes codes{1 + (modo >> 2) % 3, 1 + (modo >> 4) % 4, 1 + (modo >> 6) % 2};
-            juego.estado.Condiciones = toCondiciones(codes);
-            batalla().AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
-            check(batalla().isShown());
+            const MatchCodes codes{1 + (mode >> 2) % 3, 1 + (mode >> 4) % 4, 1 + (mode >> 6) % 2};
+            game.state.Condiciones = toCondiciones(codes);
+            battle().AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+            check(battle().isShown());
             break;
         }
         case 2: lobby.tmrEsperarBot.setEnabled(true); break;
-        case 3: lobby.cmdEnviar->setText(QStringLiteral("Esperando respuesta...")); break;
+        case 3:  // our invitation went out and waits for its answer
+            lobby.chooseTab(zorvan::Lobby::Tab::Invitations);
+            lobby.setInviteTarget(QStringLiteral("127.0.0.1"));
+            lobby.cmdEnviar_Click();
+            for (int i = 0; i < 200 && lobby.outgoing() != zorvan::Lobby::Outgoing::WaitingAnswer; ++i)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            break;
         }
     }
 };
 
-Partida* partida = nullptr;
+Match* match = nullptr;
 
 }  // namespace
 
 // The application and the game live until the process ends; they are never torn down (the
 // platform's own clean-up at exit is not what is tested here).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    partida = new Partida;
+    new QCoreApplication(*argc, *argv);
+    match = new Match;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    partida->preparar(in.ConsumeIntegral<std::uint8_t>());
+    match->prepare(in.ConsumeIntegral<std::uint8_t>());
     FrameBuffer buffer;
     qsizetype fed = 0;
     qsizetype framed = 0;  // bytes handed out as frames, each with its marker
@@ -165,17 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QByteArray& frame : frames) {
             check(!frame.contains(FrameBuffer::kMarker));
             framed += frame.size() + 1;
-            partida->lobby.DespacharMensaje(readPiece(frame));
+            match->lobby.Dispatch(readPiece(frame));
         }
         check(buffer.pending() <= FrameBuffer::kMaxPending);
         if (wasOverflowed) check(frames.isEmpty());
         // Until an overflow every byte is either in a frame or waiting for its marker.
         if (!buffer.overflowed()) check(framed + buffer.pending() == fed);
         // Time passes between arrivals: the battle's timers and the powers run.
-        partida->clock.advance(quanta);
+        match->clock.advance(quanta);
     }
-    // What the program's event loop does between arrivals: the windows' own events (shown,
-    // hidden, activated) are delivered, closed sockets deleted.
+    // What the program's event loop does between arrivals: posted calls run, closed sockets
+    // are deleted.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

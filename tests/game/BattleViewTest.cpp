@@ -20,7 +20,7 @@
 #include "net/Messages.h"
 #include "shared/Pictures.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 namespace zorvan::testing {
 namespace {
@@ -340,26 +340,32 @@ TEST_F(BattleView, KeysTypeWhatTheKeyboardLayoutProduces) {
     EXPECT_EQ(extraLaunches(), 1);
 }
 
+// The close box is never refused: the lobby hears of it and ends the match, which unloads the
+// window (the music closes with it).
 TEST_F(BattleView, ClosingTheWindowIsNeverRefusedAndHandsTheCloseToTheLobby) {
     open();
     view.show();
+    host.onClosed = [this] { view.Descargar(); };  // the lobby ends the match
     EXPECT_TRUE(view.close());
     EXPECT_FALSE(view.isVisible());
     EXPECT_FALSE(battle.shown());
     EXPECT_EQ(host.windowCloses, 1);
     EXPECT_EQ(host.musicCloses, 1);
-    // The lobby's reset unloads a window that is already closed: nothing more happens.
+    // Unloading a window that is already closed does nothing more.
     view.Descargar();
     EXPECT_EQ(host.windowCloses, 1);
+    EXPECT_EQ(host.musicCloses, 1);
 }
 
-TEST_F(BattleView, TheLobbyClosingFromInsideTheCloseRunsItOnce) {
+// The lobby ending the match unloads the window without telling the lobby again.
+TEST_F(BattleView, TheLobbyEndingTheMatchUnloadsTheWindowQuietly) {
     open();
     view.show();
-    host.onClosed = [this] { view.Descargar(); };  // the lobby's reset unloads the window again
-    view.close();
-    EXPECT_EQ(host.windowCloses, 1);
+    view.Descargar();
+    EXPECT_EQ(host.windowCloses, 0);
+    EXPECT_EQ(host.musicCloses, 1);
     EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(battle.shown());
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "FakePlatform.h"
+#include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/frmGame.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 namespace zorvan::testing {
 namespace {
@@ -90,9 +90,9 @@ TEST(FramedBattleWindowOnDesktop, OpenedWindow) {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Juego juego{folder.path(), Settings{}, clock, platform.services()};
+    Game juego{folder.path(), Settings{}, clock, platform.services()};
     GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
-    juego.estado.Condiciones = {"200", "30", "1"};
+    juego.state.Condiciones = {"200", "30", "1"};
     window.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     frmGame& view = window.view();
     const Window& model = window.battle().field().frmGame;

@@ -4,16 +4,16 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include "FakePlatform.h"
+#include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "game/FieldMouse.h"
 #include "game/GameBattle.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
 #include "shared/Pictures.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 namespace zorvan::testing {
 namespace {
@@ -30,13 +30,13 @@ struct WindowWithPowers : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Juego juego{folder.path(), Settings{}, clock, platform.services()};
+    Game juego{folder.path(), Settings{}, clock, platform.services()};
     GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
     Battle& battle = window.battle();
 
     void SetUp() override {
         platform.front = true;
-        juego.estado.Condiciones = {"100", "30", "1"};
+        juego.state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     void Mover(QPoint pixel) {
@@ -74,7 +74,7 @@ TEST_F(WindowWithPowers, MoveOverAPortalIsThePortalsJump) {
     Mover(QPoint(120, 130));  // inside portal 1
     EXPECT_TRUE(f.imgPortal1.Tag);
     EXPECT_TRUE(battle.powers().portal().tmrPortal().enabled());
-    EXPECT_EQ(juego.estado.PosLocalX, 120 * 15);  // reported all the same
+    EXPECT_EQ(juego.state.PosLocalX, 120 * 15);  // reported all the same
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "FakePlatform.h"
+#include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/GameBattle.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 namespace zorvan::testing {
 namespace {
@@ -32,7 +32,7 @@ protected:
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Juego juego{folder.path(), Settings{}, clock, platform.services()};
+    Game juego{folder.path(), Settings{}, clock, platform.services()};
     QStringList sent;
     int lobbyCloses = 0;
     std::vector<int> scores;
@@ -45,7 +45,7 @@ protected:
     Battle& battle = window.battle();
 
     void open() {
-        juego.estado.Condiciones = {"200", "30", "1"};
+        juego.state.Condiciones = {"200", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     QString musicFile() const { return QDir(folder.path()).filePath(QStringLiteral("music.dat")); }
@@ -102,19 +102,19 @@ TEST_F(GameBattleWindow, TheMusicBoxFollowsAndKeepsTheMusicSetting) {
     EXPECT_TRUE(battle.field().chkMusica.value);
 }
 
+// The close box tells the lobby, which ends the match; the lobby ending it first tells nobody.
 TEST_F(GameBattleWindow, ClosingHandsOverToTheLobbyOnceWhicheverSideStartsIt) {
     open();
-    window.view().close();  // the close box; the lobby's reset unloads the window again inside
+    window.view().close();  // the close box: the lobby ends the match from inside
     EXPECT_EQ(lobbyCloses, 1);
     EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.view().isVisible());
 
     open();
-    window.closeWindow();  // the lobby's reset first
-    EXPECT_EQ(lobbyCloses, 2);
+    window.closeWindow();  // the lobby ends the match
+    EXPECT_EQ(lobbyCloses, 1);
+    EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.view().isVisible());
-    window.closeWindow();
-    EXPECT_EQ(lobbyCloses, 2);
 }
 
 TEST_F(GameBattleWindow, AfterEachQuantumTheViewFollowsTheModel) {

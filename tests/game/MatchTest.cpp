@@ -1,7 +1,7 @@
 // A match between two lobbies in one process, over real sockets on two loopback addresses: the
 // invitation by address, the invitation box, accepting, both battle windows, the cursors, and
 // closing the window. The clicks are made on the real widgets.
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
 #include "game/frmGame.h"
@@ -27,8 +27,8 @@ namespace {
 const QString kEnviar = QStringLiteral("Enviar invitación");
 const QString kEsperando = QStringLiteral("Esperando respuesta...");
 
-GameBattle& batallaDe(TestLobby& l) {
-    auto* b = dynamic_cast<GameBattle*>(l.main->batalla());
+GameBattle& batallaDe(GameLobby& l) {
+    auto* b = dynamic_cast<GameBattle*>(l.lobby->battle());
     EXPECT_NE(b, nullptr);
     return *b;
 }
@@ -46,11 +46,11 @@ int contar(const QStringList& pieces, const QString& piece) {
 // with the whole game, the nick typed in and the invitations tab on.
 struct DosJugadores {
     std::pair<Enlace, Enlace> enlaces = twoMachines();
-    TestLobby a{{}, {}, enlaces.first};
-    TestLobby b{{}, {}, enlaces.second};
+    GameLobby a{{}, {}, enlaces.first};
+    GameLobby b{{}, {}, enlaces.second};
 
     DosJugadores(const QString& nickA = QStringLiteral("A"), const QString& nickB = QStringLiteral("B")) {
-        for (TestLobby* l : {&a, &b}) {
+        for (GameLobby* l : {&a, &b}) {
             l->usarJuego();
             l->abrir();
             l->step();
@@ -100,7 +100,7 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_EQ(b.lblTeInvita->text(), QStringLiteral("...te está invitando a jugar:"));
     EXPECT_TRUE(b.lblCondicionesDadas->isVisible());
     EXPECT_EQ(b.lblCondicionesDadas->text(), QStringLiteral("Vida: 200 | Cambio: 1min (Poderes extra desactivados)"));
-    EXPECT_EQ(b.lblCondicionesDadasTag, QStringLiteral("2|4|2"));
+    EXPECT_EQ(p.b.lobby->invitation()->codes, (net::MatchCodes{2, 4, 2}));
     EXPECT_TRUE(b.cmdCancelar->isVisible());
     for (QFrame* f : b.Linea1a4) EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(batallaDe(p.b).isShown());
@@ -109,8 +109,8 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     ASSERT_TRUE(p.abiertas());
     EXPECT_EQ(p.a.received, QStringList{QStringLiteral("Ê#B")});
     const std::array<QString, 3> condiciones{QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("0")};
-    EXPECT_EQ(p.a.juego.estado.Condiciones, condiciones);
-    EXPECT_EQ(p.b.juego.estado.Condiciones, condiciones);
+    EXPECT_EQ(p.a.game.state.Condiciones, condiciones);
+    EXPECT_EQ(p.b.game.state.Condiciones, condiciones);
     p.a.step();
     p.b.step();
     EXPECT_EQ(batallaDe(p.a).view().windowTitle(), QStringLiteral("Zorvan: A [0] Vs B [0]"));
@@ -119,16 +119,16 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_TRUE(batallaDe(p.b).view().isVisible());
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(b.isVisible());
-    EXPECT_FALSE(a.tmrIPCheck.enabled());
-    EXPECT_FALSE(b.tmrIPCheck.enabled());
+    EXPECT_FALSE(p.a.lobby->tmrIPCheck.enabled());
+    EXPECT_FALSE(p.b.lobby->tmrIPCheck.enabled());
     EXPECT_EQ(batallaDe(p.a).battle().maxHealth(), 200);
     EXPECT_EQ(batallaDe(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
-    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::MaxHealth, 3));
-    EXPECT_TRUE(b.preferencias.isChecked(net::ConditionGroup::AttackInterval, 1));
+    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::MaxHealth, 3));
+    EXPECT_TRUE(p.b.lobby->preferences().isChecked(net::ConditionGroup::AttackInterval, 1));
     // The connection stays: the inviter's wsC, the invited side's wsS.
-    EXPECT_EQ(a.wsC->state(), net::Connected);
-    EXPECT_EQ(b.wsS->state(), net::Connected);
+    EXPECT_EQ(p.a.wsC()->state(), net::Connected);
+    EXPECT_EQ(p.b.wsS()->state(), net::Connected);
 }
 
 TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
@@ -163,15 +163,15 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
     batallaDe(p.a).view().close();
     EXPECT_TRUE(p.a.main->isVisible());
     EXPECT_FALSE(batallaDe(p.a).isShown());
-    EXPECT_TRUE(p.a.main->tmrIPCheck.enabled());
+    EXPECT_TRUE(p.a.lobby->tmrIPCheck.enabled());
     ASSERT_TRUE(waitFor([&] { return p.b.main->isVisible() && !batallaDe(p.b).isShown(); }, {&p.a, &p.b}));
     p.a.step(2);
     p.b.step(2);
-    for (TestLobby* l : {&p.a, &p.b}) {
+    for (GameLobby* l : {&p.a, &p.b}) {
         EXPECT_EQ(l->state(), QStringLiteral("|2|0|0| - Versión: 8"));
         EXPECT_FALSE(batallaDe(*l).view().isVisible());
-        EXPECT_EQ(l->juego.estado.Condiciones, (std::array<QString, 3>{}));
-        EXPECT_TRUE(l->main->tmrIPCheck.enabled());
+        EXPECT_EQ(l->game.state.Condiciones, (std::array<QString, 3>{}));
+        EXPECT_TRUE(l->lobby->tmrIPCheck.enabled());
     }
     EXPECT_EQ(p.a.main->cmdEnviar->text(), kEnviar);
     EXPECT_TRUE(p.a.main->cmdEnviar->isEnabled());
@@ -229,9 +229,9 @@ TEST(Match, TheInviteButtonCancelsAndThePreferencesStayShutWhileWaiting) {
     QTest::mousePress(a.lblCondiciones, Qt::LeftButton);
     EXPECT_FALSE(a.mnOpciones->isVisible());
     // The button is disabled while waiting; the list's "Invitar" and a granted request click it.
-    a.cmdEnviar_Click();
+    p.a.lobby->cmdEnviar_Click();
     EXPECT_EQ(a.cmdEnviar->text(), kEnviar);
-    EXPECT_EQ(a.wsC->state(), net::Closed);
+    EXPECT_EQ(p.a.wsC()->state(), net::Closed);
     ASSERT_TRUE(waitFor([&] { return !p.b.main->cmdAceptar->isVisible(); }, {&p.a, &p.b}));
     QTest::mousePress(a.lblCondiciones, Qt::RightButton);
     EXPECT_TRUE(a.mnOpciones->isVisible());
@@ -243,12 +243,12 @@ TEST(Match, TheBattleWindowShownTakesEveryMessageAndIgnoresInvitations) {
     ASSERT_TRUE(p.invitar());
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
     ASSERT_TRUE(p.abiertas());
-    p.a.main->Send(QStringLiteral("Ð#C|8|1|1|1"), false);
-    p.a.main->Send(QStringLiteral("±#hola"), false);
+    p.a.lobby->Send(QStringLiteral("Ð#C|8|1|1|1"), false);
+    p.a.lobby->Send(QStringLiteral("±#hola"), false);
     ASSERT_TRUE(waitFor([&] { return batallaDe(p.b).battle().field().lblChatBox.caption == QStringLiteral("hola"); },
                         {&p.a, &p.b}));
     EXPECT_TRUE(batallaDe(p.b).isShown());
-    EXPECT_EQ(p.b.main->wsS->state(), net::Connected);
+    EXPECT_EQ(p.b.wsS()->state(), net::Connected);
 }
 
 }  // namespace

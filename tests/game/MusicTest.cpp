@@ -16,11 +16,11 @@
 #include <functional>
 #include <memory>
 
-#include "FakePlatform.h"
-#include "LobbyFixture.h"
+#include "lobby/FakePlatform.h"
+#include "GameLobby.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
-#include "game/Juego.h"
+#include "lobby/Game.h"
 #include "game/QtMusic.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
@@ -41,7 +41,7 @@ struct MusicBattle {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform fake;
-    Juego juego{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
+    Game juego{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
     GameBattle window{juego, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
                       res};
     Battle& battle = window.battle();
@@ -51,7 +51,7 @@ struct MusicBattle {
         return p;
     }
     void open() {
-        juego.estado.Condiciones = {"100", "30", "1"};
+        juego.state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     QString setting() const { return QDir(folder.path()).filePath(QStringLiteral("music.dat")); }
@@ -201,7 +201,7 @@ TEST_F(RecordedMusic, ClosingTheBattleWindowClosesAnOpenTrackOnly) {
 TEST(ProgramEnd, ClosesTheMusicOnlyWhenATrackIsOpen) {
     for (const bool loaded : {true, false}) {
         SCOPED_TRACE(loaded);
-        TestLobby lobby;
+        GameLobby lobby;
         lobby.abrir();
         lobby.fake.musicLoaded = loaded;
         lobby.main->close();

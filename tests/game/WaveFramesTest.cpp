@@ -12,7 +12,7 @@
 #include "game/WaveFrames.h"
 #include "shared/Pictures.h"
 
-#include "LobbyFixture.h"
+#include "GameLobby.h"
 
 namespace zorvan::testing {
 namespace {

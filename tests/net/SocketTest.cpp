@@ -2,6 +2,8 @@
 // is established (the descriptor, read and written directly) and the edges of that path.
 #include "net/FrameBuffer.h"
 #include "net/Socket.h"
+#include "shared/Clock.h"
+#include "shared/RealTimeDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -261,6 +263,54 @@ TEST(Socket, EveryWayOfEndingALinkClosesItsDescriptor) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace zorvan::net
+
+namespace zorvan::net {
+namespace {
+
+// A flood is handed over a bounded piece at a time, whole frames in order, and the quanta that
+// came due while the program was busy run before each piece is handled: however fast frames
+// come, the clock is never kept from its quanta.
+TEST(Socket, AFloodIsHandedOverInBoundedPiecesAfterTheDueQuanta) {
+    Listening a;
+    auto peer = a.peer();
+    ASSERT_TRUE(waitFor([&] { return a.socket.state() == Connected; }));
+    // The clock's wake-up is watched after the link's arrivals: when both are ready at once, the
+    // event loop turns to the link first.
+    Clock clock;
+    RealTimeDriver driver(clock);
+    qsizetype seen = 0;
+    qsizetype largestPiece = 0;
+    std::int64_t mostBehind = 0;
+    // After the fixture's handler, which took the piece's frames.
+    QObject::connect(&a.socket, &Socket::dataArrival, [&] {
+        largestPiece = std::max(largestPiece, a.received.size() - seen);
+        seen = a.received.size();
+        mostBehind = std::max(mostBehind, driver.quantaOwed() - driver.quantaRun());
+        QThread::msleep(40);  // a costly piece: more than two quanta come due meanwhile
+    });
+
+    constexpr int kFrames = 20000;
+    QByteArray flood;
+    QList<QString> expected;
+    for (int i = 0; i < kFrames; ++i) {
+        expected.append(QString::number(i));
+        flood += QByteArray::number(i) + FrameBuffer::kMarker;
+    }
+    driver.start();
+    peer->write(flood);
+    ASSERT_TRUE(waitFor([&] {
+        peer->flush();
+        return a.received.size() >= kFrames;
+    }, 20000));
+    EXPECT_EQ(a.received, expected);
+    EXPECT_GT(seen, largestPiece);  // it came in several pieces
+    EXPECT_LE(largestPiece, 8 * 1024);
+    // A boundary may pass between the quanta and the handler; never two.
+    EXPECT_LE(mostBehind, 1);
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include "shared/Files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zorvan;
 using namespace Qt::StringLiterals;
@@ -100,4 +107,81 @@ TEST_F(FilesTest, AnOversizedFileReadsAsEmpty) {
     }
     EXPECT_TRUE(ExisteArchivo(file));
     EXPECT_EQ(LeerArchivo(file), QString());
+}
+
+// A full disk, made with a file-size limit in a child process (the write fails with EFBIG, as
+// with ENOSPC): the old file keeps its content and no temporary file is left beside it.
+TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    struct Case { const char* name; rlim_t limit; QString text; };
+    const Case cases[] = {
+        {"no room for a byte", 0, u"Pepe"_s},
+        {"room for part of it", 3, u"Pepe"_s},
+        {"a long text cut short", 100, QString(5000, u'x')},
+    };
+    const QByteArray old = "P\xE9p\xE9\r\n";
+    for (const Case& c : cases) {
+        const QString file = path("nick.dat");
+        writeBytes(file, old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit full{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &full);
+            ::_exit(EscribirArchivo(c.text, file) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": the write said it succeeded";
+        EXPECT_EQ(readBytes(file), old) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"nick.dat"_s}) << c.name;
+    }
+}
+
+// Only regular files are read: a pipe (which would block the open until a writer came), a
+// folder, a device, and links to them all read as missing, at once, and are never replaced.
+TEST_F(FilesTest, WhatIsNoRegularFileIsMissingAndLeftAlone) {
+    const QByteArray fifo = QFile::encodeName(path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder"_s));
+    struct Case { const char* name; QString file; const char* linkTo; };
+    const Case cases[] = {
+        {"a named pipe", path("pipe"), nullptr},
+        {"a folder", path("folder"), nullptr},
+        {"a device", u"/dev/zero"_s, nullptr},
+        {"a link to /dev/zero", path("zero.dat"), "/dev/zero"},
+        {"a link to a named pipe", path("to-pipe.dat"), "pipe"},
+        {"a dangling link", path("nowhere.dat"), "missing.dat"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray name = QFile::encodeName(c.file);
+        if (c.linkTo) {
+            ASSERT_EQ(::symlink(c.linkTo, name.constData()), 0) << c.name;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0) << c.name;
+
+        EXPECT_FALSE(ExisteArchivo(c.file)) << c.name;
+        EXPECT_EQ(LeerArchivo(c.file), QString()) << c.name;
+        if (c.file.startsWith(dir.path())) {  // never try to replace a file of the system
+            EXPECT_FALSE(EscribirArchivo(u"x"_s, c.file)) << c.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(path("missing.dat")));
+}
+
+// A link to a regular file is read through; it is not written through, so the link cannot send
+// a replacement anywhere else.
+TEST_F(FilesTest, ALinkToARegularFileIsReadButNotWrittenThrough) {
+    const QString target = path("target.dat");
+    writeBytes(target, "Pepe");
+    ASSERT_TRUE(QFile::link(target, path("nick.dat")));
+    EXPECT_TRUE(ExisteArchivo(path("nick.dat")));
+    EXPECT_EQ(LeerArchivo(path("nick.dat")), u"Pepe\r\n"_s);
+    EXPECT_FALSE(EscribirArchivo(u"Otro"_s, path("nick.dat")));
+    EXPECT_EQ(readBytes(target), QByteArray("Pepe"));
 }

@@ -97,3 +97,21 @@ TEST_F(RealTimeDriverTest, CanBeRestartedAndDestroyedWhileRunning) {
     }  // destroyed with its wake-up pending
     runEventsFor(50);
 }
+
+// Input handlers run the quanta that are due before their own work, without waiting for the
+// wake-up; inside a quantum they start none.
+TEST_F(RealTimeDriverTest, DueQuantaRunOnDemandButNeverInsideAQuantum) {
+    std::int64_t nestedAt = -1;
+    Timer t(clock, 1, [&] {
+        if (clock.now() != 1) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        RealTimeDriver::runDueEverywhere();
+        nestedAt = clock.now();
+    }, true);
+    driver.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // about 2.5 quanta owed
+    RealTimeDriver::runDueEverywhere();
+    EXPECT_GE(clock.now(), 2);
+    EXPECT_EQ(clock.now(), driver.quantaRun());
+    EXPECT_EQ(nestedAt, 1);  // the call inside the first quantum ran nothing
+}

@@ -1,9 +1,0 @@
-#include "game/Juego.h"
-
-#include <QDir>
-
-namespace zorvan {
-
-QString Juego::archivo(const QString& name) const { return QDir(carpeta).filePath(name); }
-
-}  // namespace zorvan

@@ -1,0 +1,9 @@
+#include "lobby/Game.h"
+
+#include <QDir>
+
+namespace zorvan {
+
+QString Game::file(const QString& name) const { return QDir(folder).filePath(name); }
+
+}  // namespace zorvan

@@ -1,0 +1,174 @@
+#include "lobby/PeerLink.h"
+
+#include "lobby/Game.h"
+#include "net/Messages.h"
+#include "net/Socket.h"
+
+#include <QHostAddress>
+
+namespace zorvan {
+
+using net::Socket;
+
+namespace {
+
+bool isFree(int state) { return state == net::Closed; }
+bool isBroken(int state) { return state == net::Closing || state == net::Error; }
+
+}  // namespace
+
+PeerLink::PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent)
+    : QObject(parent),
+      tmrState(game.clock, 1, [this] { tmrState_Timer(); }, false),
+      game_(game),
+      owner_(owner),
+      tmrIdleIncoming(game.clock, kIdleIncomingMs, [this] { idleIncoming_Timer(); }, false) {
+    wsS = new Socket(this);
+    wsC = new Socket(this);
+    wsM = new Socket(this);
+    wsS->setObjectName(QStringLiteral("wsS"));
+    wsC->setObjectName(QStringLiteral("wsC"));
+    wsM->setObjectName(QStringLiteral("wsM"));
+    // Every mouse move is a message: the peer sockets send without delay.
+    wsS->setLowDelay(true);
+    wsC->setLowDelay(true);
+    connect(wsS, &Socket::connectionRequest, this, &PeerLink::wsS_ConnectionRequest);
+    connect(wsS, &Socket::dataArrival, this, &PeerLink::wsS_DataArrival);
+    connect(wsC, &Socket::dataArrival, this, &PeerLink::wsC_DataArrival);
+    connect(wsC, &Socket::connected, this, &PeerLink::wsC_Conectado);
+    connect(wsM, &Socket::dataArrival, this, &PeerLink::wsM_DataArrival);
+    connect(wsS, &Socket::stateChanged, this, [this](int s) {
+        if (s == net::Closed) {
+            ++closesS_;
+            tmrIdleIncoming.setEnabled(false);
+        }
+    });
+    connect(wsC, &Socket::stateChanged, this, [this](int s) {
+        if (s == net::Closed) ++closesC_;
+    });
+}
+
+PeerLink::~PeerLink() = default;
+
+void PeerLink::Escuchar() {
+    const QString& bind = game_.settings.bindAddress;
+    wsS->listen(bind.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bind),
+                static_cast<quint16>(game_.settings.peerPort));
+    listenFailed_ = wsS->state() != net::Listening;
+    if (listenFailed_) listenError_ = wsS->errorString();
+}
+
+bool PeerLink::peerAttachedIn() const {
+    const int s = wsS->state();
+    return !(s == net::Listening || s == net::Closed || listenFailed_);
+}
+
+bool PeerLink::connectingOut() const { return !isFree(wsC->state()); }
+
+void PeerLink::closePeers() {
+    wsS->close();
+    Escuchar();
+    wsC->close();
+}
+
+// The frame marker is taken out of the text first: whatever a player typed, one call sends one
+// message. Characters the code page lacks go out as "?".
+void PeerLink::Send(const QString& Data, bool MainServer, bool dropBattleMessages) {
+    QString text = Data;
+    text.remove(net::kFrameMarker);
+    if (MainServer) {
+        wsM->sendMessage(text);
+        return;
+    }
+    if (dropBattleMessages && !text.startsWith(QChar(char16_t(net::Code::Chat)))) return;
+    if (wsS->state() == net::Connected) wsS->sendMessage(text);
+    if (wsC->state() == net::Connected) wsC->sendMessage(text);
+}
+
+// A request while this side connects out is refused by closing only that connection: the
+// listening, an invitation of ours and a match over wsC go on as they were.
+void PeerLink::wsS_ConnectionRequest() {
+    if (connectingOut()) {
+        wsS->refuse();
+        return;
+    }
+    // Taking the request stops the listening: nobody else connects while this peer stays.
+    wsS->accept();
+    listenFailed_ = false;
+    tmrIdleIncoming.setEnabled(true);
+}
+
+void PeerLink::wsS_DataArrival() {
+    const QList<QString> pieces = wsS->takeFrames();
+    if (connectingOut()) {
+        wsS->close();
+        Escuchar();
+        owner_.Restart(false);
+        return;
+    }
+    const quint64 connection = closesS_;
+    for (const QString& piece : pieces) {
+        if (closesS_ != connection) break;  // the connection was dropped by an earlier piece
+        owner_.ProcesarMensaje(piece);
+    }
+}
+
+void PeerLink::wsC_DataArrival() {
+    const QList<QString> pieces = wsC->takeFrames();
+    if (peerAttachedIn()) {
+        wsC->close();
+        owner_.Restart(false);
+        return;
+    }
+    const quint64 connection = closesC_;
+    for (const QString& piece : pieces) {
+        if (closesC_ != connection) break;
+        owner_.ProcesarMensaje(piece);
+    }
+}
+
+void PeerLink::wsC_Conectado() {
+    if (peerAttachedIn()) {  // a peer connected in meanwhile: ours loses
+        wsC->close();
+        owner_.Restart(false);
+        return;
+    }
+    owner_.wsC_Connect();
+}
+
+void PeerLink::wsM_DataArrival() {
+    for (const QString& piece : wsM->takeFrames()) owner_.ProcesarServidor(piece);
+}
+
+// The stranger who connected has had its time: in an idle lobby its connection closes and the
+// port listens again. Nothing else of the lobby changes.
+void PeerLink::idleIncoming_Timer() {
+    tmrIdleIncoming.setEnabled(false);
+    if (wsS->state() != net::Connected || !owner_.incomingIsIdle()) return;
+    wsS->close();
+    Escuchar();
+}
+
+// Runs every quantum. Only a change into 8 (the other end closed) or 9 (error) counts, so a
+// broken socket is handled once.
+void PeerLink::tmrState_Timer() {
+    const Seen before = seen_;
+    if (wsS->state() != before.S && isBroken(wsS->state())) {
+        wsS->close();
+        Escuchar();
+        owner_.Restart(false);
+    }
+    if (wsC->state() != before.C && isBroken(wsC->state())) {
+        wsC->close();
+        owner_.Restart(false);
+    }
+    if (wsM->state() != before.M && isBroken(wsM->state())) {
+        if (owner_.masterConnecting()) owner_.masterNeverReached();
+        wsM->close();
+        owner_.Restart(false);
+    }
+    seen_ = {wsS->state(), wsC->state(), wsM->state()};
+    if (!std::exchange(watched_, true) || seen_.S != before.S || seen_.C != before.C || seen_.M != before.M) owner_.statesSeen();
+}
+
+}  // namespace zorvan

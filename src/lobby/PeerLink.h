@@ -1,0 +1,111 @@
+#pragma once
+#include "shared/Clock.h"
+
+#include <QObject>
+#include <QString>
+
+namespace zorvan {
+
+struct Game;
+namespace net {
+class Socket;
+}
+
+// What the peer link hands to the lobby that owns it.
+class PeerLinkOwner {
+public:
+    virtual ~PeerLinkOwner() = default;
+    // One received peer message (a piece between frame markers), in order.
+    virtual void ProcesarMensaje(const QString& piece) = 0;
+    // One received master-server message, in order.
+    virtual void ProcesarServidor(const QString& piece) = 0;
+    // wsC's connection is up and no peer is attached to wsS: the invitation can go out.
+    virtual void wsC_Connect() = 0;
+    // Back to a clean lobby: the master side only (true) or the peer side too (false).
+    virtual void Restart(bool wsMain) = 0;
+    // The master-server connection failed before it was ever established.
+    virtual bool masterConnecting() const = 0;
+    virtual void masterNeverReached() = 0;
+    // A connection that came in may be closed for sending nothing: no invitation of it is on
+    // display and no match runs over it.
+    virtual bool incomingIsIdle() const = 0;
+    // The watchdog saw other states than before (the state line changes).
+    virtual void statesSeen() = 0;
+};
+
+// The lobby's three sockets and the rules that keep one peer connection at a time:
+//   wsS  listens for a peer on the game's port and carries the connection a peer opened;
+//   wsC  connects to a peer's wsS and carries the connection this side opened;
+//   wsM  connects to the master server.
+// Whenever a second connection could appear the newer one loses: a request that comes in while
+// wsC is busy is refused (only that connection closes, a match or an invitation goes on), and
+// wsC gives way to a peer already attached to wsS. The watchdog (tmrState, every quantum) sees a
+// socket change into 8 (the other end closed) or 9 (error) once and resets the lobby; it keeps
+// the three states it saw last, which the state line shows.
+class PeerLink : public QObject {
+    Q_OBJECT
+public:
+    // A connection that came in and has sent no whole invitation within this time is closed, so
+    // a silent stranger cannot hold the port.
+    static constexpr int kIdleIncomingMs = 10'000;
+
+    PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent = nullptr);
+    ~PeerLink() override;
+
+    net::Socket* wsS = nullptr;
+    net::Socket* wsC = nullptr;
+    net::Socket* wsM = nullptr;
+
+    // wsS listens on the game's port (again).
+    void Escuchar();
+    // The last listen failed (the port could not be bound): wsS holds no peer, and the lobby can
+    // still invite out.
+    bool listenFailed() const { return listenFailed_; }
+    QString listenError() const { return listenError_; }
+    // A peer opened a connection to us and it is still attached.
+    bool peerAttachedIn() const;
+    // An outgoing connection exists in any state.
+    bool connectingOut() const;
+
+    // One message without its frame marker, to the master server or to every connected peer.
+    // dropBattleMessages: a match has just ended, so only chat goes out.
+    void Send(const QString& Data, bool MainServer, bool dropBattleMessages);
+
+    // Closes both peer sockets; wsS listens again.
+    void closePeers();
+
+    // The states the watchdog saw last, as the state line shows them.
+    struct Seen {
+        int S = 0;
+        int C = 0;
+        int M = 0;
+    };
+    Seen seen() const { return seen_; }
+    // The watchdog has looked at least once (the state line shows its numbers from then on).
+    bool watched() const { return watched_; }
+
+    Timer tmrState;
+
+private:
+    void tmrState_Timer();
+    void wsS_ConnectionRequest();
+    void wsS_DataArrival();
+    void wsC_DataArrival();
+    void wsC_Conectado();
+    void wsM_DataArrival();
+    void idleIncoming_Timer();
+
+    Game& game_;
+    PeerLinkOwner& owner_;
+    Seen seen_;
+    bool watched_ = false;
+    bool listenFailed_ = false;
+    QString listenError_;
+    // Times each peer socket was closed: a piece handed on after its connection was dropped (a
+    // refusal in the middle of a chunk) must not act on the lobby.
+    quint64 closesS_ = 0;
+    quint64 closesC_ = 0;
+    Timer tmrIdleIncoming;
+};
+
+}  // namespace zorvan

@@ -1,0 +1,25 @@
+#include "lobby/PlayerList.h"
+
+namespace zorvan {
+
+bool PlayerList::removeFirst(const QString& nick) {
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].nick == nick) {
+            entries_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const ListedPlayer* PlayerList::findFirst(const QString& nick) const {
+    for (const ListedPlayer& p : entries_)
+        if (p.nick == nick) return &p;
+    return nullptr;
+}
+
+ListedPlayer* PlayerList::findFirst(const QString& nick) {
+    return const_cast<ListedPlayer*>(std::as_const(*this).findFirst(nick));
+}
+
+}  // namespace zorvan

@@ -1,0 +1,306 @@
+#include "master/MasterServer.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <memory>
+#include <thread>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zorvan::master {
+namespace {
+
+// Bytes read from one client per turn of the event loop: a client that floods cannot keep the
+// others waiting; the rest is read at the next turn.
+constexpr qsizetype kReadChunk = 16 * 1024;
+constexpr int kReadsPerTurn = 4;
+// A newcomer's player list is handed to its connection in pieces of this size, each one only
+// once the kernel took the previous one.
+constexpr qsizetype kListChunk = 32 * 1024;
+// An announcement to many players is sent by this many threads at once, each on its own share
+// of the connections: one send per player is most of the cost of a log-in.
+constexpr std::size_t kSendThreads = 4;
+constexpr std::size_t kParallelFrom = 1024;
+// Connections the kernel may hold waiting for accept: a crowd logging in at once.
+constexpr int kListenBacklog = 1024;
+// Keep-alive: first probe after a minute of silence, then every 10 s, given up after 6.
+constexpr int kKeepAliveIdleS = 60;
+constexpr int kKeepAliveIntervalS = 10;
+constexpr int kKeepAliveProbes = 6;
+// After running out of file descriptors, accepting is tried again this much later.
+constexpr int kAcceptRetryMs = 200;
+
+QHostAddress peerAddress(int fd) {
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
+    QHostAddress a(reinterpret_cast<const sockaddr*>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = a.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : a;
+}
+
+}  // namespace
+
+struct MasterServer::Link {
+    Link(int descriptor, std::size_t at) : fd(descriptor), slot(at), readable(descriptor, QSocketNotifier::Read) {}
+    ~Link() {
+        readable.setEnabled(false);
+        if (writable) writable->setEnabled(false);
+        ::close(fd);
+    }
+    qsizetype backlog() const { return unsent.size() - sent; }
+
+    int fd;
+    std::size_t slot;
+    QSocketNotifier readable;
+    std::unique_ptr<QSocketNotifier> writable;  // only while the kernel cannot take more
+    QByteArray unsent;
+    qsizetype sent = 0;  // bytes at the front of `unsent` that the kernel has taken
+};
+
+MasterServer::Link* MasterServer::linkOf(Hall::Client* c) { return static_cast<Link*>(c->link); }
+
+MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QObject* parent)
+    : QTcpServer(parent), hall_(limits, version, log), log_(std::move(log)) {
+    clock_.start();
+    sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
+    connect(&sweeper_, &QTimer::timeout, this, [this] {
+        hall_.sweep(now());
+        schedulePump();
+        releaseFreedMemory();
+    });
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        log_(QStringLiteral("cannot accept: %1").arg(errorString()));
+        QTimer::singleShot(kAcceptRetryMs, this, [this] {
+            if (isListening()) resumeAccepting();
+        });
+    });
+}
+
+MasterServer::~MasterServer() { stop(); }
+
+bool MasterServer::start(const QHostAddress& address, quint16 port) {
+    setListenBacklogSize(kListenBacklog);
+    if (!listen(address, port)) return false;
+    sweeper_.start();
+    return true;
+}
+
+void MasterServer::stop() {
+    stopped_ = true;
+    close();
+    sweeper_.stop();
+    // Every connection closes at once; nobody is told of anybody leaving.
+    for (Hall::Client*& c : linked_) {
+        if (!c) continue;
+        delete linkOf(c);
+        c->link = nullptr;
+        c = nullptr;
+    }
+    linked_.clear();
+    freeSlots_.clear();
+}
+
+void MasterServer::incomingConnection(qintptr descriptor) {
+    const int fd = int(descriptor);
+    const QHostAddress address = peerAddress(fd);
+    Hall::Client* c = address.isNull() ? nullptr : hall_.open(address, now());
+    if (!c) {
+        ::close(fd);
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A player whose computer vanished without closing (power cut, cable pulled) is found by the
+    // kernel's keep-alive probes and leaves like any other ("Connection timed out").
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+    const int sendBuffer = hall_.limits().kernelSendBuffer;
+    if (sendBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+
+    std::size_t slot = linked_.size();
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        linked_[slot] = c;
+    } else {
+        linked_.push_back(c);
+    }
+    auto* link = new Link(fd, slot);
+    c->link = link;
+    connect(&link->readable, &QSocketNotifier::activated, this, [this, c] { onReadable(c); });
+    schedulePump();
+}
+
+void MasterServer::onReadable(Hall::Client* c) {
+    char buffer[kReadChunk];
+    for (int turn = 0; turn < kReadsPerTurn && c->ending == Hall::Ending::None; ++turn) {
+        const ssize_t n = ::recv(linkOf(c)->fd, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            hall_.leave(c, n == 0 ? QStringLiteral("closed") : QString::fromLocal8Bit(strerror(errno)));
+            break;
+        }
+        if (n < 0) break;
+        hall_.receive(c, buffer, n, now());
+        if (n < kReadChunk) break;
+    }
+    schedulePump();
+}
+
+bool MasterServer::write(Link* link, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return true;
+    if (link->backlog() > 0) {
+        link->unsent.append(bytes);
+        return true;
+    }
+    const ssize_t n = ::send(link->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    return keepRest(link, bytes, n, errno);
+}
+
+bool MasterServer::keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error) {
+    if (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+        errno = error;
+        return false;
+    }
+    const qsizetype taken = std::max<qsizetype>(n, 0);
+    if (taken == bytes.size()) return true;
+    link->unsent = bytes.sliced(taken);
+    link->sent = 0;
+    if (!link->writable) {
+        link->writable = std::make_unique<QSocketNotifier>(link->fd, QSocketNotifier::Write);
+        Hall::Client* c = linked_[link->slot];
+        connect(link->writable.get(), &QSocketNotifier::activated, this, [this, c] { onWritable(c); });
+    }
+    link->writable->setEnabled(true);
+    return true;
+}
+
+void MasterServer::onWritable(Hall::Client* c) {
+    Link* link = linkOf(c);
+    const ssize_t n = ::send(link->fd, link->unsent.constData() + link->sent, size_t(link->backlog()), MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        hall_.leave(c, QString::fromLocal8Bit(strerror(errno)));
+    } else if (n > 0) {
+        link->sent += n;
+        if (link->backlog() == 0) {
+            link->unsent.clear();
+            link->sent = 0;
+            link->writable->setEnabled(false);
+            flush(c);  // the next piece of a newcomer's list
+        }
+    }
+    schedulePump();
+}
+
+void MasterServer::flush(Hall::Client* c) {
+    if (c->ending == Hall::Ending::Now) return;
+    Link* link = linkOf(c);
+    bool ok = write(link, c->outbox);
+    c->outbox.clear();
+    while (ok && c->listCursor != 0 && c->ending == Hall::Ending::None && link->backlog() == 0) {
+        hall_.fillList(c, kListChunk);
+        ok = write(link, c->outbox);
+        c->outbox.clear();
+    }
+    if (!ok) hall_.leave(c, QString::fromLocal8Bit(strerror(errno)));
+    else if (c->ending == Hall::Ending::None && link->backlog() > hall_.limits().maxBacklog)
+        hall_.leave(c, QStringLiteral("stopped reading"));
+}
+
+void MasterServer::closeLink(Hall::Client* c) {
+    Link* link = linkOf(c);
+    if (!link) return;
+    // A refusal's last frame is in the kernel (the client's own frames were all read), so a
+    // plain close delivers it before the end of the stream.
+    linked_[link->slot] = nullptr;
+    freeSlots_.push_back(link->slot);
+    delete link;
+    c->link = nullptr;
+}
+
+void MasterServer::releaseFreedMemory() {
+#ifdef __GLIBC__
+    // A crowd logging in leaves the heap full of small freed blocks (the announcements that
+    // waited in outboxes); give the free pages back once things are calm again.
+    if (hall_.connections() != lastConnections_) {
+        lastConnections_ = hall_.connections();
+        calm_ = 0;
+    } else if (++calm_ == 2) {
+        malloc_trim(0);
+    }
+#endif
+}
+
+void MasterServer::schedulePump() {
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pumpScheduled_ = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void MasterServer::sendInParallel(const std::vector<Hall::Client*>& queued) {
+    struct Job {
+        Hall::Client* c;
+        ssize_t sent;
+        int error;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(queued.size());
+    for (Hall::Client* c : queued)
+        if (c->ending != Hall::Ending::Now && !c->outbox.isEmpty() && linkOf(c)->backlog() == 0) jobs.push_back({c, 0, 0});
+    const std::size_t workers = std::min<std::size_t>(kSendThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs.size() < kParallelFrom || workers < 2) return;
+    // Each thread sends on its own share of the connections; nothing else is touched there.
+    auto work = [&jobs, workers](std::size_t part) {
+        for (std::size_t i = part; i < jobs.size(); i += workers) {
+            Job& j = jobs[i];
+            j.sent = ::send(linkOf(j.c)->fd, j.c->outbox.constData(), size_t(j.c->outbox.size()), MSG_NOSIGNAL);
+            j.error = j.sent < 0 ? errno : 0;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < workers; ++part) helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread& t : helpers) t.join();
+    for (Job& j : jobs) {
+        if (!keepRest(linkOf(j.c), j.c->outbox, j.sent, j.error)) hall_.leave(j.c, QString::fromLocal8Bit(strerror(j.error)));
+        j.c->outbox.clear();
+    }
+}
+
+void MasterServer::pump() {
+    if (pumping_ || stopped_) return;
+    pumping_ = true;
+    for (;;) {
+        const std::vector<Hall::Client*> queued = hall_.takeQueued();
+        sendInParallel(queued);
+        for (Hall::Client* c : queued) flush(c);
+        if (!queued.empty()) continue;
+        const std::vector<Hall::Client*> ended = hall_.takeEnded();
+        if (ended.empty()) break;
+        for (Hall::Client* c : ended) {
+            closeLink(c);
+            hall_.release(c);
+        }
+    }
+    pumping_ = false;
+}
+
+}  // namespace zorvan::master

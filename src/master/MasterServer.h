@@ -1,0 +1,75 @@
+#pragma once
+#include "master/Hall.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <sys/types.h>
+#include <vector>
+
+namespace zorvan::master {
+
+// The master server's sockets around the Hall: accepts connections, hands arrived bytes to the
+// hall, writes what the hall queued, drops clients that stop reading, and closes connections
+// that do not log in in time with one sweeping timer for all of them.
+//
+// Client connections are plain non-blocking sockets with a read notifier (and a write notifier
+// only while the kernel cannot take more), not QTcpSocket: a QTcpSocket keeps a 16 KiB read
+// block and a 32 KiB write block per connection once it has used them, which at ten thousand
+// players is most of the server's memory. Here a frame goes to the kernel at once, and only
+// what the kernel could not take waits in the connection's own buffer: that is its backlog.
+class MasterServer : public QTcpServer {
+    Q_OBJECT
+public:
+    MasterServer(const Limits& limits, int version, Hall::Log log, QObject* parent = nullptr);
+    ~MasterServer() override;
+
+    bool start(const QHostAddress& address, quint16 port);
+    // Closes the listening socket and every connection.
+    void stop();
+
+    const Hall& hall() const { return hall_; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    struct Link;
+    static Link* linkOf(Hall::Client* c);
+
+    qint64 now() const { return clock_.elapsed(); }
+    void onReadable(Hall::Client* c);
+    void onWritable(Hall::Client* c);
+    // Hands bytes to the kernel; what it cannot take waits in the link. False on a broken link.
+    bool write(Link* link, const QByteArray& bytes);
+    // After a send that took `n` bytes (or failed with `error`): keeps what the kernel did not
+    // take. False on a broken link.
+    bool keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error);
+    // Sends the outboxes of many clients from several threads (plain sends only: clients with a
+    // backlog or a list under way are left to flush).
+    void sendInParallel(const std::vector<Hall::Client*>& queued);
+    void flush(Hall::Client* c);
+    void closeLink(Hall::Client* c);
+    // Writes everything the hall has queued and closes what it ended. It runs once after all
+    // the events of one turn of the event loop, so a crowd logging in at once costs each
+    // listener one write for all the announcements of that turn, not one write each.
+    void schedulePump();
+    void releaseFreedMemory();
+    void pump();
+
+    Hall hall_;
+    Hall::Log log_;
+    QElapsedTimer clock_;
+    QTimer sweeper_;
+    std::vector<Hall::Client*> linked_;  // unused slots are null; see Link::slot
+    std::vector<std::size_t> freeSlots_;
+    bool pumping_ = false;
+    bool pumpScheduled_ = false;
+    bool stopped_ = false;
+    int lastConnections_ = 0;
+    int calm_ = 0;  // sweeps since the number of connections last changed
+};
+
+}  // namespace zorvan::master

@@ -1,0 +1,110 @@
+#include "net/MasterMessages.h"
+
+#include "shared/TextFilter.h"
+
+#include <QStringList>
+
+namespace zorvan::net::master {
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+QString withCode(QStringView code, const QString& payload = {}) {
+    QString text;
+    text.reserve(code.size() + 1 + payload.size());
+    text += code;
+    text += kSeparator;
+    text += payload;
+    return text;
+}
+
+}  // namespace
+
+std::optional<Piece> splitPiece(const QString& piece) {
+    const qsizetype hash = piece.indexOf(kSeparator);
+    if (hash < 0 || piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
+    return Piece{piece.left(hash), piece.mid(hash + 1)};
+}
+
+std::optional<LogIn> readLogInFields(const QString& payload) {
+    const QStringList f = payload.split(kBullet);
+    if (f.size() != 6) return std::nullopt;
+    return LogIn{f[0], f[1], f[2], f[3], f[4], f[5]};
+}
+
+ServerMessage parseServerPiece(const QString& piece) {
+    const auto p = splitPiece(piece);
+    if (!p) return Ignored{};
+    if (p->code == kIdentificate) return Identificate{};
+    if (p->code == kVersion) return WrongVersion{};
+    if (p->code == kYaHayUno) return YaHayUno{};
+    if (p->code == kOK) return OK{};
+    if (p->code == kSalio) return Salio{p->payload};
+    if (p->code == kTePiden) return TePiden{p->payload};
+    if (p->code == kEntro) {
+        if (auto f = readLogInFields(p->payload)) return Entro{std::move(*f)};
+    }
+    return Ignored{};
+}
+
+ClientMessage parseClientPiece(const QString& piece) {
+    const auto p = splitPiece(piece);
+    if (!p) return Ignored{};
+    if (p->code == kPedir) return Pedir{p->payload};
+    if (p->code == kLogIn) {
+        if (auto f = readLogInFields(p->payload)) return LogInMessage{std::move(*f)};
+    }
+    return Ignored{};
+}
+
+bool isDottedDecimal(QStringView text) {
+    int parts = 0;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype start = at;
+        int value = 0;
+        while (at < text.size() && isDigit(text[at]) && at - start < 3) value = value * 10 + (text[at++].unicode() - u'0');
+        if (at == start || value > 255) return false;
+        ++parts;
+        if (at == text.size()) return parts == 4;
+        if (text[at] != u'.' || parts == 4) return false;
+        ++at;
+    }
+}
+
+bool isScore(QStringView text) {
+    qsizetype at = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - at;
+    if (digits < 1 || digits > 5) return false;
+    int value = 0;
+    for (; at < text.size(); ++at) {
+        if (!isDigit(text[at])) return false;
+        value = value * 10 + (text[at].unicode() - u'0');
+    }
+    return text.startsWith(u'-') ? value <= 32768 : value <= 32767;
+}
+
+LogInCheck checkLogIn(const LogIn& f, int ownVersion) {
+    if (f.version != QString::number(ownVersion)) return LogInCheck::WrongVersion;
+    const bool nickOk = !f.nick.isEmpty() && f.nick.size() <= kMaxNickLength && FiltrarTexto(f.nick) == f.nick;
+    if (!nickOk || !isDottedDecimal(f.publicAddress) || !isDottedDecimal(f.networkAddress) || !isScore(f.score) ||
+        (f.connectivity != u"+" && f.connectivity != u"-"))
+        return LogInCheck::Malformed;
+    return LogInCheck::Accepted;
+}
+
+QString joinLogInFields(const LogIn& f) {
+    return QStringList{f.nick, f.version, f.publicAddress, f.networkAddress, f.score, f.connectivity}.join(kBullet);
+}
+
+QString buildLogIn(const LogIn& fields) { return withCode(kLogIn, joinLogInFields(fields)); }
+QString buildPedir(const QString& nick) { return withCode(kPedir, nick); }
+QString buildIdentificate() { return withCode(kIdentificate); }
+QString buildVersion() { return withCode(kVersion); }
+QString buildYaHayUno() { return withCode(kYaHayUno); }
+QString buildOK() { return withCode(kOK); }
+QString buildEntro(const LogIn& fields) { return withCode(kEntro, joinLogInFields(fields)); }
+QString buildSalio(const QString& nick) { return withCode(kSalio, nick); }
+QString buildTePiden(const QString& nick) { return withCode(kTePiden, nick); }
+
+}  // namespace zorvan::net::master

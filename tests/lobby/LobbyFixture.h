@@ -1,0 +1,179 @@
+#pragma once
+#include "lobby/FakePlatform.h"
+#include "lobby/Game.h"
+#include "lobby/Lobby.h"
+#include "net/Socket.h"
+#include "shared/Clock.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+// Texts in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace zorvan::testing {
+
+// The application object, made once for the test process: a core application for the lobby
+// model, a widget application where the windows are tested. Each test program defines it.
+void ensureApplication();
+
+// A port of 127.0.0.1 free right now (bound to port 0 and read back).
+inline quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.serverPort();
+}
+
+// Where a lobby listens and where it invites to: an address of its own, and the port that it
+// listens on and connects to. Two lobbies that invite each other by address share the port and
+// listen on two loopback addresses, as two machines would.
+struct Enlace {
+    QString address = QStringLiteral("127.0.0.1");
+    quint16 port = 0;  // 0: a port free right now
+    quint16 masterPort = 524;  // where the master server listens, on 127.0.0.1
+};
+
+// Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
+// free on both.
+inline std::pair<Enlace, Enlace> twoMachines() {
+    const int base = 2 + int(QCoreApplication::applicationPid() % 120) * 2;
+    Enlace a{QStringLiteral("127.0.0.%1").arg(base), 0};
+    Enlace b{QStringLiteral("127.0.0.%1").arg(base + 1), 0};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer first, second;
+        if (!first.listen(QHostAddress(a.address), 0)) continue;
+        if (!second.listen(QHostAddress(b.address), first.serverPort())) continue;
+        a.port = b.port = first.serverPort();
+        break;
+    }
+    return {a, b};
+}
+
+namespace detail {
+
+inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort) {
+    Settings s;
+    s.peerPort = port;
+    s.bindAddress = address;
+    s.masterHost = QStringLiteral("127.0.0.1");
+    s.masterPort = masterPort;
+    return s;
+}
+
+inline Platform merged(Platform fake, const Platform& overrides) {
+    auto pick = [](auto* own, auto* other) { return other ? other : own; };
+    fake.foreground = pick(fake.foreground, overrides.foreground);
+    fake.screen = pick(fake.screen, overrides.screen);
+    fake.launcher = pick(fake.launcher, overrides.launcher);
+    fake.instance = pick(fake.instance, overrides.instance);
+    fake.boxes = pick(fake.boxes, overrides.boxes);
+    return fake;
+}
+
+inline QString makeFolder(std::unique_ptr<QTemporaryDir>& own, const QString& folder) {
+    if (!folder.isEmpty()) return folder;
+    own = std::make_unique<QTemporaryDir>();
+    return own->path();
+}
+
+}  // namespace detail
+
+// One lobby model in a program folder of its own (or the given one), listening on 127.0.0.1 at
+// a port of its own (or where the link says), with a hand-stepped clock and a recording
+// platform. Received peer messages are only recorded, unless useDispatcher() hands them on to
+// the lobby's own dispatcher (the battle window is the lobby's stub unless a factory is set).
+struct TestLobby {
+    explicit TestLobby(const QString& f = {}, Platform overrides = {}, Enlace enlace = {})
+        : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
+          address(enlace.address),
+          port(enlace.port ? enlace.port : freePort()),
+          game(folder, detail::settingsFor(address, port, enlace.masterPort), clock, detail::merged(fake.services(), overrides)),
+          lobby(std::make_unique<Lobby>(game)) {
+        lobby->onPeerMessage = [this](const QString& piece) {
+            if (!piece.isEmpty()) received.append(piece);
+        };
+        QObject::connect(lobby.get(), &Lobby::restarted, [this](bool wsMain) { ++(wsMain ? masterResets : peerResets); });
+    }
+    virtual ~TestLobby() { lobby.reset(); }
+
+    // Pieces are recorded and handed to the lobby's dispatcher.
+    void useDispatcher() {
+        lobby->onPeerMessage = [this](const QString& piece) {
+            if (!piece.isEmpty()) received.append(piece);
+            lobby->Dispatch(piece);
+        };
+    }
+    // Initialisation with the given command line; true when the lobby may open.
+    bool inicializar(const QString& commandLine = {}) { return lobby->Inicializar(commandLine); }
+    // Initialisation, then the load step (the first quantum).
+    virtual void abrir() {
+        inicializar();
+        step();
+    }
+    void step(int quanta = 1) { clock.advance(quanta); }
+    QString state() const { return lobby->stateLine(); }
+    net::Socket* wsS() const { return lobby->link().wsS; }
+    net::Socket* wsC() const { return lobby->link().wsC; }
+    net::Socket* wsM() const { return lobby->link().wsM; }
+    BattleWindowStub* stub() const { return dynamic_cast<BattleWindowStub*>(lobby->battle()); }
+
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+    QByteArray readFile(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(file(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    }
+
+    std::unique_ptr<QTemporaryDir> ownDir;
+    QString folder;
+    QString address;
+    quint16 port;
+    Clock clock;
+    FakePlatform fake;
+    Game game;
+    std::unique_ptr<Lobby> lobby;
+    QStringList received;  // non-empty pieces handed on by the link, in order
+    int peerResets = 0;    // Restart(false)
+    int masterResets = 0;  // Restart(true)
+};
+
+// Runs the event loop and steps the lobbies' clocks until the condition holds (false after
+// the time limit).
+inline bool waitFor(const std::function<bool()>& condition, std::initializer_list<TestLobby*> lobbies,
+                    int limitMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > limitMs) return false;
+        QTest::qWait(2);
+        for (TestLobby* l : lobbies) l->step();
+    }
+    return true;
+}
+
+// A raw peer on a plain socket, connected to a lobby's port.
+inline std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QString& address = QStringLiteral("127.0.0.1")) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress(address), port);
+    return s;
+}
+
+}  // namespace zorvan::testing

@@ -1,0 +1,251 @@
+// The lobby and the master server: two lobbies and the real server on loopback log in, list each
+// other, invite from the list, ask for invitations and leave; and what the lobby does with each
+// server message on its own.
+#include "LobbyFixture.h"
+#include "master/MasterServer.h"
+#include "net/MasterMessages.h"
+#include "shared/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvan::testing {
+namespace {
+
+using Master = Lobby::Master;
+
+// The real server, in this process, on a free port of 127.0.0.1.
+struct Server {
+    const bool application = (ensureApplication(), true);  // before the server's sockets
+    master::MasterServer server{master::Limits{}, 8, [](const QString&) {}};
+    quint16 port = 0;
+    Server() {
+        port = freePort();
+        EXPECT_TRUE(server.start(QHostAddress(QStringLiteral("127.0.0.1")), port));
+    }
+};
+
+// Two players on two machines who know the server; each has a nick and a public address.
+struct TwoPlayers {
+    Server server;
+    std::pair<Enlace, Enlace> links = twoMachines();
+    TestLobby a{{}, {}, withMaster(links.first)};
+    TestLobby b{{}, {}, withMaster(links.second)};
+
+    Enlace withMaster(Enlace e) const {
+        e.masterPort = server.port;
+        return e;
+    }
+    TwoPlayers() {
+        for (TestLobby* l : {&a, &b}) {
+            l->useDispatcher();
+            l->abrir();
+            l->step();
+        }
+        a.lobby->setNick(QStringLiteral("Ana"));
+        b.lobby->setNick(QStringLiteral("Beto"));
+        a.lobby->setPublicAddress(a.address);
+        b.lobby->setPublicAddress(b.address);
+    }
+    bool logIn(TestLobby& l) {
+        l.lobby->cmdConectar_Click();
+        return waitFor([&] { return l.lobby->master() == Master::LoggedIn; }, {&a, &b});
+    }
+    bool bothListBoth() {
+        return waitFor([&] { return a.lobby->players.size() == 2 && b.lobby->players.size() == 2; }, {&a, &b});
+    }
+    int row(TestLobby& l, const QString& nick) {
+        const auto& e = l.lobby->players.entries();
+        for (int i = 0; i < e.size(); ++i)
+            if (e[i].nick == nick) return i;
+        return -1;
+    }
+};
+
+TEST(MasterSession, TwoPlayersMeetInTheListAndOneInvitesTheOther) {
+    TwoPlayers p;
+    ASSERT_TRUE(p.logIn(p.a));
+    EXPECT_EQ(p.a.lobby->connectButtonCaption(), QStringLiteral("Desconectar"));
+    ASSERT_TRUE(p.logIn(p.b));
+    ASSERT_TRUE(p.bothListBoth());
+    const ListedPlayer* beto = p.a.lobby->players.findFirst(QStringLiteral("Beto"));
+    ASSERT_NE(beto, nullptr);
+    EXPECT_EQ(beto->score, QStringLiteral("0"));
+    EXPECT_EQ(beto->connectivity, QStringLiteral("+"));
+    EXPECT_EQ(beto->publicAddress(), p.b.address);
+
+    // A picks Beto from the list and invites him by his nick.
+    p.a.lobby->lsvUsers_Click(p.row(p.a, QStringLiteral("Beto")));
+    EXPECT_TRUE(p.a.lobby->mnInvitarEnabled());
+    EXPECT_TRUE(p.a.lobby->mnPedirEnabled());
+    p.a.lobby->mnInvitar_Click();
+    EXPECT_EQ(p.a.lobby->inviteTarget(), QStringLiteral("{Beto}"));
+    EXPECT_EQ(p.a.lobby->tab(), Lobby::Tab::Invitations);
+    ASSERT_TRUE(waitFor([&] { return p.b.lobby->invitation().has_value(); }, {&p.a, &p.b}));
+    EXPECT_EQ(p.b.lobby->invitation()->nick, QStringLiteral("Ana"));
+    p.b.lobby->cmdAceptar_Click();
+    ASSERT_TRUE(waitFor([&] { return p.a.stub()->isShown() && p.b.stub()->isShown(); }, {&p.a, &p.b}));
+    // A match takes both off the server.
+    EXPECT_EQ(p.a.lobby->master(), Master::Offline);
+    EXPECT_EQ(p.b.lobby->master(), Master::Offline);
+}
+
+TEST(MasterSession, ARequestToBeInvitedIsAskedAndAnswered) {
+    struct Case {
+        const char* name;
+        MessageBoxes::Answer answer;
+        bool invites;
+    };
+    for (const Case c : {Case{"yes", MessageBoxes::Answer::Yes, true}, Case{"no", MessageBoxes::Answer::No, false}}) {
+        TwoPlayers p;
+        p.a.fake.answer = c.answer;
+        ASSERT_TRUE(p.logIn(p.a)) << c.name;
+        ASSERT_TRUE(p.logIn(p.b)) << c.name;
+        ASSERT_TRUE(p.bothListBoth()) << c.name;
+        p.b.lobby->lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
+        p.b.lobby->mnPedir_Click();
+        ASSERT_TRUE(waitFor([&] { return !p.a.fake.boxes.isEmpty(); }, {&p.a, &p.b})) << c.name;
+        EXPECT_EQ(p.a.fake.boxes[0].icon, MessageBoxes::Icon::Information);
+        EXPECT_EQ(p.a.fake.boxes[0].text, QStringLiteral("Beto te está pidiendo que lo invites a jugar. ¿Aceptás?"));
+        if (c.invites) {
+            ASSERT_TRUE(waitFor([&] { return p.b.lobby->invitation().has_value(); }, {&p.a, &p.b})) << c.name;
+            EXPECT_EQ(p.a.lobby->inviteTarget(), QStringLiteral("{Beto}"));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return p.a.lobby->players.findFirst(QStringLiteral("Beto"))->refused; }, {&p.a, &p.b}));
+        // A second request is not asked again.
+        p.b.lobby->lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
+        p.b.lobby->mnPedir_Click();
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(2);
+            p.a.step();
+        }
+        EXPECT_EQ(p.a.fake.boxes.size(), 1) << c.name;
+        EXPECT_EQ(p.a.lobby->outgoing(), Lobby::Outgoing::None);
+    }
+}
+
+TEST(MasterSession, APlayerWhoLeavesGoesFromTheList) {
+    TwoPlayers p;
+    ASSERT_TRUE(p.logIn(p.a));
+    ASSERT_TRUE(p.logIn(p.b));
+    ASSERT_TRUE(p.bothListBoth());
+    p.b.lobby->cmdConectar_Click();  // "Desconectar"
+    EXPECT_EQ(p.b.lobby->master(), Master::Offline);
+    ASSERT_TRUE(waitFor([&] { return p.a.lobby->players.size() == 1; }, {&p.a, &p.b}));
+    EXPECT_EQ(p.a.lobby->players.entries()[0].nick, QStringLiteral("Ana"));
+}
+
+// The server turns the log-in down: the warning, and the button waits for the close.
+TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
+    TwoPlayers p;
+    ASSERT_TRUE(p.logIn(p.a));
+    p.b.lobby->setNick(QStringLiteral("Ana"));
+    p.b.lobby->cmdConectar_Click();
+    ASSERT_TRUE(waitFor([&] { return !p.b.fake.boxes.isEmpty(); }, {&p.a, &p.b}));
+    EXPECT_EQ(p.b.fake.boxes[0].text,
+              QStringLiteral("No se puede conectar porque ya hay un usuario conectado con el mismo nombre"));
+    ASSERT_TRUE(waitFor([&] { return p.b.lobby->master() == Master::Offline; }, {&p.a, &p.b}));
+    EXPECT_EQ(p.b.lobby->connectButtonCaption(), QStringLiteral("Conectar"));
+
+    TestLobby old{{}, {}, p.withMaster(Enlace{})};
+    old.abrir();
+    old.game.VersionJuego = 7;
+    old.lobby->setNick(QStringLiteral("Viejo"));
+    old.lobby->setPublicAddress(QStringLiteral("127.0.0.1"));
+    old.lobby->cmdConectar_Click();
+    ASSERT_TRUE(waitFor([&] { return !old.fake.boxes.isEmpty(); }, {&old}));
+    EXPECT_EQ(old.fake.boxes[0].text,
+              QStringLiteral("No se puede conectar porque el servidor usa una versión distinta del juego"));
+}
+
+TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
+    struct Case {
+        const char* name;
+        QString nick;
+        QString address;
+        bool low;
+        QString box;  // the warning, if any
+        bool flash;
+    };
+    const Case cases[] = {
+        {"no nick", QString(), QStringLiteral("1.2.3.4"), false, {}, true},
+        {"a nick the filter empties", QStringLiteral("##"), QStringLiteral("1.2.3.4"), false, {}, true},
+        {"no address yet", QStringLiteral("Ana"), QStringLiteral("Cargando IP..."), false,
+         QStringLiteral("No se puede conectar porque no se pudo determinar la IP de la computadora"), false},
+        {"no address at all", QStringLiteral("Ana"), QStringLiteral("Error"), false,
+         QStringLiteral("No se puede conectar porque no se pudo determinar la IP de la computadora"), false},
+        {"low-consumption mode", QStringLiteral("Ana"), QStringLiteral("1.2.3.4"), true, {}, false},
+    };
+    for (const Case& c : cases) {
+        TestLobby a;
+        a.abrir();
+        a.game.state.BajoConsumo = c.low;
+        a.lobby->setNick(c.nick);
+        a.lobby->setPublicAddress(c.address);
+        a.lobby->cmdConectar_Click();
+        QTest::qWait(5);
+        EXPECT_EQ(a.lobby->master(), Master::Offline) << c.name;
+        EXPECT_EQ(a.wsM()->state(), net::Closed) << c.name;
+        EXPECT_EQ(a.lobby->nickFlashing(), c.flash) << c.name;
+        ASSERT_EQ(a.fake.boxes.size(), c.box.isEmpty() ? 0 : 1) << c.name;
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(a.fake.boxes[0].text, c.box) << c.name;
+        }
+    }
+}
+
+TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
+    TestLobby a;
+    a.abrir();
+    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->setPublicAddress(QStringLiteral("200.1.2.3"));
+    EXPECT_EQ(a.lobby->logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•127.0.0.1•0•+"));
+    // On the wire the bullet is the one byte 0x95.
+    EXPECT_EQ(cp1252::encode(a.lobby->logInMessage()).count('\x95'), 5);
+}
+
+// What the lobby does with the server's messages, one by one.
+TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
+    TestLobby a;
+    a.abrir();
+    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->setMaster(Master::Connecting);
+    Lobby& l = *a.lobby;
+    l.DispatchServer(QStringLiteral("-OK-"));  // no "#": not a message
+    EXPECT_EQ(l.master(), Master::Connecting);
+    l.DispatchServer(QStringLiteral("-OK-#"));
+    EXPECT_EQ(l.master(), Master::LoggedIn);
+
+    const QString entro = QStringLiteral("-Entro-#%1•8•10.0.0.%2•10.0.0.%2•%3•%4");
+    l.DispatchServer(entro.arg(QStringLiteral("Juan")).arg(1).arg(3).arg(u'+'));
+    l.DispatchServer(entro.arg(QStringLiteral("Juan")).arg(2).arg(5).arg(u'-'));
+    l.DispatchServer(entro.arg(QStringLiteral("Ana")).arg(3).arg(0).arg(u'+'));
+    l.DispatchServer(QStringLiteral("-Entro-#Roto•8•1.1.1.1"));  // not six fields
+    ASSERT_EQ(l.players.size(), 3);
+    l.DispatchServer(QStringLiteral("-Salio-#Juan"));
+    ASSERT_EQ(l.players.size(), 2);
+    EXPECT_EQ(l.players.entries()[0].score, QStringLiteral("5"));  // the first Juan went
+
+    // The own entry can be selected, with both menu entries off.
+    l.lsvUsers_Click(1);
+    EXPECT_EQ(l.selectedPlayer(), 1);
+    EXPECT_FALSE(l.mnInvitarEnabled());
+    EXPECT_FALSE(l.mnPedirEnabled());
+    // Juan cannot take connections: he may only be asked.
+    l.lsvUsers_Click(0);
+    EXPECT_FALSE(l.mnInvitarEnabled());
+    EXPECT_TRUE(l.mnPedirEnabled());
+    // A request from a player this side cannot reach is not asked about.
+    l.DispatchServer(QStringLiteral("-TePiden-#Juan"));
+    l.DispatchServer(QStringLiteral("-TePiden-#Nadie"));
+    QTest::qWait(5);
+    EXPECT_TRUE(a.fake.boxes.isEmpty());
+
+    // During a match the server is not listened to.
+    a.stub()->shown = true;
+    l.DispatchServer(QStringLiteral("-Salio-#Ana"));
+    EXPECT_EQ(l.players.size(), 2);
+}
+
+}  // namespace
+}  // namespace zorvan::testing

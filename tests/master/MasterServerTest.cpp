@@ -1,0 +1,197 @@
+// The real zorvan-master on loopback, spoken to by raw clients.
+#include "master/MasterProcess.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+
+using namespace zorvan::testing;
+
+namespace {
+
+const QString kOK = QStringLiteral("-OK-#");
+const QString kIdentificate = QStringLiteral("-Identificate-#");
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Connects, checks the greeting and logs in; the frames that follow the log-in are left unread.
+void logInAs(RawClient& c, const QString& nick) {
+    ASSERT_TRUE(c.connected());
+    ASSERT_EQ(c.frames(1), QStringList{kIdentificate});
+    c.sendFrame(logIn(nick));
+}
+
+}  // namespace
+
+TEST(MasterServer, RefusesWhatCouldHurtOthers) {
+    MasterProcess server({QStringLiteral("--login-timeout-ms"), QStringLiteral("500"), QStringLiteral("--max-per-address"),
+                          QStringLiteral("3"), QStringLiteral("--max-backlog"), QStringLiteral("4096"),
+                          QStringLiteral("--kernel-send-buffer"), QStringLiteral("4096")});
+    ASSERT_NE(server.port(), 0);
+    // A player already logged in, who must never hear of anybody refused.
+    RawClient ana(server.port());
+    logInAs(ana, q("Ana"));
+    ASSERT_EQ(ana.frames(2), (QStringList{kOK, entro(q("Ana"))}));
+
+    // Sends bytes after the greeting; the server must answer exactly `answer` and close.
+    auto refused = [&](const QByteArray& bytes, const QStringList& answer) {
+        RawClient c(server.port());
+        ASSERT_EQ(c.frames(1), QStringList{kIdentificate});
+        c.send(bytes);
+        EXPECT_TRUE(c.closedWithin(2000));
+        EXPECT_EQ(c.taken(), answer);
+    };
+    auto frame = [](const QString& text) { return zorvan::cp1252::encode(text) + kMarker; };
+    const QStringList none;
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"five fields", [&] { refused(frame(q("-LogIn-#Beto•8•1.2.3.4•10.0.0.1•4")), none); }},
+        {"seven fields", [&] { refused(frame(logIn(q("Beto")) + q("•+")), none); }},
+        {"empty nick", [&] { refused(frame(logIn(q(""))), none); }},
+        {"nick of 21 characters", [&] { refused(frame(logIn(QString(21, u'a'))), none); }},
+        {"nick the filter changes", [&] { refused(frame(logIn(q("Ana_2"))), none); }},
+        {"accented nick", [&] { refused(frame(logIn(q("José"))), none); }},
+        {"public address not dotted", [&] { refused(frame(logIn(q("Beto"), q("8"), q("1.2.3"))), none); }},
+        {"public address over 255", [&] { refused(frame(logIn(q("Beto"), q("8"), q("256.1.2.3"))), none); }},
+        {"network address a name", [&] { refused(frame(logIn(q("Beto"), q("8"), q("1.2.3.4"), q("router"))), none); }},
+        {"score beyond 16 bits", [&] { refused(frame(logIn(q("Beto"), q("8"), q("1.2.3.4"), q("10.0.0.1"), q("32768"))), none); }},
+        {"score not whole", [&] { refused(frame(logIn(q("Beto"), q("8"), q("1.2.3.4"), q("10.0.0.1"), q("1.5"))), none); }},
+        {"connectivity neither + nor -",
+         [&] { refused(frame(logIn(q("Beto"), q("8"), q("1.2.3.4"), q("10.0.0.1"), q("4"), q("?"))), none); }},
+        {"another version", [&] { refused(frame(logIn(q("Beto"), q("7"))), {q("-Version-#")}); }},
+        {"nick already logged in", [&] { refused(frame(logIn(q("Ana"))), {q("-YaHayUno-#")}); }},
+        {"something else first", [&] { refused(frame(q("-Pedir-#Ana")), none); }},
+        {"log-in without its #", [&] { refused(frame(q("-LogIn-")), none); }},
+        {"frame over 1 KiB, unfinished", [&] { refused(QByteArray(1025, 'a'), none); }},
+        {"frame over 1 KiB, finished", [&] { refused(QByteArray(1025, 'a') + kMarker, none); }},
+        {"frame over 1 KiB in pieces",
+         [&] {
+             RawClient c(server.port());
+             ASSERT_EQ(c.frames(1), QStringList{kIdentificate});
+             for (int i = 0; i < 5; ++i) c.send(QByteArray(250, 'a'));
+             EXPECT_TRUE(c.closedWithin(2000));
+         }},
+        {"silent connection",
+         [&] {
+             RawClient c(server.port());
+             ASSERT_EQ(c.frames(1), QStringList{kIdentificate});
+             EXPECT_TRUE(c.closedWithin(3000));
+             EXPECT_TRUE(server.waitForOutput(q("refused 127.0.0.1: no log-in in time")));
+         }},
+        {"more connections than one address may hold",
+         [&] {
+             RawClient a(server.port(), "127.0.0.5"), b(server.port(), "127.0.0.5"), c(server.port(), "127.0.0.5");
+             for (RawClient* held : {&a, &b, &c}) ASSERT_EQ(held->frames(1), QStringList{kIdentificate});
+             RawClient extra(server.port(), "127.0.0.5");
+             EXPECT_TRUE(extra.closedWithin(2000));
+             EXPECT_EQ(extra.taken(), none);
+             // Another address is not affected.
+             RawClient other(server.port(), "127.0.0.6");
+             EXPECT_EQ(other.frames(1), QStringList{kIdentificate});
+         }},
+        {"a player who stops reading",
+         [&] {
+             // Lento's receive buffer is tiny and he never reads: the announcements of players
+             // coming and going pile up at the server until his backlog passes the limit.
+             RawClient lento(server.port(), "127.0.0.7", 2048);
+             logInAs(lento, q("Lento"));
+             ASSERT_TRUE(server.waitForOutput(q("login Lento")));
+             bool dropped = false;
+             for (int round = 0; round < 3000 && !dropped; ++round) {
+                 // Each visitor from an address of its own: closes still on their way to the
+                 // server never count against the next one.
+                 const QByteArray from = "127.0.1." + QByteArray::number(1 + round % 250);
+                 RawClient visitor(server.port(), from.constData());
+                 logInAs(visitor, q("Visita"));
+                 visitor.frames(4, 500);  // -OK-, Ana, Lento, Visita
+                 visitor.close();
+                 ana.drain();
+                 dropped = ana.taken().contains(q("-Salio-#Lento"));
+             }
+             EXPECT_TRUE(dropped);
+             EXPECT_TRUE(server.waitForOutput(q("left Lento from 127.0.0.7: stopped reading")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        // Nobody refused was ever announced to the player already in.
+        for (const QString& heard : ana.framesWithin(20))
+            EXPECT_TRUE(heard.contains(q("Visita")) || heard.contains(q("Lento"))) << heard.toStdString();
+    }
+}
+
+TEST(MasterServer, LogInListRequestsAndLeaving) {
+    MasterProcess server;
+    ASSERT_NE(server.port(), 0);
+    RawClient ana(server.port()), beto(server.port()), caro(server.port());
+
+    logInAs(ana, q("Ana"));
+    EXPECT_EQ(ana.frames(2), (QStringList{kOK, entro(q("Ana"))}));
+    logInAs(beto, q("Beto"));
+    // The newcomer gets every player, itself included; the others get the newcomer.
+    EXPECT_EQ(beto.frames(3), (QStringList{kOK, entro(q("Ana")), entro(q("Beto"))}));
+    EXPECT_EQ(ana.frames(1), QStringList{entro(q("Beto"))});
+
+    // A request reaches the named player with the requester's nick; requests to nobody or to
+    // oneself, and a long frame of nothing, go nowhere and close nothing.
+    beto.sendFrame(q("-Pedir-#Ana"));
+    EXPECT_EQ(ana.frames(1), QStringList{q("-TePiden-#Beto")});
+    beto.sendFrame(q("-Pedir-#Beto"));
+    beto.sendFrame(q("-Pedir-#Zoe"));
+    beto.send(QByteArray(1024, 'x') + kMarker);
+    beto.send(QByteArray(1, kMarker));
+    EXPECT_EQ(ana.framesWithin(100), QStringList{});
+    EXPECT_EQ(beto.framesWithin(1), QStringList{});
+
+    // At most four requests a second from one player reach anybody.
+    logInAs(caro, q("Caro"));
+    EXPECT_EQ(caro.frames(4), (QStringList{kOK, entro(q("Ana")), entro(q("Beto")), entro(q("Caro"))}));
+    EXPECT_EQ(ana.frames(1), QStringList{entro(q("Caro"))});
+    EXPECT_EQ(beto.frames(1), QStringList{entro(q("Caro"))});
+    QByteArray burst;
+    for (int i = 0; i < 10; ++i) burst += zorvan::cp1252::encode(q("-Pedir-#Ana")) + kMarker;
+    caro.send(burst);
+    EXPECT_EQ(ana.framesWithin(200), QStringList(4, q("-TePiden-#Caro")));
+
+    // Leaving is announced to everyone left.
+    beto.close();
+    EXPECT_EQ(ana.frames(1), QStringList{q("-Salio-#Beto")});
+    EXPECT_EQ(caro.frames(1), QStringList{q("-Salio-#Beto")});
+    // The nick is free again.
+    RawClient beto2(server.port());
+    logInAs(beto2, q("Beto"));
+    EXPECT_EQ(beto2.frames(4), (QStringList{kOK, entro(q("Ana")), entro(q("Caro")), entro(q("Beto"))}));
+
+    EXPECT_TRUE(server.waitForOutput(q("left Beto from 127.0.0.1: closed (2 players)")));
+    const QString log = server.output();
+    for (const char* line : {"login Ana from 127.0.0.1 (1 players)", "login Beto from 127.0.0.1 (2 players)",
+                             "login Caro from 127.0.0.1 (3 players)", "login Beto from 127.0.0.1 (3 players)"})
+        EXPECT_TRUE(log.contains(q(line))) << line;
+}
+
+TEST(MasterServer, HelpListsEveryOptionAndSigtermStopsCleanly) {
+    QProcess help;
+    help.start(QStringLiteral(ZORVAN_MASTER_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(5000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    for (const char* option : {"--bind", "--port", "--discovery-port", "--max-clients", "--max-per-address", "--help"})
+        EXPECT_TRUE(text.contains(q(option))) << option;
+
+    MasterProcess server;
+    ASSERT_NE(server.port(), 0);
+    RawClient ana(server.port());
+    logInAs(ana, q("Ana"));
+    ASSERT_EQ(ana.frames(2).size(), 2);
+    ::kill(pid_t(server.process().processId()), SIGTERM);
+    ASSERT_TRUE(server.process().waitForFinished(5000));
+    EXPECT_EQ(server.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.process().exitCode(), 0);
+    EXPECT_TRUE(server.output().contains(q("stopped (1 players were logged in)")));
+    EXPECT_TRUE(ana.closedWithin(1000));
+}
