@@ -118,7 +118,7 @@ struct Scene {
     }
 
     // What changes between two frames of a match.
-    void paso() {
+    void step() {
         ++frame;
         for (std::size_t i = 0; i < 30 && i < powers.size(); ++i) {
             Picture& p = powers[i];
@@ -167,7 +167,7 @@ void BM_PaintFrameImage(benchmark::State& state) {
     QImage image(800, 600, QImage::Format_RGB32);
     Measures m;
     for (auto _ : state) {
-        scene.paso();
+        scene.step();
         QElapsedTimer t;
         t.start();
         const double cpu = cpuMs();
@@ -193,7 +193,7 @@ void BM_PaintFrameWindow(benchmark::State& state) {
     }
     Measures m;
     for (auto _ : state) {
-        scene.paso();
+        scene.step();
         QElapsedTimer t;
         t.start();
         const double cpu = cpuMs();

@@ -106,10 +106,10 @@ struct Samples {
 // timed; the rest of the quantum is slept.
 template <class Work>
 void Walk(int first, int last, Samples& m, Work&& work) {
-    auto siguiente = Reloj::now() + kQuantum;
+    auto next = Reloj::now() + kQuantum;
     for (int n = first; n <= last; ++n) {
-        std::this_thread::sleep_until(siguiente);
-        siguiente += kQuantum;
+        std::this_thread::sleep_until(next);
+        next += kQuantum;
         const auto t0 = Reloj::now();
         const double c0 = cpuMs();
         work(n);
@@ -249,8 +249,8 @@ struct BenchWindow {
         clock.advance(64);
     }
     // The enemy's launch at a field point in pixels.
-    void Enemigo(double x, double y, int grupo, int button) {
-        battle.RecibirAtaque(net::AttackMessage{x, y, grupo, button, {}, button >= 4 ? 2 : 0});
+    void enemyLaunch(double x, double y, int group, int button) {
+        battle.RecibirAtaque(net::AttackMessage{x, y, group, button, {}, button >= 4 ? 2 : 0});
     }
     int save(const QString& ruta) {
         view.afterQuantum();
@@ -266,7 +266,7 @@ struct BenchWindow {
 int caveShot(const QString& ruta) {
     BenchWindow v;
     v.battle.receivePosition(560, 150);
-    v.Enemigo(400, 300, 2, 4);
+    v.enemyLaunch(400, 300, 2, 4);
     const Picture& sensor = v.battle.field().imgCuevaSensor;
     v.battle.MandarPos(static_cast<float>(sensor.left + 200), static_cast<float>(sensor.top + 150));
     v.battle.receivePosition(520, 170);
@@ -287,9 +287,9 @@ int portalsShot(const QString& ruta) {
     b.MandarPos(9600, 2700);
     b.KeyDown(112, 0);
     b.Atacar2(3);
-    v.Enemigo(150, 390, 1, 5);
-    v.Enemigo(520, 330, 1, 5);
-    v.Enemigo(360, 395, 0, 1);  // a Pum Pum ray flying left into the enemy's portal 1
+    v.enemyLaunch(150, 390, 1, 5);
+    v.enemyLaunch(520, 330, 1, 5);
+    v.enemyLaunch(360, 395, 0, 1);  // a Pum Pum ray flying left into the enemy's portal 1
     b.receivePosition(600, 420);
     v.clock.advance(66);
     b.MandarPos(4000, 4000);
@@ -303,12 +303,12 @@ int portalsShot(const QString& ruta) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
-    QString cueva, portales;
+    QString cave, portales;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--res=", 6) == 0)
             resFolder = QString::fromLocal8Bit(argv[i] + 6);
         else if (std::strncmp(argv[i], "--screenshot-cave=", 18) == 0)
-            cueva = QString::fromLocal8Bit(argv[i] + 18);
+            cave = QString::fromLocal8Bit(argv[i] + 18);
         else if (std::strncmp(argv[i], "--screenshot-portals=", 21) == 0)
             portales = QString::fromLocal8Bit(argv[i] + 21);
         else
@@ -317,9 +317,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    if (!cueva.isEmpty() || !portales.isEmpty()) {
+    if (!cave.isEmpty() || !portales.isEmpty()) {
         int failures = 0;
-        if (!cueva.isEmpty()) failures += caveShot(cueva);
+        if (!cave.isEmpty()) failures += caveShot(cave);
         if (!portales.isEmpty()) failures += portalsShot(portales);
         return failures;
     }

@@ -82,7 +82,7 @@ public:
 
     // ---- Health, defeat and restart ----------------------------------------------------------
     // The own player took a hit (the restart countdown ignores it).
-    void AplicarDanio(int danio) override;
+    void AplicarDanio(int damage) override;
     void Perder();
     void Ganar();
     void DolorRemote();

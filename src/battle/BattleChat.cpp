@@ -33,9 +33,9 @@ void Battle::KeyDown(int keyCode, int shift) {
     }
     if (keyCode == vk::kEnter) {
         if (chat.caption == kPrompt) return;
-        QString linea = chat.caption;
-        if (const auto at = linea.indexOf(kPrompt); at >= 0) linea.remove(at, kPrompt.size());
-        showChatLine(linea, colour::kGreen);
+        QString line = chat.caption;
+        if (const auto at = line.indexOf(kPrompt); at >= 0) line.remove(at, kPrompt.size());
+        showChatLine(line, colour::kGreen);
         chat.caption = kPrompt;
         send(net::buildChat(field_.lblChatBox.caption));
         return;

@@ -61,19 +61,19 @@ void Battle::tmrPoderesTimer() {
 }
 
 void Battle::imgPoderExtraMouseDown() {
-    auto& icono = field_.imgPoderExtra;
-    switch (icono.Tag) {
+    auto& icon = field_.imgPoderExtra;
+    switch (icon.Tag) {
         case ExtraPowerChoice::Invisibilidad:
-            icono.picture = field_.imgPortal.picture;
-            icono.Tag = ExtraPowerChoice::Portal;
+            icon.picture = field_.imgPortal.picture;
+            icon.Tag = ExtraPowerChoice::Portal;
             break;
         case ExtraPowerChoice::Portal:
-            icono.picture = field_.imgTelequinesis.picture;
-            icono.Tag = ExtraPowerChoice::Telequinesis;
+            icon.picture = field_.imgTelequinesis.picture;
+            icon.Tag = ExtraPowerChoice::Telequinesis;
             break;
         case ExtraPowerChoice::Telequinesis:
-            icono.picture = field_.imgInvisibilidad.picture;
-            icono.Tag = ExtraPowerChoice::Invisibilidad;
+            icon.picture = field_.imgInvisibilidad.picture;
+            icon.Tag = ExtraPowerChoice::Invisibilidad;
             break;
         case ExtraPowerChoice::None:
             break;

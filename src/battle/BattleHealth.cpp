@@ -16,10 +16,10 @@ void Battle::lblPlayerChange() {
     if (lblPlayer_->caption() < 0) lblPlayer_->setCaption(0);
 }
 
-void Battle::AplicarDanio(int danio) {
+void Battle::AplicarDanio(int damage) {
     // A hit after the match ended (during the countdown) is ignored.
     if (restartRunning()) return;
-    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - danio));
+    lblPlayer_->setCaption(asInt16(static_cast<long long>(lblPlayer_->caption()) - damage));
     const int health = lblPlayer_->caption();
     barPlayer_->setValue(health);
     send(net::buildHealth(health));
@@ -27,10 +27,10 @@ void Battle::AplicarDanio(int danio) {
 }
 
 QString Battle::countdownTitle() const {
-    const QString cuenta = QString::number(tmrRestart_.Tag);
+    const QString countdown = QString::number(tmrRestart_.Tag);
     if (field_.lblTitle.Tag == true)
-        return QStringLiteral("Ganaste :) - Partida nueva en ") + cuenta + QStringLiteral("...");
-    return QStringLiteral("Perdiste :( - Partida nueva en ") + cuenta + QStringLiteral("...");
+        return QStringLiteral("Ganaste :) - Partida nueva en ") + countdown + QStringLiteral("...");
+    return QStringLiteral("Perdiste :( - Partida nueva en ") + countdown + QStringLiteral("...");
 }
 
 void Battle::Perder() {

@@ -72,8 +72,8 @@ private:
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;
     // Laid-out texts of the labels, kept while their captions stay the same.
-    enum Texto { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kPlayer, kRemote, kTextos };
-    std::array<TextCache, kTextos> texts_;
+    enum TextSlot { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kPlayer, kRemote, kTextSlots };
+    std::array<TextCache, kTextSlots> texts_;
 };
 
 }  // namespace zorvan

@@ -37,13 +37,13 @@ bool GameBattleHost::battleInFront() {
 void GameBattleHost::movePointer(double xTwips, double yTwips) {
     if (!window_) return;
     const TwipsPerPixel tpp = twipsPerPixel();
-    const QPoint campo(static_cast<int>(std::lround(xTwips / tpp.horizontal)),
+    const QPoint fieldPoint(static_cast<int>(std::lround(xTwips / tpp.horizontal)),
                        static_cast<int>(std::lround(yTwips / tpp.vertical)));
-    const QPoint pantalla = window_->mapToGlobal(campo);
+    const QPoint screenPoint = window_->mapToGlobal(fieldPoint);
     if (game_.platform.pointer)
-        game_.platform.pointer->moveTo(pantalla.x(), pantalla.y());
+        game_.platform.pointer->moveTo(screenPoint.x(), screenPoint.y());
     else
-        QCursor::setPos(pantalla);
+        QCursor::setPos(screenPoint);
 }
 
 TwipsPerPixel GameBattleHost::twipsPerPixel() {

@@ -41,8 +41,8 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
       painter_(pictures) {
     setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(battle_.field().frmGame.Caption);
-    if (const QPixmap& icono = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icono.isNull())
-        setWindowIcon(icono);
+    if (const QPixmap& icon = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icon.isNull())
+        setWindowIcon(icon);
     // Every pixel is painted at every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -94,10 +94,10 @@ void frmGame::moveEvent(QMoveEvent* event) {
 // The window's mouse pointer: the desktop's own, or a picture of #res with its hot spot at the
 // top-left corner (a missing picture leaves the desktop's).
 void frmGame::followPointer() {
-    const QString& icono = battle_.field().frmGame.MouseIcon;
-    if (icono == mouseIcon_) return;
-    mouseIcon_ = icono;
-    const QPixmap& pixmap = icono.isEmpty() ? QPixmap() : pictures_.natural(icono);
+    const QString& icon = battle_.field().frmGame.MouseIcon;
+    if (icon == mouseIcon_) return;
+    mouseIcon_ = icon;
+    const QPixmap& pixmap = icon.isEmpty() ? QPixmap() : pictures_.natural(icon);
     if (pixmap.isNull())
         unsetCursor();
     else
@@ -171,8 +171,8 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmGame::mousePressEvent(QMouseEvent* event) {
-    const int boton = buttonOf(event->button());
-    if (boton == 0) return;
+    const int button = buttonOf(event->button());
+    if (button == 0) return;
     const QPointF t = toTwips(event->position());
     const HitTarget d = targetAt(battle_, painter_.powerPictures(), t.x(), t.y());
     if (d == HitTarget::ExtraPower) {
@@ -180,9 +180,9 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
-    if (d == HitTarget::Music && boton == 1) musicPressed_ = true;
+    if (d == HitTarget::Music && button == 1) musicPressed_ = true;
     if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
-        battle_.Atacar(boton, static_cast<float>(t.x()), static_cast<float>(t.y()));
+        battle_.Atacar(button, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
 // A left click on the music check box (pressed and released over it) ticks or unticks it.

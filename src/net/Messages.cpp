@@ -159,16 +159,16 @@ std::optional<AttackMessage> readAttack(const QString& payload) {
     // The shape depends on fields 3 and 4: read them first.
     const QStringList peek = payload.split(kFieldSeparator);
     if (peek.size() < 5) return std::nullopt;
-    const auto grupo = readWhole(peek[2]);
+    const auto group = readWhole(peek[2]);
     const auto button = readWhole(peek[3]);
-    if (!grupo || !button) return std::nullopt;
-    const bool path = AttackMessage::carriesPath(*grupo, *button);
+    if (!group || !button) return std::nullopt;
+    const bool path = AttackMessage::carriesPath(*group, *button);
     const auto f = checkedFields(entry, path ? bichitoAttackFields() : std::span<const FieldSpec>(kAttackFields), payload);
     if (!f) return std::nullopt;
     AttackMessage m;
     m.x = *readNumber((*f)[0]);
     m.y = *readNumber((*f)[1]);
-    m.grupoAtaque = *grupo;
+    m.grupoAtaque = *group;
     m.button = *button;
     if (path) m.movimiento = (*f)[4];
     m.numId = *readWhole(f->last());

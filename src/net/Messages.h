@@ -16,8 +16,8 @@ namespace zorvan::net {
 //   "±#" line                                    ChatMessage       the chat line, at most 75 characters
 //   "Þ#" x "|" y                                 PositionMessage   cursor position, pixels
 //   "¶#" health                                  HealthMessage     the sender's own health, whole
-//   "µ#" x "|" y "|" grupo "|" button "|" numID  AttackMessage     a launched power
-//   "µ#" x "|" y "|" 1 "|" button "|" path "|" numID              (Bichito: grupo 1, button 1 or 2)
+//   "µ#" x "|" y "|" group "|" button "|" numID  AttackMessage     a launched power
+//   "µ#" x "|" y "|" 1 "|" button "|" path "|" numID              (Bichito: group 1, button 1 or 2)
 //   "¤#" numID                                   AttackAckMessage  the attack being accepted
 //   "Ð#" nick "|" version "|" health "|" interval "|" extras       InviteMessage
 //   "Ê#" nick                                    AcceptMessage     nick of the accepting player

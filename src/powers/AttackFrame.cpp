@@ -30,15 +30,15 @@ constexpr std::array<AttackRule, 9> kRules{{
     {PowerKind::Extra, 2, kCave | kDaleDaleCurse | kRemoteOffField, kCave, kCave | kDaleDaleCurse | kRemoteOffField}, // Telequinesis
 }};
 
-bool validGroup(int grupo) { return grupo >= 0 && grupo <= 2; }
+bool validGroup(int group) { return group >= 0 && group <= 2; }
 
 }  // namespace
 
 const std::array<AttackRule, 9>& gatingTable() { return kRules; }
 
-const AttackRule* ruleOf(PowerKind kind, int grupo) {
+const AttackRule* ruleOf(PowerKind kind, int group) {
     for (const AttackRule& r : kRules)
-        if (r.kind == kind && r.grupo == grupo) return &r;
+        if (r.kind == kind && r.group == group) return &r;
     return nullptr;
 }
 
@@ -48,14 +48,14 @@ AttackFrame::AttackFrame(PowerContext& ctx, const Powers& powers)
     Descargar();
 }
 
-void AttackFrame::add(PowerKind kind, int grupo, Power& power) {
-    if (!validGroup(grupo)) return;
-    powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(grupo)] = &power;
+void AttackFrame::add(PowerKind kind, int group, Power& power) {
+    if (!validGroup(group)) return;
+    powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(group)] = &power;
 }
 
-Power* AttackFrame::powerAt(PowerKind kind, int grupo) const {
-    if (!validGroup(grupo)) return nullptr;
-    return powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(grupo)];
+Power* AttackFrame::powerAt(PowerKind kind, int group) const {
+    if (!validGroup(group)) return nullptr;
+    return powers_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(group)];
 }
 
 std::optional<PowerKind> AttackFrame::kindOfButton(int button) {
@@ -113,20 +113,20 @@ void AttackFrame::Atacar(int button, float X, float Y) {
     const std::optional<PowerKind> kind = kindOfButton(button);
 
     if (kind == PowerKind::Infinite) {
-        const int grupo = f.lblIzqDer.Tag.value_or(-1);
-        const AttackRule* rule = ruleOf(PowerKind::Infinite, grupo);
-        Power* power = powerAt(PowerKind::Infinite, grupo);
+        const int group = f.lblIzqDer.Tag.value_or(-1);
+        const AttackRule* rule = ruleOf(PowerKind::Infinite, group);
+        Power* power = powerAt(PowerKind::Infinite, group);
         if (rule && power && holding(rule->lanzar, X, Y) == 0) {
             // A launch refused by the cap on live objects leaves the own position as it was.
             if (power->launch(button, X, Y) == LaunchResult::Capped) return;
         }
     } else if (kind == PowerKind::Special && !specialUsed()) {
-        const int grupo = f.lblMedio.Tag.value_or(-1);
-        const AttackRule* rule = ruleOf(PowerKind::Special, grupo);
+        const int group = f.lblMedio.Tag.value_or(-1);
+        const AttackRule* rule = ruleOf(PowerKind::Special, group);
         if (rule && holding(rule->lanzar, X, Y) == 0) {
             // Queued: nothing shows on this screen until the enemy accepts.
-            s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(grupo), attack_rules::kMiddleButton});
-            sendAttack(ctx_, X, Y, grupo, attack_rules::kMiddleButton, s.lastQueuedNumber());
+            s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(group), attack_rules::kMiddleButton});
+            sendAttack(ctx_, X, Y, group, attack_rules::kMiddleButton, s.lastQueuedNumber());
         }
     }
     s.PosLocalX = X;
@@ -141,11 +141,11 @@ void AttackFrame::launchExtra() {
     Field& f = ctx_.field();
     ModuleState& s = ctx_.state();
     if (extraUsed()) return;
-    const int grupo = static_cast<int>(f.imgPoderExtra.Tag);
-    const AttackRule* rule = ruleOf(PowerKind::Extra, grupo);
+    const int group = static_cast<int>(f.imgPoderExtra.Tag);
+    const AttackRule* rule = ruleOf(PowerKind::Extra, group);
     if (!rule || holding(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
-    s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(grupo), attack_rules::kExtraKey});
-    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, grupo, attack_rules::kExtraKey, s.lastQueuedNumber());
+    s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(group), attack_rules::kExtraKey});
+    sendAttack(ctx_, s.PosLocalX, s.PosLocalY, group, attack_rules::kExtraKey, s.lastQueuedNumber());
 }
 
 // ---- Reception (the victim) ---------------------------------------------------------------------

@@ -52,7 +52,7 @@ inline constexpr unsigned kRemoteOffField = 1u << 6;           // the enemy curs
 // reception (the victim's acceptance) and a start (the attacker's copy once accepted).
 struct AttackRule {
     PowerKind kind;
-    int grupo;
+    int group;
     unsigned lanzar;
     unsigned recibir;
     unsigned iniciar;
@@ -60,7 +60,7 @@ struct AttackRule {
 
 // The gating table, one row per power.
 const std::array<AttackRule, 9>& gatingTable();
-const AttackRule* ruleOf(PowerKind kind, int grupo);
+const AttackRule* ruleOf(PowerKind kind, int group);
 
 // The attack frame: launch by mouse (Atacar) and by F1 (launchExtra), reception (RecibirAtaque)
 // with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating
@@ -75,8 +75,8 @@ public:
     AttackFrame& operator=(const AttackFrame&) = delete;
 
     // A power takes its place in the frame (one per kind and group; a later one replaces it).
-    void add(PowerKind kind, int grupo, Power& power);
-    Power* powerAt(PowerKind kind, int grupo) const;
+    void add(PowerKind kind, int group, Power& power);
+    Power* powerAt(PowerKind kind, int group) const;
 
     // ---- The four entries ----------------------------------------------------------------------
     // A mouse button pressed over the field at a field point (twips).

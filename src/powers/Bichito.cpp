@@ -19,37 +19,37 @@ BichitoPath drawPath(Random& random, int sx, int sy) {
 }
 
 QString writePath(const BichitoPath& path) {
-    QString texto;
-    texto.reserve(kSteps * 8);
+    QString text;
+    text.reserve(kSteps * 8);
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0) texto += kStepSeparator;
-        texto += QString::number(path[i].dx);
-        texto += kAxisSeparator;
-        texto += QString::number(path[i].dy);
+        if (i > 0) text += kStepSeparator;
+        text += QString::number(path[i].dx);
+        text += kAxisSeparator;
+        text += QString::number(path[i].dy);
     }
-    return texto;
+    return text;
 }
 
-std::optional<BichitoPath> readPath(const QString& texto) {
+std::optional<BichitoPath> readPath(const QString& text) {
     // A path is a few hundred characters; a longer text is refused before it is split.
     constexpr qsizetype kLargoMaximo = kSteps * 8;
-    if (texto.size() > kLargoMaximo) return std::nullopt;
-    const QStringView vista(texto);
+    if (text.size() > kLargoMaximo) return std::nullopt;
+    const QStringView view(text);
     BichitoPath path{};
     qsizetype from = 0;
     for (int i = 0; i < kSteps; ++i) {
-        const qsizetype fin = i + 1 < kSteps ? vista.indexOf(kStepSeparator, from) : vista.size();
-        if (fin < 0) return std::nullopt;
-        const QStringView paso = vista.mid(from, fin - from);
-        const qsizetype y = paso.indexOf(kAxisSeparator);
+        const qsizetype stop = i + 1 < kSteps ? view.indexOf(kStepSeparator, from) : view.size();
+        if (stop < 0) return std::nullopt;
+        const QStringView step = view.mid(from, stop - from);
+        const qsizetype y = step.indexOf(kAxisSeparator);
         if (y < 0) return std::nullopt;
-        const auto dx = net::readWhole(paso.left(y));
-        const auto dy = net::readWhole(paso.mid(y + 1));
+        const auto dx = net::readWhole(step.left(y));
+        const auto dy = net::readWhole(step.mid(y + 1));
         if (!dx || !dy || *dx < -kMaxStep || *dx > kMaxStep || *dy < -kMaxStep ||
             *dy > kMaxStep)
             return std::nullopt;
         path[static_cast<std::size_t>(i)] = {*dx, *dy};
-        from = fin + 1;
+        from = stop + 1;
     }
     return path;
 }
@@ -62,7 +62,7 @@ Bichito::Bichito(PowerContext& ctx) : ctx_(ctx) {
     }
 }
 
-int Bichito::Tope() const { return ctx_.state().BajoConsumo ? kLowConsumptionCap : kCap; }
+int Bichito::cap() const { return ctx_.state().BajoConsumo ? kLowConsumptionCap : kCap; }
 
 BichitoInstance& Bichito::create(Instances<BichitoInstance>& into, int n, double X, double Y, bool own) {
     BichitoInstance& b = into.create(n, ctx_.clock(), [this, n, own] {
@@ -81,7 +81,7 @@ BichitoInstance& Bichito::create(Instances<BichitoInstance>& into, int n, double
 
 LaunchResult Bichito::launch(int button, float X, float Y) {
     PowerCounters& c = ctx_.counters();
-    if (c.BichitosVivos >= Tope()) return LaunchResult::Capped;
+    if (c.BichitosVivos >= cap()) return LaunchResult::Capped;
     const int sx = Aleatorio(ctx_.random(), 0, 1);
     const int sy = Aleatorio(ctx_.random(), 0, 1);
     const BichitoPath path = drawPath(ctx_.random(), sx, sy);
@@ -101,7 +101,7 @@ void Bichito::receive(const net::AttackMessage& m) {
     // The oldest of the enemy's recent bichitos gives way to the new one.
     const auto [alive, lowest] =
         enemy_.countBetween(c.IndiceBichitoRemoto - (kEnemyWindow - 1), c.IndiceBichitoRemoto);
-    if (alive >= Tope()) enemy_.destroy(lowest);
+    if (alive >= cap()) enemy_.destroy(lowest);
     c.IndiceBichitoRemoto += 1;
     const Picture& remote = ctx_.field().Remote;
     create(enemy_, c.IndiceBichitoRemoto, remote.left, remote.top, false).path = *path;
@@ -111,15 +111,15 @@ void Bichito::receive(const net::AttackMessage& m) {
 // cycle after the last frame.
 int Bichito::advance(BichitoInstance& b, const std::array<QString, kLastFrame + 1>& frames, bool comesBack) {
     const int turns = b.turns;
-    const PathStep paso = b.path[static_cast<std::size_t>(b.paso % kSteps)];
+    const PathStep step = b.path[static_cast<std::size_t>(b.step % kSteps)];
     b.frame = std::min(b.frame + 1, kLastFrame);
     b.img.picture = frames[static_cast<std::size_t>(b.frame)];
     if (!ctx_.state().BajoConsumo) {
-        b.img.left += paso.dx;
-        b.img.top += paso.dy;
+        b.img.left += step.dx;
+        b.img.top += step.dy;
     }
-    b.paso += 1;
-    if (comesBack && b.paso == kSteps) b.paso = 0;
+    b.step += 1;
+    if (comesBack && b.step == kSteps) b.step = 0;
     if (b.frame == kLastFrame) {
         b.turns += 1;
         b.frame = 0;

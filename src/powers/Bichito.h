@@ -53,7 +53,7 @@ BichitoPath drawPath(Random& random, int sx, int sy);
 QString writePath(const BichitoPath& path);
 // A path from the wire: exactly 80 steps of two whole numbers from -25 to 25. Anything else, in
 // any length, is no path.
-std::optional<BichitoPath> readPath(const QString& texto);
+std::optional<BichitoPath> readPath(const QString& text);
 
 // One bichito: its picture (600 x 600) with the frame shown last, its 11 ms timer, and what the
 // timer's Tag holds: the cycles completed, the path and the next step.
@@ -64,7 +64,7 @@ struct BichitoInstance {
     Timer tmr;
     int turns = 0;
     BichitoPath path{};
-    int paso = 0;
+    int step = 0;
 };
 
 // Bichito: each left or right click leaves an animated bichito at the click point that wanders
@@ -90,7 +90,7 @@ private:
     void tmrBichitoRemoteTimer(int n);
     // Frame, move and step of one tick; answers the cycles as they were before the tick.
     int advance(BichitoInstance& b, const std::array<QString, bichito::kLastFrame + 1>& frames, bool comesBack);
-    int Tope() const;
+    int cap() const;
     void removeOwn(int n);
     BichitoInstance& create(Instances<BichitoInstance>& into, int n, double X, double Y, bool own);
 

@@ -38,19 +38,19 @@ void Fiiium::Descargar() {
 }
 
 // Every ray of the volley at one point: a ray that exists already is taken back there.
-void Fiiium::create(Volley& rafaga, double left, double top) {
+void Fiiium::create(Volley& volley, double left, double top) {
     for (int i = 1; i <= kRays; ++i) {
-        Picture& rayo = rafaga.images[static_cast<std::size_t>(i)];
-        if (!rafaga.exists) rayo = rafaga.images[0];
-        rayo.move(left, top);
-        rayo.visible = true;
+        Picture& ray = volley.images[static_cast<std::size_t>(i)];
+        if (!volley.exists) ray = volley.images[0];
+        ray.move(left, top);
+        ray.visible = true;
     }
-    rafaga.exists = true;
+    volley.exists = true;
 }
 
-void Fiiium::destroy(Volley& rafaga) {
-    for (int i = 1; i <= kRays; ++i) rafaga.images[static_cast<std::size_t>(i)] = rafaga.images[0];
-    rafaga.exists = false;
+void Fiiium::destroy(Volley& volley) {
+    for (int i = 1; i <= kRays; ++i) volley.images[static_cast<std::size_t>(i)] = volley.images[0];
+    volley.exists = false;
 }
 
 void Fiiium::receive(const net::AttackMessage&) {
@@ -67,14 +67,14 @@ bool Fiiium::start(const AtaqueEnCola& record) {
 
 // A ray leaves by the window's outer edges: by the far edge it flies towards, wholly past the
 // near one.
-bool Fiiium::advance(Picture& rayo, int i) const {
+bool Fiiium::advance(Picture& ray, int i) const {
     const Window& w = ctx_.field().frmGame;
     const double dx = PasoX(i);
     const double dy = PasoY(i);
-    rayo.move(rayo.left + dx, rayo.top + dy);
-    if (dx < 0 ? rayo.right() < 0 : rayo.left > w.Width) rayo.visible = false;
-    if (dy < 0 ? rayo.bottom() < 0 : rayo.top > w.Height) rayo.visible = false;
-    return rayo.visible;
+    ray.move(ray.left + dx, ray.top + dy);
+    if (dx < 0 ? ray.right() < 0 : ray.left > w.Width) ray.visible = false;
+    if (dy < 0 ? ray.bottom() < 0 : ray.top > w.Height) ray.visible = false;
+    return ray.visible;
 }
 
 // The own volley: a ray that meets the enemy's cursor vanishes; it hurts no one here.
@@ -82,10 +82,10 @@ void Fiiium::tmrFiiiumTimer() {
     const Picture& remote = ctx_.field().Remote;
     bool quedan = false;
     for (int i = 1; i <= kRays; ++i) {
-        Picture& rayo = own_.images[static_cast<std::size_t>(i)];
-        if (!rayo.visible) continue;
-        if (advance(rayo, i) && Choca(remote, rayo)) rayo.visible = false;
-        quedan = quedan || rayo.visible;
+        Picture& ray = own_.images[static_cast<std::size_t>(i)];
+        if (!ray.visible) continue;
+        if (advance(ray, i) && Choca(remote, ray)) ray.visible = false;
+        quedan = quedan || ray.visible;
     }
     if (quedan) return;
     destroy(own_);
@@ -96,15 +96,15 @@ void Fiiium::tmrFiiiumTimer() {
 // ended a touching ray stays where it is and the rest of the tick waits.
 void Fiiium::tmrFiiiumRemoteTimer() {
     const ModuleState& s = ctx_.state();
-    const int danio = s.TablaAtaque2[kGroup].Danio;
+    const int damage = s.TablaAtaque2[kGroup].Danio;
     for (int i = 1; i <= kRays; ++i) {
-        Picture& rayo = enemy_.images[static_cast<std::size_t>(i)];
-        if (!rayo.visible) continue;
-        advance(rayo, i);
-        if (!TocaCursor(rayo, s.PosLocalX, s.PosLocalY)) continue;
+        Picture& ray = enemy_.images[static_cast<std::size_t>(i)];
+        if (!ray.visible) continue;
+        advance(ray, i);
+        if (!TocaCursor(ray, s.PosLocalX, s.PosLocalY)) continue;
         if (ctx_.restartRunning()) return;
-        rayo.visible = false;
-        ctx_.AplicarDanio(danio);
+        ray.visible = false;
+        ctx_.AplicarDanio(damage);
     }
     for (int i = kRays; i >= 1; --i)
         if (enemy_.images[static_cast<std::size_t>(i)].visible) return;

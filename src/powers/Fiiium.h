@@ -57,10 +57,10 @@ private:
         Rays images;
         bool exists = false;
     };
-    static void create(Volley& rafaga, double left, double top);
-    static void destroy(Volley& rafaga);
+    static void create(Volley& volley, double left, double top);
+    static void destroy(Volley& volley);
     // Moves ray i one step; answers whether it is still on the field.
-    bool advance(Picture& rayo, int i) const;
+    bool advance(Picture& ray, int i) const;
     void tmrFiiiumTimer();
     void tmrFiiiumRemoteTimer();
 

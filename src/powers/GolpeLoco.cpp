@@ -55,8 +55,8 @@ void GolpeLoco::tmrGolpeLocoTimer(int n) {
     g->tmr.setEnabled(false);
     // Finished golpes wait, hidden, until the last animating one finishes; then all go at once
     // and the numbering starts again at 1.
-    for (const auto& [frameNumber, otro] : golpes_)
-        if (otro.tmr.enabled()) return;
+    for (const auto& [frameNumber, other] : golpes_)
+        if (other.tmr.enabled()) return;
     golpes_.clear();
 }
 

@@ -35,7 +35,7 @@ public:
 
     // The own player is hit: lowers the health, reports it to the peer, loses at 0. Ignored
     // while the restart countdown runs.
-    virtual void AplicarDanio(int danio) = 0;
+    virtual void AplicarDanio(int damage) = 0;
     // The short flash of the field.
     virtual void Efectito() = 0;
     // A peer message without its frame marker; dropped during the restart countdown unless chat.

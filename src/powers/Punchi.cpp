@@ -48,10 +48,10 @@ bool Punchi::punchiWave() const {
 
 // The cave takes the size of its picture (it is not stretched).
 void Punchi::caveWithPicture(const Picture& holder) {
-    Picture& cueva = ctx_.field().imgCueva;
-    cueva.picture = holder.picture;
-    cueva.width = holder.width;
-    cueva.height = holder.height;
+    Picture& cave = ctx_.field().imgCueva;
+    cave.picture = holder.picture;
+    cave.width = holder.width;
+    cave.height = holder.height;
 }
 
 // The cave centred on a point, the sensor in its mouth; the field starts flashing.

@@ -6,7 +6,7 @@
 namespace zorvan::testing {
 namespace {
 
-constexpr int kIzq = 1;
+constexpr int kLeftClick = 1;
 constexpr int kDer = 2;
 constexpr int kMedio = 4;
 
@@ -52,7 +52,7 @@ TEST_F(Invisibilidad_, InvisibleCursorIsStillHitTested) {
     Invisible();
     SlotsB(0, 0);
     h.moveA(3000, 4500);
-    h.clickB(kIzq, 9000, 4500);  // a Pum Pum ray flying left at A's row
+    h.clickB(kLeftClick, 9000, 4500);  // a Pum Pum ray flying left at A's row
     ASSERT_EQ(powersB().pumPum().imgRayo().size(), 1u);
     h.step(200);
     EXPECT_EQ(healthA(), 95);
@@ -68,7 +68,7 @@ TEST_F(Invisibilidad_, DaleDaleAndPunchiCannotBeLaunchedAtAnInvisibleEnemy) {
     EXPECT_EQ(attacksFromB(), 0);
     SlotsB(0, 0);
     h.clickB(kMedio, 9000, 7000);  // Fiiium still goes
-    h.clickB(kIzq, 9000, 7000);    // and so do the infinite powers
+    h.clickB(kLeftClick, 9000, 7000);    // and so do the infinite powers
     EXPECT_EQ(attacksFromB(), 2);
     EXPECT_TRUE(powersA().fiiium().enemyRaysExist());
 }
@@ -160,7 +160,7 @@ TEST_F(Telequinesis_, ControllerSteersTheVictimsHitBoxForThreeSeconds) {
     // Nobody launches anything.
     SlotsA(0, 0);
     SlotsB(2, 0);
-    h.clickA(kIzq, 9000, 8000);
+    h.clickA(kLeftClick, 9000, 8000);
     h.clickA(kMedio, 9000, 8000);
     h.clickB(kDer, 1000, 8000);
     h.clickB(kMedio, 1000, 8000);
@@ -233,7 +233,7 @@ TEST_F(Telequinesis_, VictimsLossGivesItsPointerBack) {
 
 // ---- Portals ------------------------------------------------------------------------------------
 
-struct Portales_ : MatchWithPowers {
+struct Portals : MatchWithPowers {
     void SetUp() override {
         MatchWithPowers::SetUp();
         Extra(h.a(), ExtraPowerChoice::Portal);
@@ -246,7 +246,7 @@ struct Portales_ : MatchWithPowers {
         h.moveA(8010, 6000);
         F1A();
     }
-    void MueveA(WhichPortal p, float x, float y) {
+    void moveOverPortalA(WhichPortal p, float x, float y) {
         h.withA([&](Battle& b) { b.powers().portal().MouseMove(p, x, y); });
     }
     void MueveB(WhichPortal p, float x, float y) {
@@ -256,7 +256,7 @@ struct Portales_ : MatchWithPowers {
     static constexpr std::pair<double, double> kInTwo{8010, 6000 - 450 + 900 * 0.85};
 };
 
-TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
+TEST_F(Portals, PortalsArePlacedOnBothScreens) {
     h.moveA(3000, 3000);
     F1A();
     for (const Picture* p : {static_cast<const Picture*>(&h.fieldA().imgPortal1),
@@ -277,36 +277,36 @@ TEST_F(Portales_, PortalsArePlacedOnBothScreens) {
     EXPECT_TRUE(h.fieldB().imgPortalRemote1.Tag);
 }
 
-TEST_F(Portales_, WithOnlyPortalOneNothingHappens) {
+TEST_F(Portals, WithOnlyPortalOneNothingHappens) {
     h.moveA(3000, 3000);
     F1A();
-    MueveA(WhichPortal::Portal1, 3100, 3100);
+    moveOverPortalA(WhichPortal::Portal1, 3100, 3100);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     EXPECT_EQ(h.stateA().PosLocalX, 3100);  // the move is reported all the same
     EXPECT_EQ(h.fieldB().Remote.left, 3100);
 }
 
-TEST_F(Portales_, NoJumpUntilThePointerHasLeftThePortals) {
+TEST_F(Portals, NoJumpUntilThePointerHasLeftThePortals) {
     pairOfA();
-    MueveA(WhichPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
-    MueveA(WhichPortal::Portal1, 3000, 3000);
+    moveOverPortalA(WhichPortal::Portal2, 8050, 6050);  // portal 2 appeared under the pointer
+    moveOverPortalA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_TRUE(h.hostA().pointerMoves.empty());
     h.moveA(5000, 5000);  // off the portals: armed again
     EXPECT_FALSE(h.fieldA().imgPortal1.Tag);
-    MueveA(WhichPortal::Portal1, 3000, 3000);
+    moveOverPortalA(WhichPortal::Portal1, 3000, 3000);
     ASSERT_EQ(h.hostA().pointerMoves.size(), 1u);
     EXPECT_EQ(h.hostA().pointerMoves.back(), kInTwo);
     // The pointer lands on portal 2 and does not jump back.
-    MueveA(WhichPortal::Portal2, kInTwo.first, kInTwo.second);
+    moveOverPortalA(WhichPortal::Portal2, kInTwo.first, kInTwo.second);
     EXPECT_EQ(h.hostA().pointerMoves.size(), 1u);
     EXPECT_EQ(h.stateA().PosLocalY, static_cast<float>(kInTwo.second));
     // Portal 2 leads back to portal 1 once armed.
     h.moveA(5000, 5000);
-    MueveA(WhichPortal::Portal2, 8010, 6000);
+    moveOverPortalA(WhichPortal::Portal2, 8010, 6000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{3000, 3000 - 450 + 900 * 0.85}));
 }
 
-TEST_F(Portales_, EnemyPairTakesTheOwnPointerToo) {
+TEST_F(Portals, EnemyPairTakesTheOwnPointerToo) {
     pairOfA();
     h.moveB(1000, 1000);
     MueveB(WhichPortal::PortalRemote1, 3000, 3000);
@@ -318,20 +318,20 @@ TEST_F(Portales_, EnemyPairTakesTheOwnPointerToo) {
 }
 
 // The pointer lands measured from the window's outer corner: the border and the caption count.
-TEST_F(Portales_, JumpIsAimedFromTheWindowsOuterCorner) {
+TEST_F(Portals, JumpIsAimedFromTheWindowsOuterCorner) {
     h.hostA().frameWidth = 120;   // 4 pixels each side
     h.hostA().frameHeight = 510;  // 30 pixels of caption and top border, 4 of bottom border
     h.a().Cargar();
     pairOfA();
     h.moveA(5000, 5000);
-    MueveA(WhichPortal::Portal1, 3000, 3000);
+    moveOverPortalA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), (std::pair<double, double>{kInTwo.first - 60, kInTwo.second - 450}));
 }
 
-TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
+TEST_F(Portals, JumpFlashesThePairForFourteenTicks) {
     pairOfA();
     h.moveA(5000, 5000);
-    MueveA(WhichPortal::Portal1, 3000, 3000);
+    moveOverPortalA(WhichPortal::Portal1, 3000, 3000);
     const Field& a = h.fieldA();
     const std::vector<int> frames{0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
     for (int frame : frames) {
@@ -346,11 +346,11 @@ TEST_F(Portales_, JumpFlashesThePairForFourteenTicks) {
     EXPECT_EQ(h.fieldB().imgPortalRemote1.picture, pictures::kPortalBlue.fileName());  // not on B
 }
 
-TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
+TEST_F(Portals, LowConsumptionJumpsWithoutTheFlash) {
     h.stateA().BajoConsumo = true;
     pairOfA();
     h.moveA(5000, 5000);
-    MueveA(WhichPortal::Portal1, 3000, 3000);
+    moveOverPortalA(WhichPortal::Portal1, 3000, 3000);
     EXPECT_EQ(h.hostA().pointerMoves.back(), kInTwo);
     h.step(1);
     EXPECT_FALSE(powersA().portal().tmrPortal().enabled());
@@ -360,7 +360,7 @@ TEST_F(Portales_, LowConsumptionJumpsWithoutTheFlash) {
 // A Pum Pum ray flying left into portal 1 of a pair comes out left of portal 2, shifted by the
 // difference of the two portals' tops; its two copies agree. Either pair: B fires into the
 // enemy's pair, A into its own.
-struct RayThroughPortal : Portales_, ::testing::WithParamInterface<bool> {};
+struct RayThroughPortal : Portals, ::testing::WithParamInterface<bool> {};
 
 TEST_P(RayThroughPortal, PumPumRayEnteringPortalOneLeavesBesidePortalTwo) {
     const bool disparaB = GetParam();
@@ -370,10 +370,10 @@ TEST_P(RayThroughPortal, PumPumRayEnteringPortalOneLeavesBesidePortalTwo) {
     if (disparaB) {
         h.moveA(11000, 8000);
         h.moveB(6000, 2700);
-        h.clickB(kIzq, 6000, 2700);
+        h.clickB(kLeftClick, 6000, 2700);
     } else {
         h.moveB(11000, 8000);
-        h.clickA(kIzq, 6000, 2700);
+        h.clickA(kLeftClick, 6000, 2700);
     }
     const PumPum& shooter = disparaB ? powersB().pumPum() : powersA().pumPum();
     const PumPum& blanco = disparaB ? powersA().pumPum() : powersB().pumPum();
@@ -398,24 +398,24 @@ INSTANTIATE_TEST_SUITE_P(EitherPair, RayThroughPortal, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "EnemysPair" : "OwnPair"; });
 
 // Fiiium rays fly straight through both portals.
-TEST_F(Portales_, FiiiumRaysIgnorePortals) {
+TEST_F(Portals, FiiiumRaysIgnorePortals) {
     pairOfA();
     SlotsA(0, 0);
     h.moveA(6000, 3000);
     h.clickA(kMedio, 6000, 3000);
     h.step(35);  // ray 14 has crossed portal 1 (left 2692.5 to 3307.5)
-    for (const auto* rayos : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
-        EXPECT_EQ((*rayos)[14].left, 6000 - 3500);
-        EXPECT_EQ((*rayos)[14].top, 3000);
+    for (const auto* rays : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
+        EXPECT_EQ((*rays)[14].left, 6000 - 3500);
+        EXPECT_EQ((*rays)[14].top, 3000);
     }
 }
 
 // A bichito walks straight over portal 1 of a pair as if it were not there.
-TEST_F(Portales_, BichitosIgnorePortals) {
+TEST_F(Portals, BichitosIgnorePortals) {
     pairOfA();
     BichitoPath derecho{};
     derecho.fill({bichito::kMaxStep, 0});
-    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGroup, kIzq, writePath(derecho), 0};
+    net::AttackMessage m{1500 / 15, 3000 / 15, bichito::kGroup, kLeftClick, writePath(derecho), 0};
     h.withB([&m](Battle& b) { b.RecibirAtaque(m); });
     ASSERT_EQ(powersB().bichito().imgBichitoRemote().size(), 1u);
     const Picture& b = powersB().bichito().imgBichitoRemote().begin()->second.img;
@@ -426,7 +426,7 @@ TEST_F(Portales_, BichitosIgnorePortals) {
     EXPECT_EQ(b.top, top);
 }
 
-TEST_F(Portales_, MatchEndHidesEveryPortal) {
+TEST_F(Portals, MatchEndHidesEveryPortal) {
     pairOfA();
     h.moveB(1000, 1000);
     F1B();

@@ -25,14 +25,14 @@ TEST_F(Fiiium_, VolleyFromTheMiddleFliesTheFanOnBothScreens) {
     for (int tick = 1; tick <= 10; ++tick) {
         h.step(1);
         SCOPED_TRACE(tick);
-        for (const auto* rayos : {&own.imgFiiium(), &enemy.imgFiiiumRemote()}) {
-            EXPECT_EQ((*rayos)[5].left, 6000 + 100 * tick);  // straight right
-            EXPECT_EQ((*rayos)[5].top, 4500);
-            EXPECT_EQ((*rayos)[14].left, 6000 - 100 * tick);  // straight left
-            EXPECT_EQ((*rayos)[14].top, 4500);
-            EXPECT_EQ((*rayos)[1].top, 4500 - 100 * tick);  // climbing
-            EXPECT_EQ((*rayos)[10].top, 4500 - 100 * tick);
-            EXPECT_EQ((*rayos)[9].top, 4500 + 100 * tick);
+        for (const auto* rays : {&own.imgFiiium(), &enemy.imgFiiiumRemote()}) {
+            EXPECT_EQ((*rays)[5].left, 6000 + 100 * tick);  // straight right
+            EXPECT_EQ((*rays)[5].top, 4500);
+            EXPECT_EQ((*rays)[14].left, 6000 - 100 * tick);  // straight left
+            EXPECT_EQ((*rays)[14].top, 4500);
+            EXPECT_EQ((*rays)[1].top, 4500 - 100 * tick);  // climbing
+            EXPECT_EQ((*rays)[10].top, 4500 - 100 * tick);
+            EXPECT_EQ((*rays)[9].top, 4500 + 100 * tick);
         }
     }
     // Rays 1 and 10 leave by the top once wholly above it: tick 47 (top -200, bottom -95).
@@ -40,10 +40,10 @@ TEST_F(Fiiium_, VolleyFromTheMiddleFliesTheFanOnBothScreens) {
     EXPECT_TRUE(enemy.imgFiiiumRemote()[1].visible);
     EXPECT_TRUE(enemy.imgFiiiumRemote()[10].visible);
     h.step(1);
-    for (const auto* rayos : {&own.imgFiiium(), &enemy.imgFiiiumRemote()}) {
-        EXPECT_FALSE((*rayos)[1].visible);
-        EXPECT_FALSE((*rayos)[10].visible);
-        EXPECT_TRUE((*rayos)[5].visible);
+    for (const auto* rays : {&own.imgFiiium(), &enemy.imgFiiiumRemote()}) {
+        EXPECT_FALSE((*rays)[1].visible);
+        EXPECT_FALSE((*rays)[10].visible);
+        EXPECT_TRUE((*rays)[5].visible);
     }
     // Every ray leaves at last; the volley is gone on both screens and nobody was hurt.
     h.step(100);
@@ -103,12 +103,12 @@ TEST_F(Fiiium_, SecondVolleyRestartsAllRaysFromTheNewPoint) {
     ASSERT_FALSE(powersB().fiiium().imgFiiiumRemote()[1].visible);
     SlotsA(0, 0);  // a new draw gives A Fiiium again
     h.clickA(kMedio, 3000, 2100);
-    for (const auto* rayos : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
+    for (const auto* rays : {&powersA().fiiium().imgFiiium(), &powersB().fiiium().imgFiiiumRemote()}) {
         for (int i = 1; i <= fiiium::kRays; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_TRUE((*rayos)[i].visible);
-            EXPECT_EQ((*rayos)[i].left, 3000);
-            EXPECT_EQ((*rayos)[i].top, 2100);
+            EXPECT_TRUE((*rays)[i].visible);
+            EXPECT_EQ((*rays)[i].left, 3000);
+            EXPECT_EQ((*rays)[i].top, 2100);
         }
     }
     h.step(1);
@@ -206,7 +206,7 @@ TEST_F(DaleDale_, MatchEndPutsTheCountdownTitleBackAndLiftsTheCurse) {
 
 struct Punchi_ : MatchWithPowers {
     // A puts a cave on the middle of the field; on B it stands on Remote, A's launch point.
-    void Cueva() {
+    void openCave() {
         SlotsA(0, 2);
         h.clickA(kMedio, 6000, 4500);
     }
@@ -217,7 +217,7 @@ struct Punchi_ : MatchWithPowers {
 
 TEST_F(Punchi_, CaveStandsOnTheLaunchPointOnBothScreens) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     for (Field* f : {&h.fieldA(), &h.fieldB()}) {
         EXPECT_TRUE(f->imgCueva.visible);
         EXPECT_EQ(f->imgCueva.left, 6000 - 2130 / 2);
@@ -240,15 +240,15 @@ TEST_F(Punchi_, CaveStandsOnTheLaunchPointOnBothScreens) {
 
 TEST_F(Punchi_, VictimSeesTheCountdownThenAnEmptyTitle) {
     h.moveB(1000, 1000);
-    Cueva();
-    const QString& titulo = h.fieldB().lblTitle.caption;
-    EXPECT_EQ(titulo, QStringLiteral("Escondete! (3)"));
+    openCave();
+    const QString& title = h.fieldB().lblTitle.caption;
+    EXPECT_EQ(title, QStringLiteral("Escondete! (3)"));
     h.step(64);
-    EXPECT_EQ(titulo, QStringLiteral("Escondete! (2)"));
+    EXPECT_EQ(title, QStringLiteral("Escondete! (2)"));
     h.step(64);
-    EXPECT_EQ(titulo, QStringLiteral("Escondete! (1)"));
+    EXPECT_EQ(title, QStringLiteral("Escondete! (1)"));
     h.step(64);
-    EXPECT_TRUE(titulo.isEmpty());
+    EXPECT_TRUE(title.isEmpty());
     EXPECT_TRUE(powersB().punchi().punchiWave());
 }
 
@@ -256,7 +256,7 @@ TEST_F(Punchi_, VictimSeesTheCountdownThenAnEmptyTitle) {
 // in order, one a tick, on both screens; then the field comes back.
 TEST_F(Punchi_, VictimOutsideLosesThirtyOnTheSixtySixthWaveTick) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.step(192);
     for (int frame = 1; frame <= pictures::kWaveFrameCount; ++frame) {
         h.step(1);
@@ -280,7 +280,7 @@ TEST_F(Punchi_, VictimOutsideLosesThirtyOnTheSixtySixthWaveTick) {
 // closes while its target is inside, on both screens.
 TEST_F(Punchi_, VictimHiddenWhenTheCountEndsLosesNothingEvenIfItLeaves) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.step(100);
     h.moveB(kDentroX, kDentroY);
     h.step(1);
@@ -300,7 +300,7 @@ TEST_F(Punchi_, VictimHiddenWhenTheCountEndsLosesNothingEvenIfItLeaves) {
 // Inside only until just before the count ends: the verdict is taken at its end.
 TEST_F(Punchi_, LeavingJustBeforeTheCountEndsStillCosts) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.moveB(kDentroX, kDentroY);
     h.step(190);
     ASSERT_TRUE(powersB().punchi().tmrCuevaClosed().Tag);
@@ -343,7 +343,7 @@ TEST_F(Punchi_, DuringEitherWaveClicksAndFiiiumDoNothingWhileFlyingRaysGoOn) {
 
 TEST_F(Punchi_, BichitosInTheCaveCanHit) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.moveB(kDentroX, kDentroY);
     // A bichito from 1300 twips left of the hidden cursor walking straight right.
     BichitoPath derecho{};
@@ -378,7 +378,7 @@ TEST_F(Punchi_, SecondCaveIsRefusedWhileOneIsShown) {
 // side without damage.
 TEST_F(Punchi_, MatchEndDuringTheCountEndsItAll) {
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.step(30);
     h.damageB(100);
     h.step(64);
@@ -397,7 +397,7 @@ TEST_F(Punchi_, MatchEndDuringTheCountEndsItAll) {
 TEST_F(Punchi_, LowConsumptionKeepsTheWaveTimeWithoutPictures) {
     h.stateB().BajoConsumo = true;
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.step(192 + 30);
     EXPECT_TRUE(powersB().punchi().punchiWave());
     EXPECT_FALSE(h.fieldB().frmGame.Picture.startsWith(QStringLiteral("Punchi")));
@@ -411,7 +411,7 @@ TEST_F(Punchi_, LowConsumptionKeepsTheWaveTimeWithoutPictures) {
 TEST_F(Punchi_, MissingWaveFrameLeavesThePreviousPicture) {
     h.hostB().missingPictures << pictures::waveFrameFile(2);
     h.moveB(1000, 1000);
-    Cueva();
+    openCave();
     h.step(193);
     EXPECT_EQ(h.fieldB().frmGame.Picture, pictures::waveFrameFile(1));
     h.step(1);

@@ -10,7 +10,7 @@ const QChar kHealth(u'\u00B6');
 const QChar kAttack(u'\u00B5');
 
 // Slot 1 of a side holds the given power (Pum Pum 0, Bichito 1, Golpe loco 2).
-void slot1(Battle& b, int grupo) { b.ElegirPoderes(QString::number(grupo)); }
+void slot1(Battle& b, int group) { b.ElegirPoderes(QString::number(group)); }
 
 const PumPum& pumPum(Battle& b) { return b.powers().pumPum(); }
 const Bichito& bichitos(Battle& b) { return b.powers().bichito(); }
@@ -30,16 +30,16 @@ TEST_F(Linked, RaysStartAtTheClickAndFlyTheButtonsWay) {
     h.clickA(2, 6000, 3000);
     ASSERT_EQ(pumPum(h.a()).imgRayo().size(), 2u);
     ASSERT_EQ(pumPum(h.b()).imgRayoRemote().size(), 2u);
-    for (const auto* rayos : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
-        EXPECT_EQ(rayos->find(1)->img.left, 6000 - 335);
-        EXPECT_EQ(rayos->find(1)->img.top, 1500);
-        EXPECT_EQ(rayos->find(2)->img.left, 6000);
-        EXPECT_EQ(rayos->find(2)->img.top, 3000);
+    for (const auto* rays : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
+        EXPECT_EQ(rays->find(1)->img.left, 6000 - 335);
+        EXPECT_EQ(rays->find(1)->img.top, 1500);
+        EXPECT_EQ(rays->find(2)->img.left, 6000);
+        EXPECT_EQ(rays->find(2)->img.top, 3000);
     }
     h.step(4);
-    for (const auto* rayos : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
-        EXPECT_EQ(rayos->find(1)->img.left, 6000 - 335 - 200);
-        EXPECT_EQ(rayos->find(2)->img.left, 6000 + 200);
+    for (const auto* rays : {&pumPum(h.a()).imgRayo(), &pumPum(h.b()).imgRayoRemote()}) {
+        EXPECT_EQ(rays->find(1)->img.left, 6000 - 335 - 200);
+        EXPECT_EQ(rays->find(2)->img.left, 6000 + 200);
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(Linked, DuringTheCountdownTheRayVanishesForTheAttackerAndSparesTheVictim)
     EXPECT_EQ(h.a().counters().RayosVivos, 0);
     ASSERT_EQ(pumPum(h.b()).imgRayoRemote().size(), 1u);
     h.step(1);
-    const Picture& rayo = pumPum(h.b()).imgRayoRemote().begin()->second.img;
-    EXPECT_EQ(rayo.left, 3000 + 114 * 50);
+    const Picture& ray = pumPum(h.b()).imgRayoRemote().begin()->second.img;
+    EXPECT_EQ(ray.left, 3000 + 114 * 50);
     EXPECT_EQ(h.b().lblPlayer().caption(), 0);
     EXPECT_EQ(h.hostB().sent.size(), sentNow);
     h.step(100);

@@ -169,19 +169,19 @@ TEST(LinkedMatch, ReplayOfAScriptedMatch) {
     };
     auto play = [&](LinkedBattles& h) {
         h.openMatch({"100", "10", "1"});
-        std::size_t siguiente = 0;
+        std::size_t next = 0;
         for (int q = 1; q <= 768; ++q) {
             h.step(1);
-            while (siguiente < guion.size() && guion[siguiente].quantum == q) guion[siguiente++].make(h);
+            while (next < guion.size() && guion[next].quantum == q) guion[next++].make(h);
         }
     };
     LinkedBattles one(11, 22);
-    LinkedBattles otro(11, 22);
+    LinkedBattles other(11, 22);
     play(one);
-    play(otro);
-    EXPECT_EQ(one.transcript(), otro.transcript());
-    EXPECT_EQ(one.fieldA().lblIzqDer.Tag, otro.fieldA().lblIzqDer.Tag);
-    EXPECT_EQ(one.fieldB().lblMedio.Tag, otro.fieldB().lblMedio.Tag);
+    play(other);
+    EXPECT_EQ(one.transcript(), other.transcript());
+    EXPECT_EQ(one.fieldA().lblIzqDer.Tag, other.fieldA().lblIzqDer.Tag);
+    EXPECT_EQ(one.fieldB().lblMedio.Tag, other.fieldB().lblMedio.Tag);
 
     LinkedBattles& h = one;
     const QStringList expected{

@@ -289,11 +289,11 @@ TEST_F(BattleView, ButtonPressesAttackAtTheFieldPoint) {
 TEST_F(BattleView, PressOnTheExtraIconPicksTheNextExtraPower) {
     open();
     ASSERT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Invisibilidad);
-    const QPoint icono = FieldPainter::pixels(f.imgPoderExtra, {}).center();
-    press(icono, Qt::RightButton);
+    const QPoint icon = FieldPainter::pixels(f.imgPoderExtra, {}).center();
+    press(icon, Qt::RightButton);
     EXPECT_EQ(f.imgPoderExtra.Tag, ExtraPowerChoice::Portal);
     EXPECT_TRUE(attacks().empty());
-    move(icono);  // its moves are forwarded
+    move(icon);  // its moves are forwarded
     EXPECT_NE(state.PosLocalX, PosFuera);
 }
 

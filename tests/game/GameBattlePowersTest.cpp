@@ -49,18 +49,18 @@ struct WindowWithPowers : ::testing::Test {
 TEST_F(WindowWithPowers, PowerPicturesReachTheView) {
     net::AttackMessage fiiium{400, 300, 0, 4, {}, 2};  // the enemy's volley from the middle
     battle.RecibirAtaque(fiiium);
-    int rayos = 0;
-    window.view().painter().powerPictures()([&rayos](const Picture& p, MouseRoute ruta) {
+    int rays = 0;
+    window.view().painter().powerPictures()([&rays](const Picture& p, MouseRoute ruta) {
         if (p.visible && p.picture == QString::fromLatin1(pictures::kFiiiumRemote.file)) {
-            ++rayos;
+            ++rays;
             EXPECT_EQ(ruta, MouseRoute::Lost);
         }
     });
-    EXPECT_EQ(rayos, 18);
+    EXPECT_EQ(rays, 18);
     // The enemy's rays take no pointer: a move over them is lost.
     clock.advance(10);
-    const auto& rayo = battle.powers().fiiium().imgFiiiumRemote()[5];
-    EXPECT_EQ(targetAt(battle, window.view().painter().powerPictures(), rayo.left + 10, rayo.top + 10),
+    const auto& ray = battle.powers().fiiium().imgFiiiumRemote()[5];
+    EXPECT_EQ(targetAt(battle, window.view().painter().powerPictures(), ray.left + 10, ray.top + 10),
               HitTarget::Lost);
 }
 

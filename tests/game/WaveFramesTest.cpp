@@ -58,12 +58,12 @@ struct WaveFramesFixture : ::testing::Test {
 };
 
 TEST(WaveFrameNames, OnlyTheSixtyFiveFramesAreWaveFrames) {
-    const std::pair<const char*, int> casos[] = {
+    const std::pair<const char*, int> cases[] = {
         {"Punchi0001.jpg", 1}, {"Punchi0065.jpg", 65}, {"Punchi0050.jpg", 50}, {"Punchi0000.jpg", 0},
         {"Punchi0066.jpg", 0}, {"Punchi001.jpg", 0},   {"Punchi00a1.jpg", 0},  {"punchi0001.jpg", 0},
         {"Punchi0001.png", 0}, {"field.jpg", 0},        {"", 0},               {"Punchi-001.jpg", 0},
     };
-    for (const auto& [archivo, n] : casos) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
+    for (const auto& [archivo, n] : cases) EXPECT_EQ(WaveFrames::frameNumber(QString::fromLatin1(archivo)), n) << archivo;
 }
 
 TEST_F(WaveFramesFixture, CaveMakesTheFirstFramesReadyAndNoMore) {
@@ -180,9 +180,9 @@ TEST_F(WaveFramesFixture, UndecodableFrameKeepsThePreviousBackground) {
         broken.write("\xFF\xD8\xFF not the rest of a picture");
     }
     Field& f = battle.field();
-    QImage campo(800, 600, QImage::Format_RGB32);
-    campo.fill(Qt::blue);
-    ASSERT_TRUE(campo.save(dir.filePath(f.imgBack1.picture), "PNG"));
+    QImage fieldPoint(800, 600, QImage::Format_RGB32);
+    fieldPoint.fill(Qt::blue);
+    ASSERT_TRUE(fieldPoint.save(dir.filePath(f.imgBack1.picture), "PNG"));
     PictureCache pictures(dir.path());
     FieldPainter painter(pictures);
     WaveFrames w(dir.path());

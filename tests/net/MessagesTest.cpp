@@ -111,7 +111,7 @@ TEST(Messages, PiecesReadAsTheirMessageOrAreIgnored) {
         {u("µ#10|20|1|1|0"), "ignored"},                // Bichito with 5 fields
         {u("µ#10|20|0|4|2"), "attack"},                 // Fiiium
         {u("µ#10|20|0|4|path|2"), "ignored"},           // Fiiium with 6 fields
-        {u("µ#10|20|1|4|2"), "attack"},                 // Dale Dale: grupo 1 but button 4
+        {u("µ#10|20|1|4|2"), "attack"},                 // Dale Dale: group 1 but button 4
         {u("µ#10|20|1|4|path|2"), "ignored"},
         {u("µ#10|20|2|5|3"), "attack"},                 // Telequinesis
         {u("µ#10|20|3|4|2"), "ignored"},                // GrupoAtaque 3

@@ -7,20 +7,20 @@
 namespace zorvan::testing {
 namespace {
 
-QString path(int steps, const QString& paso) {
+QString path(int steps, const QString& step) {
     QStringList partes;
-    for (int i = 0; i < steps; ++i) partes << paso;
+    for (int i = 0; i < steps; ++i) partes << step;
     return partes.join(u'*');
 }
 
 // The path from the wire: 80 steps of whole numbers from -25 to 25; anything else is no path.
 TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
-    struct Caso {
+    struct Case {
         const char* name;
-        QString texto;
+        QString text;
         bool valid;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"80 steps", path(80, "3&-4"), true},
         {"largest steps", path(80, "-25&25"), true},
         {"zeros", path(80, "0&0"), true},
@@ -37,9 +37,9 @@ TEST(BichitoPath, ReadsOnlyEightyStepsWithinTheStepSize) {
         {"empty", "", false},
         {"huge", QString(100000, u'1'), false},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readPath(c.texto).has_value(), c.valid);
+        EXPECT_EQ(readPath(c.text).has_value(), c.valid);
     }
     const auto readBack = readPath(path(80, "3&-4"));
     ASSERT_TRUE(readBack);
@@ -51,8 +51,8 @@ TEST(BichitoPath, RandomBytesNeverPassAndNeverCrash) {
     const QString alfabeto = QStringLiteral("0123456789-&*+.| #ð");
     for (int i = 0; i < 2000; ++i) {
         QString t;
-        const int largo = int(g() % 700);
-        for (int k = 0; k < largo; ++k) t += alfabeto[int(g() % alfabeto.size())];
+        const int length = int(g() % 700);
+        for (int k = 0; k < length; ++k) t += alfabeto[int(g() % alfabeto.size())];
         EXPECT_FALSE(readPath(t).has_value()) << t.toStdString();
     }
 }

@@ -35,10 +35,10 @@ public:
     bool restartRunning() const override { return restart; }
     QString countdownTitle() const override { return QStringLiteral("cuenta"); }
     int ownHealth() const override { return health; }
-    void AplicarDanio(int danio) override {
+    void AplicarDanio(int damage) override {
         if (restart) return;
-        damages.push_back(danio);
-        health -= danio;
+        damages.push_back(damage);
+        health -= damage;
     }
     void Efectito() override { ++flashes; }
     void send(const QString& message) override {

@@ -235,15 +235,15 @@ TEST(GatingTable, AttackMessagesCarryThePositionGroupButtonAndNumber) {
 // The own position becomes the click point after every attempt past the countdown and
 // telekinesis, refused or not, except when the ray or bichito cap refused it.
 TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
-    struct Caso {
+    struct Case {
         const char* name;
         int button;
         int slot1;
         GameState state;
-        bool tope;
+        bool cap;
         bool toma;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"ray launched", 1, 0, E::None, false, true},
         {"ray near the enemy", 1, 0, E::ZonaCercana, false, true},
         {"ray cap", 1, 0, E::None, true, false},
@@ -253,19 +253,19 @@ TEST(GatingTable, ClickTakesTheOwnPositionUnlessTheCapRefused) {
         {"countdown", 1, 0, E::RestartCountdown, false, false},
         {"telekinesis", 1, 2, E::EnemyTelekinesis, false, false},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GateSetup m(Row{c.name, c.button, c.slot1, {}, {}, {}}, c.state);
         m.f.lblIzqDer.Tag = c.slot1;
         m.s.PosLocalX = 10;
         m.s.PosLocalY = 20;
-        if (c.tope) {
+        if (c.cap) {
             m.ctx.counters().RayosVivos = pumpum::kCap;
             m.ctx.counters().BichitosVivos = bichito::kCap;
         }
         m.frame.Atacar(c.button, kX, kY);
         EXPECT_EQ(m.s.PosLocalX == kX && m.s.PosLocalY == kY, c.toma);
-        if (c.tope) {
+        if (c.cap) {
             EXPECT_TRUE(m.ctx.sent.isEmpty());
         }
     }

@@ -15,13 +15,13 @@ struct GolpeSolo : GolpeSoloBase, ::testing::Test {};
 // hit on acceptance only when its cursor box (180 x 285 from the hot spot) overlaps it strictly.
 TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
     constexpr double X = 6000, Y = 4500;
-    struct Caso {
+    struct Case {
         const char* name;
         double cursorX;
         double cursorY;
         bool golpea;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"centre", X, Y, true},
         {"box touches the left edge", X - 725 - 180, Y, false},
         {"box 1 twip over the left edge", X - 725 - 179, Y, true},
@@ -32,7 +32,7 @@ TEST_F(GolpeSolo, HitsOnlyOnStrictOverlap) {
         {"on the bottom edge", X, Y + 625, false},
         {"1 twip inside the bottom edge", X, Y + 624, true},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GolpeSoloBase h;
         h.s.PosLocalX = static_cast<float>(c.cursorX);

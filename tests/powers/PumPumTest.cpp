@@ -24,7 +24,7 @@ struct PumPumSolo : PumPumSoloBase, ::testing::Test {};
 // height when that lies within the other portal's span, otherwise it is shifted by the difference
 // of the portals' tops.
 TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
-    struct Caso {
+    struct Case {
         const char* name;
         int button;
         double portal2Top;
@@ -32,14 +32,14 @@ TEST_F(PumPumSolo, PortalsPassTheRayToTheOtherPortal) {
         double exitTop;
     };
     // Portal 1 at (3000, 3000), portal 2 at 8000; the ray fired at y 3100 from beside portal 1.
-    const Caso casos[] = {
+    const Case cases[] = {
         {"right, same height", 2, 3000, 8000 + 615 + 360, 3100},
         {"right, portal 2 lower", 2, 6000, 8000 + 615 + 360, 6100},
         {"right, spans overlap", 2, 3050, 8000 + 615 + 360, 3100},
         {"right, ray just above portal 2", 2, 3205, 8000 + 615 + 360, 3305},
         {"left, same height", 1, 3000, 8000 - 360, 3100},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PumPumSoloBase h;
         h.portal(h.f.imgPortal1, 3000, 3000);

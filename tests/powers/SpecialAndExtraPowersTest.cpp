@@ -8,32 +8,32 @@ namespace {
 
 
 // A record of the queue started on the attacker's side, as Atacar2 does once accepted.
-void start(PowersOverFake& p, float x, float y, int grupo, int button) {
-    p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(grupo), static_cast<std::int16_t>(button)});
+void start(PowersOverFake& p, float x, float y, int group, int button) {
+    p.s.ColaAtaques.push_back({x, y, static_cast<std::int16_t>(group), static_cast<std::int16_t>(button)});
     p.frame.Atacar2(p.s.lastQueuedNumber());
 }
 
 // Rays leave by the window's outer size, border and caption included, not by the field's.
 TEST(Fiiium, RaysLeaveByTheWindowsOuterSize) {
-    struct Caso {
+    struct Case {
         float x, y;
-        int rayo;
+        int ray;
         int ultimoTick;  // the last tick it is seen, beyond the field's edge
     };
     // Ray 5 flies level to the right: 12100 at tick 11, 12200 at 12. Ray 9 falls 100 a tick:
     // top 9500 at tick 11, 9600 at 12.
-    for (const Caso& c : {Caso{11000, 4500, 5, 11}, Caso{6000, 8400, 9, 11}}) {
-        SCOPED_TRACE(c.rayo);
+    for (const Case& c : {Case{11000, 4500, 5, 11}, Case{6000, 8400, 9, 11}}) {
+        SCOPED_TRACE(c.ray);
         PowersOverFake p;
         p.f.frmGame.Width = 12120;
         p.f.frmGame.Height = 9510;
         p.f.lblMedio.Tag = 0;
         start(p, c.x, c.y, 0, 4);
-        const auto& rayos = p.powers.fiiium().imgFiiium();
+        const auto& rays = p.powers.fiiium().imgFiiium();
         p.clock.advance(c.ultimoTick);
-        EXPECT_TRUE(rayos[c.rayo].visible);
+        EXPECT_TRUE(rays[c.ray].visible);
         p.clock.advance(1);
-        EXPECT_FALSE(rayos[c.rayo].visible);
+        EXPECT_FALSE(rays[c.ray].visible);
     }
 }
 
@@ -46,11 +46,11 @@ TEST(Fiiium, TouchingRayWaitsDuringTheRestartCountdown) {
     p.s.PosLocalY = 3000;
     p.ctx.restart = true;
     p.powers.fiiium().receive({200, 200, 0, 4, {}, 2});
-    const auto& rayos = p.powers.fiiium().imgFiiiumRemote();
+    const auto& rays = p.powers.fiiium().imgFiiiumRemote();
     p.clock.advance(1);
-    EXPECT_TRUE(rayos[1].visible);  // climbing, it touches the cursor's top first
-    EXPECT_EQ(rayos[1].left, 3100);
-    EXPECT_EQ(rayos[18].left, 3000);  // not moved in this tick
+    EXPECT_TRUE(rays[1].visible);  // climbing, it touches the cursor's top first
+    EXPECT_EQ(rays[1].left, 3100);
+    EXPECT_EQ(rays[18].left, 3000);  // not moved in this tick
     EXPECT_TRUE(p.ctx.damages.empty());
     p.ctx.restart = false;
     p.clock.advance(1);
@@ -118,12 +118,12 @@ TEST(Telequinesis, PointerIsAimedFromTheWindowsOuterCorner) {
 
 // Each count of a title puts the restart's title back when it finds the match over.
 TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
-    struct Caso {
+    struct Case {
         const char* name;
         std::function<void(PowersOverFake&)> iniciar;
         std::function<bool(PowersOverFake&)> corre;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"Dale Dale", [](PowersOverFake& p) { p.powers.daleDale().receive({}); },
          [](PowersOverFake& p) { return p.powers.daleDale().cursed(); }},
         {"Punchi", [](PowersOverFake& p) { p.powers.punchi().receive({}); },
@@ -135,7 +135,7 @@ TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
          [](PowersOverFake& p) { p.powers.telequinesis().start({0, 0, 2, 5}); },
          [](PowersOverFake& p) { return p.powers.telequinesis().usedByMe(); }},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PowersOverFake p;
         c.iniciar(p);
@@ -152,7 +152,7 @@ TEST(Titles, CountdownsGiveTheTitleBackWhenTheMatchIsOver) {
 TEST(Descargar, NothingKeepsRunning) {
     PowersOverFake p;
     p.f.Remote.move(6000, 4500);
-    for (int grupo = 0; grupo <= 2; ++grupo) p.frame.RecibirAtaque({400, 300, grupo, 4, {}, 2});
+    for (int group = 0; group <= 2; ++group) p.frame.RecibirAtaque({400, 300, group, 4, {}, 2});
     p.powers.invisibilidad().receive({});
     p.powers.portal().start({1000, 1000, 1, 5});
     p.powers.Descargar();

@@ -81,8 +81,8 @@ public:
     void sayA(const QString& text);
     void sayB(const QString& text);
     // A hit on a side's own cursor (AplicarDanio).
-    void damageA(int danio) { withA([danio](Battle& b) { b.AplicarDanio(danio); }); }
-    void damageB(int danio) { withB([danio](Battle& b) { b.AplicarDanio(danio); }); }
+    void damageA(int damage) { withA([damage](Battle& b) { b.AplicarDanio(damage); }); }
+    void damageB(int damage) { withB([damage](Battle& b) { b.AplicarDanio(damage); }); }
     // Any call on a side's battle, as an input: its messages cross at once.
     void withA(const std::function<void(Battle&)>& call);
     void withB(const std::function<void(Battle&)>& call);
