@@ -54,7 +54,6 @@ void GameBattle::afterQuantum() { view_->afterQuantum(); }
 
 bool GameBattle::isShown() const { return battle_->shown(); }
 
-bool GameBattle::restartCountdownRunning() const { return battle_->restartRunning(); }
 
 void GameBattle::closeWindow() { view_->Descargar(); }
 

@@ -34,7 +34,6 @@ public:
     void afterQuantum();
 
     bool isShown() const override;
-    bool restartCountdownRunning() const override;
     void closeWindow() override;
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override;
     void setBot(bool bot) override;

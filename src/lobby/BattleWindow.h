@@ -12,8 +12,6 @@ class BattleWindow {
 public:
     virtual ~BattleWindow() = default;
     virtual bool isShown() const = 0;
-    // tmrRestart is on: a match has just ended and only chat crosses the link.
-    virtual bool restartCountdownRunning() const = 0;
     // Unloads the window: the match is over (the lobby has ended it).
     virtual void closeWindow() = 0;
     // Opens a match with Condiciones already filled and the lobby already hidden.
@@ -30,7 +28,6 @@ public:
 class BattleWindowStub final : public BattleWindow {
 public:
     bool isShown() const override { return shown; }
-    bool restartCountdownRunning() const override { return restartRunning; }
     void closeWindow() override {
         shown = false;
         ++closes;
@@ -45,7 +42,6 @@ public:
     bool Despachar(const net::Message&) override { return shown; }
 
     bool shown = false;
-    bool restartRunning = false;
     bool bot = false;
     int closes = 0;
     int opens = 0;

@@ -247,7 +247,7 @@ void Lobby::BatallaCerrada() {
 }
 
 void Lobby::Send(const QString& Data, bool MainServer) {
-    link_.Send(Data, MainServer, battle_ && battle_->isShown() && battle_->restartCountdownRunning());
+    link_.Send(Data, MainServer);
 }
 
 }  // namespace zorvan

@@ -14,7 +14,6 @@ HeadlessBattle::HeadlessBattle(Game& game, std::function<void(const QString&)> s
 HeadlessBattle::~HeadlessBattle() = default;
 
 bool HeadlessBattle::isShown() const { return battle_->shown(); }
-bool HeadlessBattle::restartCountdownRunning() const { return battle_->restartRunning(); }
 void HeadlessBattle::closeWindow() {
     if (battle_->shown()) battle_->close();
 }

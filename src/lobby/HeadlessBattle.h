@@ -22,7 +22,6 @@ public:
     Battle& battle() { return *battle_; }
 
     bool isShown() const override;
-    bool restartCountdownRunning() const override;
     void closeWindow() override;
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override;
     void setBot(bool bot) override;

@@ -73,14 +73,13 @@ void PeerLink::closePeers() {
 
 // The frame marker is taken out of the text first: whatever a player typed, one call sends one
 // message. Characters the code page lacks go out as "?".
-void PeerLink::Send(const QString& Data, bool MainServer, bool dropBattleMessages) {
+void PeerLink::Send(const QString& Data, bool MainServer) {
     QString text = Data;
     text.remove(net::kFrameMarker);
     if (MainServer) {
         wsM->sendMessage(text);
         return;
     }
-    if (dropBattleMessages && !text.startsWith(QChar(char16_t(net::Code::Chat)))) return;
     if (wsS->state() == net::Connected) wsS->sendMessage(text);
     if (wsC->state() == net::Connected) wsC->sendMessage(text);
 }

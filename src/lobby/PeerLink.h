@@ -68,8 +68,8 @@ public:
     bool connectingOut() const;
 
     // One message without its frame marker, to the master server or to every connected peer.
-    // dropBattleMessages: a match has just ended, so only chat goes out.
-    void Send(const QString& Data, bool MainServer, bool dropBattleMessages);
+    // (Once a match has ended only chat goes out: the battle itself holds the rest back.)
+    void Send(const QString& Data, bool MainServer);
 
     // Closes both peer sockets; wsS listens again.
     void closePeers();

@@ -59,9 +59,9 @@ TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
     EXPECT_TRUE(window.view().isVisible());
     EXPECT_EQ(window.view().windowTitle(), QStringLiteral("Zorvan: Ana [0] Vs Beto [0]"));
     EXPECT_EQ(window.view().size(), QSize(800, 600));
-    EXPECT_FALSE(window.restartCountdownRunning());
+    EXPECT_FALSE(battle.restartRunning());
     battle.Ganar();
-    EXPECT_TRUE(window.restartCountdownRunning());
+    EXPECT_TRUE(battle.restartRunning());
     EXPECT_EQ(scores, std::vector<int>{1});
 }
 

@@ -198,27 +198,6 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
     EXPECT_EQ(a.received, QStringList{QStringLiteral("Þ#1|2")});
 }
 
-// While a match restarts only chat crosses the link.
-TEST(PeerLink, OnlyChatIsSentDuringTheRestartCountdown) {
-    Opened a;
-    auto peer = attach(a);
-    BattleWindowStub* battle = a.stub();
-    ASSERT_NE(battle, nullptr);
-    battle->shown = true;
-    battle->restartRunning = true;
-    a.lobby->Send(QStringLiteral("Þ#1|1"), false);
-    a.lobby->Send(QStringLiteral("±#gg"), false);
-    battle->restartRunning = false;
-    a.lobby->Send(QStringLiteral("¶#99"), false);
-    const QByteArray expected = wire(QStringLiteral("±#ggð¶#99ð"));
-    QByteArray got;
-    ASSERT_TRUE(waitFor([&] {
-        got += peer->readAll();
-        return got.size() >= expected.size();
-    }, {&a}));
-    EXPECT_EQ(got, expected);
-}
-
 // The warning shows once when the server cannot be reached while the button reads
 // "Conectando..."; losing an established server connection shows nothing.
 TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
