@@ -63,6 +63,6 @@ void GameBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) 
 
 void GameBattle::setBot(bool bot) { battle_->Bot = bot; }
 
-bool GameBattle::Despachar(const net::Message& message) { return dispatchToBattle(*battle_, message); }
+bool GameBattle::dispatch(const net::Message& message) { return dispatchToBattle(*battle_, message); }
 
 }  // namespace zorvan

@@ -37,7 +37,7 @@ public:
     void closeWindow() override;
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override;
     void setBot(bool bot) override;
-    bool Despachar(const net::Message& message) override;
+    bool dispatch(const net::Message& message) override;
 
 private:
     std::unique_ptr<PictureCache> pictures_;

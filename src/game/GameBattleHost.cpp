@@ -18,7 +18,7 @@ namespace zorvan {
 
 namespace {
 // The music setting: the file's mere presence means "music on"; its one blank line is never read.
-constexpr auto kArchivoMusica = "music.dat";
+constexpr auto kMusicSetting = "music.dat";
 }  // namespace
 
 GameBattleHost::GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures)
@@ -71,17 +71,17 @@ bool GameBattleHost::hasPicture(const QString& file) {
     return pictures_.has(file);
 }
 
-QString GameBattleHost::musicSettingFile() const { return game_.file(QString::fromLatin1(kArchivoMusica)); }
+QString GameBattleHost::musicSettingFile() const { return game_.file(QString::fromLatin1(kMusicSetting)); }
 
 QString GameBattleHost::musicTrack() const {
     return QDir(pictures_.folder()).filePath(QString::fromLatin1(pictures::kMusicFile));
 }
 
-MusicPlayer* GameBattleHost::musica() const { return game_.platform.music; }
+MusicPlayer* GameBattleHost::musicPlayer() const { return game_.platform.music; }
 
 // The track is stopped and rewound, opened again, and played when the setting is on.
 bool GameBattleHost::startMatchMusic() {
-    MusicPlayer* m = musica();
+    MusicPlayer* m = musicPlayer();
     if (m && m->loaded()) m->stop();
     if (m) m->open(musicTrack());
     if (!ExisteArchivo(musicSettingFile())) return false;
@@ -92,7 +92,7 @@ bool GameBattleHost::startMatchMusic() {
 // A track that is open but no longer playing has reached its end: it starts again from the
 // beginning. A track that failed is not open, so a missing or unplayable file stays silent.
 void GameBattleHost::keepMusicLooping() {
-    MusicPlayer* m = musica();
+    MusicPlayer* m = musicPlayer();
     if (!m || !m->loaded() || m->playing()) return;
     m->close();
     m->open(musicTrack());
@@ -102,7 +102,7 @@ void GameBattleHost::keepMusicLooping() {
 // Ticking plays a stopped track from where it stands (the start, after a stop) and writes the
 // setting; unticking stops and rewinds a playing track and deletes the setting.
 void GameBattleHost::switchMusic(bool on) {
-    MusicPlayer* m = musica();
+    MusicPlayer* m = musicPlayer();
     if (on) {
         if (m && m->loaded() && !m->playing()) m->play();
         EscribirArchivo(QStringLiteral(" "), musicSettingFile());
@@ -113,7 +113,7 @@ void GameBattleHost::switchMusic(bool on) {
 }
 
 void GameBattleHost::closeMusic() {
-    if (MusicPlayer* m = musica(); m && m->loaded()) m->close();
+    if (MusicPlayer* m = musicPlayer(); m && m->loaded()) m->close();
 }
 
 void GameBattleHost::changeScore(int delta) {

@@ -56,7 +56,7 @@ public:
 private:
     QString musicSettingFile() const;  // the setting: present = music on
     QString musicTrack() const;    // the track, in "#res"
-    MusicPlayer* musica() const;
+    MusicPlayer* musicPlayer() const;
 
     Game& game_;
     BattleLink enlace_;

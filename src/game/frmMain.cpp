@@ -188,7 +188,7 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
 
     createControls();
     createMenus();
-    MostrarAyuda = [this] {
+    showHelp = [this] {
         frmHelp help(game_.folder, this);
         help.exec();
     };
@@ -215,8 +215,8 @@ void frmMain::useGameBattle() {
     lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleWindow> {
         return std::make_unique<GameBattle>(
             l.game(), BattleLink{[&l](const QString& text) { l.Send(text, false); },
-                                      [&l] { l.BatallaCerrada(); },
-                                      [&l](int delta) { l.CambiarPuntaje(delta); }});
+                                      [&l] { l.battleWindowClosed(); },
+                                      [&l](int delta) { l.recordResult(delta); }});
     });
     game_.clock.setAfterQuantum([this] {
         if (auto* b = dynamic_cast<GameBattle*>(lobby_.battle())) b->afterQuantum();
@@ -243,7 +243,7 @@ void frmMain::createControls() {
     imgAyuda->setIconSize(kAyuda.size());
     imgAyuda->setCursor(Qt::PointingHandCursor);
     connect(imgAyuda, &QToolButton::clicked, this, [this] {
-        if (MostrarAyuda) MostrarAyuda();
+        if (showHelp) showHelp();
     });
 
     chkAuto = checkBox(this, "chkAuto", texts::kPlayers, kAuto);

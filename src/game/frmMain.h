@@ -40,7 +40,7 @@ public:
     void refresh();
 
     // A click on the help picture: the help window, modal, unless replaced.
-    std::function<void()> MostrarAyuda;
+    std::function<void()> showHelp;
 
     // ---- Controls ------------------------------------------------------------------------
     QLabel* lblState = nullptr;

@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     // The battle window the load step makes, painted after every quantum.
     window.useGameBattle();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
-    if (!lobby.Inicializar(app.arguments().mid(1).join(u' '))) return 0;
+    if (!lobby.initialize(app.arguments().mid(1).join(u' '))) return 0;
     zorvan::InstallTestHooks(clock, driver, lobby);
     window.show();
     driver.start();

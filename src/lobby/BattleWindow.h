@@ -20,7 +20,7 @@ public:
     virtual void setBot(bool bot) = 0;
     // A peer message for the battle. False when the window is hidden: the lobby takes the
     // message (invitations and acceptances). While it is shown every message ends here.
-    virtual bool Despachar(const net::Message& message) = 0;
+    virtual bool dispatch(const net::Message& message) = 0;
 };
 
 // The battle window before there is a battle to show: a match only marks it shown, and it
@@ -39,7 +39,7 @@ public:
         ++opens;
     }
     void setBot(bool b) override { bot = b; }
-    bool Despachar(const net::Message&) override { return shown; }
+    bool dispatch(const net::Message&) override { return shown; }
 
     bool shown = false;
     bool bot = false;

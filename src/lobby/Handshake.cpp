@@ -46,7 +46,7 @@ void Lobby::Dispatch(const QString& piece) {
     // hold "#" itself: the catalogue reads it whole).
     const net::Message message = net::parsePiece(piece);
     // While the battle window is shown every message is the battle's (it ignores invitations).
-    if (battle_ && battle_->Despachar(message)) return;
+    if (battle_ && battle_->dispatch(message)) return;
     const std::optional<net::Piece> p = net::splitPiece(piece);
     if (!p) return;
     switch (net::Code(p->code.unicode())) {
@@ -241,7 +241,7 @@ void Lobby::EndMatch() {
     game_.state.ReiniciarPeer();
 }
 
-void Lobby::BatallaCerrada() {
+void Lobby::battleWindowClosed() {
     if (battle_ && battle_->isShown()) EndMatch();
     Restart(false);
 }

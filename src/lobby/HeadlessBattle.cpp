@@ -21,7 +21,7 @@ void HeadlessBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNi
     battle_->AbrirBatalla(ownNick, enemyNick);
 }
 void HeadlessBattle::setBot(bool bot) { battle_->Bot = bot; }
-bool HeadlessBattle::Despachar(const net::Message& message) { return dispatchToBattle(*battle_, message); }
+bool HeadlessBattle::dispatch(const net::Message& message) { return dispatchToBattle(*battle_, message); }
 
 void HeadlessBattle::sendToPeer(const QString& message) {
     if (send_) send_(message);

@@ -25,7 +25,7 @@ public:
     void closeWindow() override;
     void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override;
     void setBot(bool bot) override;
-    bool Despachar(const net::Message& message) override;
+    bool dispatch(const net::Message& message) override;
 
 private:
     void sendToPeer(const QString& message) override;

@@ -47,7 +47,7 @@ void Lobby::showBoxLater(MessageBoxes::Icon icon, const QString& text) {
     QTimer::singleShot(0, this, [this, icon, text] { showBox(icon, text); });
 }
 
-bool Lobby::Inicializar(const QString& commandLine) {
+bool Lobby::initialize(const QString& commandLine) {
     const Platform& p = game_.platform;
     if (p.instance && !p.instance->claim(game_.folder)) {
         showBox(MessageBoxes::Icon::Critical, texts::kAlreadyOpen.toString());
@@ -208,7 +208,7 @@ QString Lobby::connectButtonCaption() const {
     }
 }
 
-void Lobby::CambiarPuntaje(int delta) {
+void Lobby::recordResult(int delta) {
     if (delta > 0) score_.recordWin();
     if (delta < 0) score_.recordLoss();
     notify();

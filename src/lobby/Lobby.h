@@ -56,7 +56,7 @@ public:
     // ---- Start-up -----------------------------------------------------------------------------
     // Before the window first shows. False when the program must end (a second copy in the same
     // program folder, a screen not larger than 800 x 600).
-    bool Inicializar(const QString& commandLine);
+    bool initialize(const QString& commandLine);
     // Makes the battle window in the load step; without one a stub stands in.
     void setBattleFactory(BattleFactory factory) { battleFactory_ = std::move(factory); }
 
@@ -68,7 +68,7 @@ public:
     // Every received master-server message.
     std::function<void(const QString&)> onMasterMessage;
     // A match against a person ended: +1 won, -1 lost. The stored score follows at once.
-    void CambiarPuntaje(int delta);
+    void recordResult(int delta);
     const Score& score() const { return score_; }
     // The game's dispatcher: a piece to the battle while its window is shown, otherwise
     // invitations and acceptances to the handshake.
@@ -121,7 +121,7 @@ public:
     // Sets the link's state directly (tests of what the button and the watchdog do).
     void setMaster(Master state);
     // The player closed the battle window: the match ends, the lobby comes back.
-    void BatallaCerrada();
+    void battleWindowClosed();
     // Flashes the nick box red: an action needs a nick and the box is empty.
     void MarcarNick();
 

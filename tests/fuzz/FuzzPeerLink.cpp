@@ -99,7 +99,7 @@ struct Match {
         lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleWindow> {
             return std::make_unique<zorvan::HeadlessBattle>(l.game(), [&l](const QString& m) { l.Send(m, false); });
         });
-        lobby.Inicializar({});
+        lobby.initialize({});
         clock.advance(1);  // the load step: the battle is made
         lobby.setNick(QStringLiteral("Ana"));
         // Once through every state, so what is loaded on first use is loaded before the first

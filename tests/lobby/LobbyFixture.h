@@ -119,7 +119,7 @@ struct TestLobby {
         };
     }
     // Initialisation with the given command line; true when the lobby may open.
-    bool initialize(const QString& commandLine = {}) { return lobby->Inicializar(commandLine); }
+    bool initialize(const QString& commandLine = {}) { return lobby->initialize(commandLine); }
     // Initialisation, then the load step (the first quantum).
     virtual void open() {
         initialize();
