@@ -248,6 +248,7 @@ void Lobby::Restart(bool wsMain) {
         return;
     }
     master_ = Master::Offline;
+    players.clear();
     playersChanged();
     focus(tab_ == Tab::Players && !singlePlayer_ ? Focus::Nick : Focus::InviteTarget);
     notify();

@@ -2,8 +2,9 @@
 // buffer, the Windows-1252 decoding, the message catalogue, and then the game's dispatcher in a
 // real lobby model whose battle is hidden (invitations, acceptances, refusals), open (every
 // battle message, the powers, the clock stepped between arrivals), or awaiting the Bot or an
-// acceptance. No widget is involved: the lobby and the battle are models. Any crash, sanitizer
-// report, hang or broken property below is a finding.
+// acceptance; or, as the master server's messages, into a lobby logged in to it (the player list,
+// requests to be invited). No widget is involved: the lobby and the battle are models. Any crash,
+// sanitizer report, hang or broken property below is a finding.
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "lobby/Game.h"
@@ -159,6 +160,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     match->prepare(in.ConsumeIntegral<std::uint8_t>());
+    // The same bytes as the master server's messages instead, to a lobby logged in to it.
+    const bool fromServer = in.ConsumeBool();
+    if (fromServer) match->lobby.setMaster(zorvan::Lobby::Master::LoggedIn);
     FrameBuffer buffer;
     qsizetype fed = 0;
     qsizetype framed = 0;  // bytes handed out as frames, each with its marker
@@ -179,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QByteArray& frame : frames) {
             check(!frame.contains(FrameBuffer::kMarker));
             framed += frame.size() + 1;
-            match->lobby.Dispatch(readPiece(frame));
+            if (fromServer) match->lobby.DispatchServer(zorvan::cp1252::decode(frame));
+            else match->lobby.Dispatch(readPiece(frame));
         }
         check(buffer.pending() <= FrameBuffer::kMaxPending);
         if (wasOverflowed) check(frames.isEmpty());
