@@ -169,11 +169,45 @@ inline bool waitFor(const std::function<bool()>& condition, std::initializer_lis
     return true;
 }
 
+// Two players on two machines (two loopback addresses, one port), each with its dispatcher and
+// its nick, Ana and Beto, both pointed at the master server's port.
+struct TwoPlayers {
+    explicit TwoPlayers(quint16 masterPort = 524)
+        : links(twoMachines()), a({}, {}, withMaster(links.first, masterPort)),
+          b({}, {}, withMaster(links.second, masterPort)) {
+        for (TestLobby* l : {&a, &b}) {
+            l->useDispatcher();
+            l->open();
+            l->step();
+        }
+        a.lobby->setNick(QStringLiteral("Ana"));
+        b.lobby->setNick(QStringLiteral("Beto"));
+    }
+    static Link withMaster(Link link, quint16 masterPort) {
+        link.masterPort = masterPort;
+        return link;
+    }
+    // A invites B by address and waits until B shows the invitation.
+    bool invite();
+
+    std::pair<Link, Link> links;
+    TestLobby a;
+    TestLobby b;
+};
+
 // A raw peer on a plain socket, connected to a lobby's port.
 inline std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QString& address = QStringLiteral("127.0.0.1")) {
     auto s = std::make_unique<QTcpSocket>();
     s->connectToHost(QHostAddress(address), port);
     return s;
+}
+
+inline bool TwoPlayers::invite() {
+    a.lobby->chooseTab(Lobby::Tab::Invitations);
+    a.lobby->setInviteTarget(b.address);
+    a.lobby->cmdEnviar_Click();
+    return waitFor([&] { return a.lobby->outgoing() == Lobby::Outgoing::WaitingAnswer && b.lobby->invitation(); },
+                   {&a, &b});
 }
 
 }  // namespace zorvan::testing

@@ -24,25 +24,9 @@ struct Server {
     }
 };
 
-// Two players on two machines who know the server; each has a nick and a public address.
-struct TwoPlayers {
-    Server server;
-    std::pair<Link, Link> links = twoMachines();
-    TestLobby a{{}, {}, withMaster(links.first)};
-    TestLobby b{{}, {}, withMaster(links.second)};
-
-    Link withMaster(Link e) const {
-        e.masterPort = server.port;
-        return e;
-    }
-    TwoPlayers() {
-        for (TestLobby* l : {&a, &b}) {
-            l->useDispatcher();
-            l->open();
-            l->step();
-        }
-        a.lobby->setNick(QStringLiteral("Ana"));
-        b.lobby->setNick(QStringLiteral("Beto"));
+// Two players on two machines who know the server, each with a public address.
+struct ListedPlayers : Server, TwoPlayers {
+    ListedPlayers() : TwoPlayers(port) {
         a.lobby->setPublicAddress(a.address);
         b.lobby->setPublicAddress(b.address);
     }
@@ -62,7 +46,7 @@ struct TwoPlayers {
 };
 
 TEST(MasterSession, TwoPlayersMeetInTheListAndOneInvitesTheOther) {
-    TwoPlayers p;
+    ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
     EXPECT_EQ(p.a.lobby->connectButtonCaption(), QStringLiteral("Desconectar"));
     ASSERT_TRUE(p.logIn(p.b));
@@ -96,7 +80,7 @@ TEST(MasterSession, ARequestToBeInvitedIsAskedAndAnswered) {
         bool invites;
     };
     for (const Case c : {Case{"yes", MessageBoxes::Answer::Yes, true}, Case{"no", MessageBoxes::Answer::No, false}}) {
-        TwoPlayers p;
+        ListedPlayers p;
         p.a.fake.answer = c.answer;
         ASSERT_TRUE(p.logIn(p.a)) << c.name;
         ASSERT_TRUE(p.logIn(p.b)) << c.name;
@@ -125,7 +109,7 @@ TEST(MasterSession, ARequestToBeInvitedIsAskedAndAnswered) {
 }
 
 TEST(MasterSession, APlayerWhoLeavesGoesFromTheList) {
-    TwoPlayers p;
+    ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
     ASSERT_TRUE(p.logIn(p.b));
     ASSERT_TRUE(p.bothListBoth());
@@ -137,7 +121,7 @@ TEST(MasterSession, APlayerWhoLeavesGoesFromTheList) {
 
 // The server turns the log-in down: the warning, and the button waits for the close.
 TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
-    TwoPlayers p;
+    ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
     p.b.lobby->setNick(QStringLiteral("Ana"));
     p.b.lobby->cmdConectar_Click();
@@ -147,7 +131,7 @@ TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
     ASSERT_TRUE(waitFor([&] { return p.b.lobby->master() == Master::Offline; }, {&p.a, &p.b}));
     EXPECT_EQ(p.b.lobby->connectButtonCaption(), QStringLiteral("Conectar"));
 
-    TestLobby old{{}, {}, p.withMaster(Link{})};
+    TestLobby old{{}, {}, TwoPlayers::withMaster(Link{}, p.port)};
     old.open();
     old.game.VersionJuego = 7;
     old.lobby->setNick(QStringLiteral("Viejo"));

@@ -15,32 +15,6 @@ namespace {
 
 QByteArray wire(const QString& text) { return cp1252::encode(text + QChar(0xF0)); }
 
-// Two players on two machines, each with its dispatcher and nick.
-struct TwoPlayers {
-    std::pair<Link, Link> links = twoMachines();
-    TestLobby a{{}, {}, links.first};
-    TestLobby b{{}, {}, links.second};
-
-    TwoPlayers() {
-        for (TestLobby* l : {&a, &b}) {
-            l->useDispatcher();
-            l->open();
-            l->step();
-        }
-        a.lobby->setNick(QStringLiteral("Ana"));
-        b.lobby->setNick(QStringLiteral("Beto"));
-    }
-    // A invites B by address and waits until B shows the invitation.
-    bool invite() {
-        a.lobby->chooseTab(Lobby::Tab::Invitations);
-        a.lobby->setInviteTarget(b.address);
-        a.lobby->cmdEnviar_Click();
-        return waitFor([&] { return a.lobby->outgoing() == Lobby::Outgoing::WaitingAnswer && b.lobby->invitation(); },
-                       {&a, &b});
-    }
-    bool inMatch() { return a.stub()->isShown() && b.stub()->isShown(); }
-};
-
 // A stranger knocks at A's port (A's wsS listens while A's own wsC carries the link), and at B's
 // (B's wsS carries the link, so nobody listens there) and then goes away.
 void strangerKnocks(TwoPlayers& p) {
@@ -72,9 +46,9 @@ TEST(Stranger, AThirdConnectionNeverEndsAnInvitationOrAMatch) {
     EXPECT_EQ(p.a.peerResets + p.b.peerResets, 0);
 
     p.b.lobby->cmdAceptar_Click();
-    ASSERT_TRUE(waitFor([&] { return p.inMatch(); }, {&p.a, &p.b}));
+    ASSERT_TRUE(waitFor([&] { return p.a.stub()->isShown() && p.b.stub()->isShown(); }, {&p.a, &p.b}));
     strangerKnocks(p);
-    EXPECT_TRUE(p.inMatch());
+    EXPECT_TRUE(p.a.stub()->isShown() && p.b.stub()->isShown());
     EXPECT_EQ(p.a.peerResets + p.b.peerResets, 0);
     // The link still carries the match both ways.
     p.a.received.clear();
