@@ -46,10 +46,7 @@ void TransPictureBox::applyPicture(bool resizeToPicture) {
     }
     compose();
     if (sync_) transparent_ = composed_.isNull() ? 0 : composed_.pixel(0, 0) & 0xFFFFFFu;
-    if (resizeToPicture && composed_.size() != size()) {
-        resize(composed_.size());  // resizeEvent composes again for the new size
-        return;
-    }
+    if (resizeToPicture && composed_.size() != size()) resize(composed_.size());
     applyMask();
     update();
 }
@@ -85,7 +82,9 @@ void TransPictureBox::applyMask() {
         clearMask();
         return;
     }
+    // Index 1 is black, which a bitmap takes as the shown part.
     QImage bits(composed_.size(), QImage::Format_Mono);
+    bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     bits.fill(0);
     for (int y = 0; y < composed_.height(); ++y)
         for (int x = 0; x < composed_.width(); ++x)

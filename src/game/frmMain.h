@@ -1,4 +1,5 @@
 #pragma once
+#include "game/TransPictureBox.h"
 #include "lobby/Lobby.h"
 #include "net/MatchConditions.h"
 
@@ -22,7 +23,6 @@ class QTreeWidget;
 namespace zorvan {
 
 struct Game;
-class TransPictureBox;
 namespace pictures {
 struct PictureSpec;
 }
