@@ -281,6 +281,7 @@ void Battle::RecibirAtaque(const net::AttackMessage& m) {
     field_.Remote.move(PixelesATwips(m.x, false, tpp), PixelesATwips(m.y, true, tpp));
     if (botMode_ && (m.button == 1 || m.button == 2)) botMode_->enemySlot1Attack(m.grupoAtaque);
     powers_.frame().RecibirAtaque(m);
+    if (botMode_) botMode_->enemyAttackReceived();
 }
 
 void Battle::Atacar2(int numId) { powers_.frame().Atacar2(numId); }

@@ -11,6 +11,8 @@ public:
     virtual void slot1Drawn() {}
     // The enemy launched a slot-1 power (button 1 or 2) of this group.
     virtual void enemySlot1Attack(int group) { (void)group; }
+    // A received attack has been handled (new enemy rays or bichitos may be on the field).
+    virtual void enemyAttackReceived() {}
     // The restart countdown ended and a new match begins: the cursor is not parked off the
     // field, the artificial player puts it back where it starts.
     virtual void matchRestarted() {}

@@ -30,6 +30,12 @@ constexpr int kJitter = 45;
 constexpr int kSlot2Draw = 1000000;
 constexpr int kSlot2Above = 998500;
 
+// The ray check looks at the newest rays only, and at most this many Fiiium rays.
+constexpr int kRayWindow = 60;
+constexpr int kFiiiumRays = 18;
+// A noticed threat is drawn 1..10 against the level's chance.
+constexpr int kNoticeDraw = 10;
+
 constexpr int kPumPum = 0;
 constexpr int kBichito = 1;
 constexpr int kGolpeLoco = 2;
@@ -45,12 +51,14 @@ void place(Box& b, float left, float top, float width, float height) {
 
 BotPlayer::BotPlayer(Battle& battle, const DificultadBot& level, std::uint64_t seed)
     : battle_(battle), level_(level), random_(seed),
+      tmrEsquivarRay_(battle.clock(), kTickInterval, [this] { tmrEsquivarRayTimer(); }, true),
       tmrBot_(battle.clock(), kTickInterval, [this] { tmrBotTimer(); }, true) {
     battle_.setBotMode(this);
 }
 
 BotPlayer::BotPlayer(Battle& battle, const DificultadBot& level)
     : battle_(battle), level_(level),
+      tmrEsquivarRay_(battle.clock(), kTickInterval, [this] { tmrEsquivarRayTimer(); }, true),
       tmrBot_(battle.clock(), kTickInterval, [this] { tmrBotTimer(); }, true) {
     battle_.setBotMode(this);
 }
@@ -194,6 +202,84 @@ void BotPlayer::matchRestarted() {
     PasoMin = 0;
     PasoMax = 0;
     PoderEnemigo = 0;
+}
+
+// Every new enemy ray gets its noticed flag now, once.
+void BotPlayer::enemyAttackReceived() {
+    const int newest = battle_.counters().IndiceRayoRemoto;
+    if (newest < lastRay_) raysNoticed_.clear();  // a new battle numbers its rays afresh
+    for (int n = lastRay_ + 1; n <= newest; ++n) raysNoticed_[n] = level_.VeRayo >= random(1, kNoticeDraw);
+    lastRay_ = newest;
+    // Rays older than the checked window are never looked at again.
+    raysNoticed_.erase(raysNoticed_.begin(), raysNoticed_.lower_bound(newest - kRayWindow));
+}
+
+bool BotPlayer::rayNoticed(int n) const {
+    const auto it = raysNoticed_.find(n);
+    return it != raysNoticed_.end() && it->second;
+}
+
+void BotPlayer::threatens(const Box& threat, bool& arr, bool& aba, bool& izq, bool& der) const {
+    if (Choca(threat, colArr)) arr = true;
+    if (Choca(threat, colAba)) aba = true;
+    if (Choca(threat, colIzq)) izq = true;
+    if (Choca(threat, colDer)) der = true;
+}
+
+// Every tick: the enemy's noticed rays and its Fiiium rays against the dodge ring. The Fiiium
+// rays are looked at one per ray slot checked, so with no ray received none are.
+void BotPlayer::tmrEsquivarRayTimer() {
+    const int n = battle_.counters().IndiceRayoRemoto;
+    const int lowest = n <= kRayWindow ? 1 : n - kRayWindow;
+    bool arr = false, aba = false, izq = false, der = false;
+    const Fiiium& fiiium = battle_.powers().fiiium();
+    const auto& rays = battle_.powers().pumPum().imgRayoRemote();
+    int j = 0;
+    for (int i = n; i >= lowest; --i) {
+        if (j < kFiiiumRays) {
+            j += 1;
+            if (fiiium.enemyRaysExist()) threatens(fiiium.imgFiiiumRemote()[static_cast<std::size_t>(j)], arr, aba, izq, der);
+        }
+        if (const auto* ray = rays.find(i); ray && rayNoticed(i)) threatens(ray->img, arr, aba, izq, der);
+    }
+    ChoqueArr = arr;
+    ChoqueAba = aba;
+    ChoqueIzq = izq;
+    ChoqueDer = der;
+    if (arr || aba || izq || der) Esquivar(0, arr, aba, izq, der);
+}
+
+// Steps aside from a threat: each threatened side moves the destination away from it, by
+// 200..300 twips for a ray, 300..400 for a bichito (which also moves the other way round).
+void BotPlayer::Esquivar(int Kind, bool Arr, bool Aba, bool Izq, bool Der) {
+    const ModuleState& s = battle_.state();
+    auto d = [this, Kind] { return static_cast<float>(Kind == 0 ? random(200, 300) : random(300, 400)); };
+    auto sideways = [&] {
+        if (Kind != 1) return;
+        if (s.PosLocalX > 650 && !Izq) FijarDestinoX(s.PosLocalX - d());
+        else if (!Der) FijarDestinoX(s.PosLocalX + d());
+    };
+    auto vertical = [&] {
+        if (s.PosLocalY > 150 && !Arr) FijarDestinoY(s.PosLocalY - d());
+        else if (!Aba) FijarDestinoY(s.PosLocalY + d());
+    };
+    if (Arr) {
+        FijarDestinoY(s.PosLocalY + d());
+        sideways();
+    }
+    if (Aba) {
+        FijarDestinoY(s.PosLocalY - d());
+        sideways();
+    }
+    if (Izq) {
+        FijarDestinoX(s.PosLocalX + d());
+        vertical();
+    }
+    if (Der) {
+        FijarDestinoX(s.PosLocalX - d());
+        vertical();
+    }
+    Esquivando = true;
 }
 
 // ---- One tick ----------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "shared/Random.h"
 
 #include <cstdint>
+#include <map>
 
 namespace zorvan {
 class Battle;
@@ -62,13 +63,22 @@ public:
     const DificultadBot& level() const { return level_; }
     Random& random() { return random_; }
     Timer& tmrBot() { return tmrBot_; }
+    // Whether the Bot noticed the enemy's ray (Pum Pum) of this number; rays it did not notice
+    // still hurt it, they are only left out of its dodges.
+    bool rayNoticed(int n) const;
+    // A dodge: Kind 0 for rays, 1 for bichitos; the flags say which ring boxes are threatened.
+    void Esquivar(int Kind, bool Arr, bool Aba, bool Izq, bool Der);
 
 private:
     void slot1Drawn() override;
     void enemySlot1Attack(int group) override;
     void matchRestarted() override;
+    void enemyAttackReceived() override;
 
     void tmrBotTimer();
+    void tmrEsquivarRayTimer();
+    // Tests a threat against the four ring boxes.
+    void threatens(const Box& threat, bool& arr, bool& aba, bool& izq, bool& der) const;
     bool plan();  // false: the flee skipped the hide step
     void hide();
     void rampSteps();
@@ -89,6 +99,11 @@ private:
     const DificultadBot level_;
     Random random_;
     bool punchiSeen_ = false;  // an enemy Punchi ran on the last tick
+    // The noticed flag of each received ray, by its number (drawn once, when it arrives).
+    std::map<int, bool> raysNoticed_;
+    int lastRay_ = 0;
+    // Declared in firing order: the ray check sets the flags the movement reads in the same quantum.
+    Timer tmrEsquivarRay_;
     Timer tmrBot_;
 };
 

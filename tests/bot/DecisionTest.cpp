@@ -1,0 +1,107 @@
+// The Bot's attacks and dodges over two linked battles, the clock stepped by hand: A is a scripted
+// person, B the Bot.
+#include "battle/harness/LinkedBattles.h"
+#include "bot/BotPlayer.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace zorvan::testing {
+namespace {
+
+using bot::BotPlayer;
+using bot::Level;
+
+struct BotFight {
+    explicit BotFight(Level level, std::uint64_t seed = 5)
+        : player(std::make_unique<BotPlayer>(h.b(), bot::dificultad(level), seed)) {
+        h.openMatch({"300", "60", "0"}, "Tester", "&BOT&");
+        h.withB([this](Battle&) { player->moveToCentre(); });
+    }
+    // The slot-1 attacks (buttons 1 and 2) B launched so far.
+    int attacksByBot() const {
+        int n = 0;
+        for (const QString& line : h.transcript().filter(QStringLiteral("B>A µ#"))) {
+            const QString button = line.section(u'|', 3, 3);
+            n += button == u"1" || button == u"2";
+        }
+        return n;
+    }
+    LinkedBattles h;
+    std::unique_ptr<BotPlayer> player;
+};
+
+// Difícil notices every ray; Fácil about seven in ten.
+TEST(BotDecisions, NoticesRaysByItsLevel) {
+    for (const auto& [level, lowest, highest] : {std::tuple{Level::Dificil, 100, 100}, std::tuple{Level::Facil, 55, 85}}) {
+        BotFight f(level);
+        f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("2")); });
+        f.h.withA([](Battle& a) { a.ElegirPoderes(QStringLiteral("0")); });
+        for (int i = 0; i < 100; ++i) {
+            f.h.clickA(1, 200, 200 + (i % 10) * 10);
+            f.h.step();
+        }
+        const int received = f.h.b().counters().IndiceRayoRemoto;
+        ASSERT_GT(received, 40);
+        // The flags of the newest sixty (older rays are no longer checked).
+        const int first = std::max(1, received - 59);
+        int noticed = 0;
+        for (int n = first; n <= received; ++n) noticed += f.player->rayNoticed(n);
+        const int share = 100 * noticed / (received - first + 1);
+        EXPECT_GE(share, lowest);
+        EXPECT_LE(share, highest);
+    }
+}
+
+// A ray coming at the Bot from the left moves its destination right (and up): it steps aside.
+TEST(BotDecisions, StepsOutOfTheWayOfANoticedRay) {
+    BotFight f(Level::Dificil);
+    f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("2")); });
+    f.h.withA([](Battle& a) { a.ElegirPoderes(QStringLiteral("0")); });
+    const float x = f.h.stateB().PosLocalX, y = f.h.stateB().PosLocalY;
+    f.h.moveA(x - 3000, y + 100);
+    f.h.step();
+    // Still far from the ray's path until it comes near the ring.
+    f.h.clickA(2, x - 3000, y + 100);
+    bool dodged = false;
+    for (int q = 0; q < 64 && !dodged; ++q) {
+        f.h.step();
+        dodged = f.player->Esquivando && f.player->ChoqueIzq;
+    }
+    ASSERT_TRUE(dodged);
+    EXPECT_GE(f.player->DestinoX - f.h.stateB().PosLocalX, 100);
+}
+
+// An enemy off the field draws no attack and the pause between attacks does not grow.
+TEST(BotDecisions, NoAttackWhileTheEnemyIsAway) {
+    BotFight f(Level::Dificil);
+    f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("0")); });
+    f.h.seconds(10);
+    EXPECT_EQ(f.attacksByBot(), 0);
+    EXPECT_EQ(f.player->TicksAtaque, 0);
+}
+
+// Slot-1 attacks come no faster than the level's pause allows.
+TEST(BotDecisions, AttacksArePacedByTheLevel) {
+    for (const Level level : {Level::Facil, Level::Normal, Level::Dificil}) {
+        BotFight f(level);
+        f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("1")); });
+        f.h.moveA(6000, 4500);
+        int last = -1000, launches = 0, shortest = 1000;
+        for (int q = 0; q < 64 * 20; ++q) {
+            const int before = f.attacksByBot();
+            f.h.step();
+            if (f.attacksByBot() > before) {
+                shortest = std::min(shortest, q - last);
+                last = q;
+                ++launches;
+            }
+        }
+        EXPECT_GT(launches, 5);
+        EXPECT_GT(shortest, bot::dificultad(level).PausaAtaque) << int(level);
+    }
+}
+
+}  // namespace
+}  // namespace zorvan::testing
