@@ -164,6 +164,9 @@ private:
     TwipsPerPixel twipsPerPixel() override;
     void movePointer(double xTwips, double yTwips) override;
     bool hasPicture(const QString& file) override;
+    void enemyBichitoTicked(int n) override {
+        if (botMode_) botMode_->enemyBichitoTicked(n);
+    }
 
     void tmrVentanaActivaTimer();
     void tmrCheckMusicTimer();

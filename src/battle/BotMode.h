@@ -13,6 +13,8 @@ public:
     virtual void enemySlot1Attack(int group) { (void)group; }
     // A received attack has been handled (new enemy rays or bichitos may be on the field).
     virtual void enemyAttackReceived() {}
+    // An enemy bichito's timer ticked (it may have gone if it hit).
+    virtual void enemyBichitoTicked(int n) { (void)n; }
     // The restart countdown ended and a new match begins: the cursor is not parked off the
     // field, the artificial player puts it back where it starts.
     virtual void matchRestarted() {}

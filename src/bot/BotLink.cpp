@@ -101,30 +101,30 @@ void BotLink::ProcesarMensaje(const QString& piece) {
         if (const auto* accept = std::get_if<net::AcceptMessage>(&message)) receiveAcceptance(*accept);
         return;
     }
-    // The Bot does not chat: during the restart countdown everything goes.
-    if (battle_->restartRunning()) return;
-    const QString reply = QString(net::kSpaceReply);
-    if (const auto* m = std::get_if<net::PositionMessage>(&message)) {
-        receivePosition(*m);
-    } else if (const auto* m = std::get_if<net::HealthMessage>(&message)) {
-        if (battle_->receiveHealth(m->health)) Send(reply);
-    } else if (const auto* m = std::get_if<net::AttackMessage>(&message)) {
-        // The Bot plays without extra powers: one that still arrives is not even acknowledged.
-        if (m->button != 5) battle_->RecibirAtaque(*m);
-    } else if (const auto* m = std::get_if<net::AttackAckMessage>(&message)) {
-        if (net::ackWithin(*m, state_.lastQueuedNumber())) battle_->Atacar2(m->numId);
-    }
-    // Chat, invitations and a second acceptance are dropped.
+    dispatchInMatch(*battle_, *player_, message, [this](const QString& m) { Send(m); });
 }
 
-void BotLink::receivePosition(const net::PositionMessage& m) {
-    const TwipsPerPixel tpp = twipsPerPixel();
-    const float x = PixelesATwips(m.x, false, tpp);
-    const float y = PixelesATwips(m.y, true, tpp);
-    const auto& remote = battle_->field().Remote;
-    if (std::abs(x - remote.left) > kJump || std::abs(y - remote.top) > kJump)
-        player_->RecalcularDestinoGiro(x, y);
-    if (battle_->receivePosition(m.x, m.y)) Send(QString(net::kSpaceReply));
+void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
+                     const std::function<void(const QString&)>& send) {
+    // The Bot does not chat: during the restart countdown everything goes.
+    if (battle.restartRunning()) return;
+    const QString reply = QString(net::kSpaceReply);
+    if (const auto* m = std::get_if<net::PositionMessage>(&message)) {
+        const TwipsPerPixel tpp = battle.host().twipsPerPixel();
+        const float x = PixelesATwips(m->x, false, tpp);
+        const float y = PixelesATwips(m->y, true, tpp);
+        const auto& remote = battle.field().Remote;
+        if (std::abs(x - remote.left) > kJump || std::abs(y - remote.top) > kJump) player.RecalcularDestinoGiro(x, y);
+        if (battle.receivePosition(m->x, m->y)) send(reply);
+    } else if (const auto* m = std::get_if<net::HealthMessage>(&message)) {
+        if (battle.receiveHealth(m->health)) send(reply);
+    } else if (const auto* m = std::get_if<net::AttackMessage>(&message)) {
+        // The Bot plays without extra powers: one that still arrives is not even acknowledged.
+        if (m->button != 5) battle.RecibirAtaque(*m);
+    } else if (const auto* m = std::get_if<net::AttackAckMessage>(&message)) {
+        if (net::ackWithin(*m, battle.state().lastQueuedNumber())) battle.Atacar2(m->numId);
+    }
+    // Chat, invitations and a second acceptance are dropped.
 }
 
 void BotLink::receiveAcceptance(const net::AcceptMessage& m) {

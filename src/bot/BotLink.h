@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,12 @@ class Socket;
 }
 
 namespace zorvan::bot {
+
+// The Bot's dispatcher during a match: one message from the game for its battle and player, the
+// replies through send. The restart countdown drops everything; chat, invitations, acceptances
+// and extra powers are dropped always; an enemy cursor that jumps far moves the orbit point first.
+void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
+                     const std::function<void(const QString&)>& send);
 
 // The nick the Bot invites with; the game recognises its own computer opponent by it.
 inline constexpr QStringView kBotNick = u"&BOT&";
@@ -67,7 +74,6 @@ private:
     void wsC_DataArrival();
     void tmrStateTimer();
     void receiveAcceptance(const net::AcceptMessage& m);
-    void receivePosition(const net::PositionMessage& m);
 
     const BotArguments arguments_;
     const QString host_;

@@ -212,6 +212,30 @@ void BotPlayer::enemyAttackReceived() {
     lastRay_ = newest;
     // Rays older than the checked window are never looked at again.
     raysNoticed_.erase(raysNoticed_.begin(), raysNoticed_.lower_bound(newest - kRayWindow));
+
+    const int bug = battle_.counters().IndiceBichitoRemoto;
+    if (bug < lastBichito_) bichitosNoticed_.clear();
+    for (int n = lastBichito_ + 1; n <= bug; ++n) bichitosNoticed_[n] = level_.VeBichito >= random(1, kNoticeDraw);
+    lastBichito_ = bug;
+    // Only the bichitos still on the field keep a flag.
+    const auto& alive = battle_.powers().bichito().imgBichitoRemote();
+    for (auto it = bichitosNoticed_.begin(); it != bichitosNoticed_.end();)
+        it = alive.contains(it->first) || it->first > bug - 1 ? std::next(it) : bichitosNoticed_.erase(it);
+}
+
+bool BotPlayer::bichitoNoticed(int n) const {
+    const auto it = bichitosNoticed_.find(n);
+    return it != bichitosNoticed_.end() && it->second;
+}
+
+// A noticed bichito that comes into the ring makes the Bot step aside (one that hit is gone).
+void BotPlayer::enemyBichitoTicked(int n) {
+    if (!bichitoNoticed(n)) return;
+    const auto* bug = battle_.powers().bichito().imgBichitoRemote().find(n);
+    if (!bug) return;
+    bool arr = false, aba = false, izq = false, der = false;
+    threatens(bug->img, arr, aba, izq, der);
+    if (arr || aba || izq || der) Esquivar(1, arr, aba, izq, der);
 }
 
 bool BotPlayer::rayNoticed(int n) const {

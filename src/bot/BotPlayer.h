@@ -66,6 +66,7 @@ public:
     // Whether the Bot noticed the enemy's ray (Pum Pum) of this number; rays it did not notice
     // still hurt it, they are only left out of its dodges.
     bool rayNoticed(int n) const;
+    bool bichitoNoticed(int n) const;
     // A dodge: Kind 0 for rays, 1 for bichitos; the flags say which ring boxes are threatened.
     void Esquivar(int Kind, bool Arr, bool Aba, bool Izq, bool Der);
 
@@ -74,6 +75,7 @@ private:
     void enemySlot1Attack(int group) override;
     void matchRestarted() override;
     void enemyAttackReceived() override;
+    void enemyBichitoTicked(int n) override;
 
     void tmrBotTimer();
     void tmrEsquivarRayTimer();
@@ -102,6 +104,8 @@ private:
     // The noticed flag of each received ray, by its number (drawn once, when it arrives).
     std::map<int, bool> raysNoticed_;
     int lastRay_ = 0;
+    std::map<int, bool> bichitosNoticed_;
+    int lastBichito_ = 0;
     // Declared in firing order: the ray check sets the flags the movement reads in the same quantum.
     Timer tmrEsquivarRay_;
     Timer tmrBot_;
