@@ -3,6 +3,7 @@
 #include "battle/harness/LinkedBattles.h"
 #include "bot/BotPlayer.h"
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,59 @@ TEST(BotDecisions, AttacksArePacedByTheLevel) {
         EXPECT_GT(launches, 5);
         EXPECT_GT(shortest, bot::dificultad(level).PausaAtaque) << int(level);
     }
+}
+
+// Under an enemy Dale Dale every position the Bot sends counts for its level's share.
+TEST(BotBattle, DaleDaleCostsEachLevelItsNumberOfMoves) {
+    for (const auto& [level, moves] : {std::pair{Level::Facil, 300}, std::pair{Level::Normal, 150},
+                                      std::pair{Level::Dificil, 150}}) {
+        BotFight f(level);
+        f.h.moveA(3000, 3000);
+        f.h.withA([](Battle& a) { a.ElegirPoderes(QStringLiteral("0"), QStringLiteral("1")); });
+        f.h.clickA(4, 3000, 3000);
+        const auto& daleDale = f.h.b().powers().daleDale();
+        ASSERT_TRUE(daleDale.cursed());
+        int sent = 0;
+        while (daleDale.cursed() && sent < 1000) {
+            f.h.withB([&](Battle&) { f.player->MoverBot(5000 + sent % 2, 5000); });
+            ++sent;
+        }
+        EXPECT_EQ(sent, moves) << int(level);
+    }
+}
+
+// A whole match against a scripted player, deterministic: played to a result and into the next
+// match after the countdown, both battles agreeing on both healths at every quantum.
+TEST(BotBattle, PlaysAWholeMatchAndTheNext) {
+    BotFight f(Level::Normal, 21);
+    float x = 2000, y = 2000;
+    int ended = 0;
+    bool wasCounting = false;
+    for (int q = 0; q < 64 * 300 && ended < 1; ++q) {
+        // The scripted player: toward the Bot at a steady pace, a shot now and then.
+        const auto& bot = f.h.fieldA().Remote;
+        if (bot.left != PosFuera) {
+            const float dx = float(bot.left) - x, dy = float(bot.top) - y, d = std::hypot(dx, dy);
+            if (d > 800) x += 40 * dx / d, y += 40 * dy / d;
+        }
+        f.h.moveA(x, y);
+        if (q % 20 == 0) f.h.clickA(bot.left >= x ? 2 : 1, x, y);
+        f.h.step();
+        ASSERT_EQ(f.h.a().lblPlayer().caption(), f.h.b().lblRemote().caption()) << q;
+        ASSERT_EQ(f.h.b().lblPlayer().caption(), f.h.a().lblRemote().caption()) << q;
+        const bool counting = f.h.b().restartRunning();
+        if (wasCounting && !counting) ++ended;
+        wasCounting = counting;
+    }
+    ASSERT_EQ(ended, 1);
+    // The next match: full health on both sides, the Bot back in the middle and moving again.
+    EXPECT_EQ(f.h.b().lblPlayer().caption(), 300);
+    EXPECT_EQ(f.h.a().lblPlayer().caption(), 300);
+    EXPECT_EQ(f.player->PoderEnemigo, 0);
+    const float bx = f.h.stateB().PosLocalX;
+    f.h.moveA(x, y);
+    f.h.seconds(1);
+    EXPECT_NE(f.h.stateB().PosLocalX, bx);
 }
 
 }  // namespace
