@@ -112,6 +112,24 @@ TEST_F(SinglePlayer, PlayStartsTheBotWhichIsAcceptedAndMoves) {
     const double x0 = remote.left, y0 = remote.top;
     EXPECT_TRUE(waitFor([&] { return remote.left != x0 || remote.top != y0; }, {lobby.get()}));
 
+    // The player is beaten: the Bot hears of it, both count down, and a new match starts in
+    // which the Bot moves again.
+    battle().AplicarDanio(300);
+    EXPECT_TRUE(battle().restartRunning());
+    ASSERT_TRUE(waitFor([&] { return !battle().restartRunning(); }, {lobby.get()}));
+    EXPECT_EQ(battle().lblPlayer().caption(), 300);
+    EXPECT_EQ(battle().field().lblRemote.Tag, 1);  // the Bot's win, in the score line
+    EXPECT_EQ(model().score().value(), 0);          // a match against the Bot does not count
+    // The player moves on (the Bot sees it again once its own countdown is over).
+    const double x1 = remote.left, y1 = remote.top;
+    int wiggle = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            battle().MandarPos(6000 + (++wiggle % 2) * 15, 4000);
+            return remote.left != x1 || remote.top != y1;
+        },
+        {lobby.get()}, 10000));
+
     // The lobby closes the match: the Bot ends.
     model().BatallaCerrada();
     ASSERT_EQ(launcher.bots.size(), 1u);
