@@ -1,5 +1,7 @@
 #include "game/TransPictureBox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,9 +12,20 @@ namespace {
 
 bool sameColour(QRgb a, QRgb b) { return (a & 0xFFFFFFu) == (b & 0xFFFFFFu); }
 
+// Screen readers meet a control that takes the focus as a button and one that does not (a
+// picture that only shows something) as a picture.
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (className != u"zorvan::TransPictureBox" || !object || !object->isWidgetType()) return nullptr;
+    auto* box = static_cast<QWidget*>(object);
+    if (box->focusPolicy() != Qt::NoFocus) return nullptr;  // the button's own interface
+    return new QAccessibleWidget(box, QAccessible::Graphic);
+}
+
 }  // namespace
 
 TransPictureBox::TransPictureBox(QWidget* parent) : QAbstractButton(parent) {
+    static const bool installed = (QAccessible::installFactory(accessibleFor), true);
+    (void)installed;
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // An assistive press arrives as a click; mouse presses never make one (see mousePressEvent).

@@ -3,6 +3,7 @@
 #include "game/TransPictureBox.h"
 #include "lobby/LobbyFixture.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QWidget>
@@ -90,6 +91,20 @@ TEST_F(PictureBox, TheMouseOnlyCountsOnThePicture) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 5));
     ASSERT_EQ(down.count(), 1);
     EXPECT_EQ(down[0][2].toPointF(), QPointF(104, 55));
+}
+
+// The play button is a button for screen readers; a picture that takes no focus is a picture.
+TEST_F(PictureBox, ScreenReadersSeeAButtonOrAPicture) {
+    box->setAccessibleName(QStringLiteral("Jugar"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Jugar"));
+    auto* picture = new TransPictureBox(&container);
+    picture->setFocusPolicy(Qt::NoFocus);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(picture);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->role(), QAccessible::Graphic);
 }
 
 }  // namespace
