@@ -12,13 +12,28 @@ namespace {
 
 bool sameColour(QRgb a, QRgb b) { return (a & 0xFFFFFFu) == (b & 0xFFFFFFu); }
 
-// Screen readers meet a control that takes the focus as a button and one that does not (a
-// picture that only shows something) as a picture.
+// Screen readers meet a control that takes the focus as a button they can press, and one that
+// does not (a picture that only shows something) as a picture. Asked each time, since the
+// interface outlives changes of the focus policy.
+class PictureAccessible final : public QAccessibleWidget {
+public:
+    explicit PictureAccessible(QWidget* w) : QAccessibleWidget(w) {}
+    bool pressable() const { return widget()->focusPolicy() != Qt::NoFocus; }
+    QAccessible::Role role() const override { return pressable() ? QAccessible::Button : QAccessible::Graphic; }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && pressable()) static_cast<QAbstractButton*>(widget())->click();
+        else QAccessibleWidget::doAction(action);
+    }
+};
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (className != u"zorvan::TransPictureBox" || !object || !object->isWidgetType()) return nullptr;
-    auto* box = static_cast<QWidget*>(object);
-    if (box->focusPolicy() != Qt::NoFocus) return nullptr;  // the button's own interface
-    return new QAccessibleWidget(box, QAccessible::Graphic);
+    return new PictureAccessible(static_cast<QWidget*>(object));
 }
 
 }  // namespace

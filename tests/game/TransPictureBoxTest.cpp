@@ -24,11 +24,11 @@ QPixmap squareOnWhite() {
 
 struct PictureBox : ::testing::Test {
     PictureBox() {
-        ensureApplication();
         box = new TransPictureBox(&container);
         container.resize(200, 200);
         container.show();
     }
+    bool application = (ensureApplication(), true);  // before any widget
     QWidget container;
     TransPictureBox* box;
 };
@@ -100,9 +100,12 @@ TEST_F(PictureBox, ScreenReadersSeeAButtonOrAPicture) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->role(), QAccessible::Button);
     EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Jugar"));
+    QSignalSpy activated(box, &TransPictureBox::activated);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(activated.count(), 1);
     auto* picture = new TransPictureBox(&container);
-    picture->setFocusPolicy(Qt::NoFocus);
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(picture);
+    picture->setFocusPolicy(Qt::NoFocus);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->role(), QAccessible::Graphic);
 }
