@@ -3,6 +3,8 @@
 #include "battle/harness/LinkedBattles.h"
 #include "bot/BotPlayer.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <memory>
 
@@ -102,6 +104,48 @@ TEST(BotDecisions, AttacksArePacedByTheLevel) {
         EXPECT_GT(launches, 5);
         EXPECT_GT(shortest, bot::dificultad(level).PausaAtaque) << int(level);
     }
+}
+
+// A bichito dropped beside the Bot: a noticed one makes it step aside, an unnoticed one does not.
+TEST(BotDecisions, StepsAsideFromANoticedBichito) {
+    int noticedOnes = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        BotFight f(Level::Facil, seed);
+        f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("2")); });
+        f.h.withA([](Battle& a) { a.ElegirPoderes(QStringLiteral("1")); });
+        const float x = f.h.stateB().PosLocalX, y = f.h.stateB().PosLocalY;
+        // Dropped away from the Bot (a bichito cannot be dropped next to the enemy); the Bot then
+        // stands right of it.
+        f.h.moveA(x - 1500, y);
+        f.h.clickA(1, x - 1500, y);
+        const int n = f.h.b().counters().IndiceBichitoRemoto;
+        ASSERT_EQ(n, 1);
+        f.h.withB([&](Battle&) { f.player->MoverBot(x - 1100, y - 150); });
+        ASSERT_FALSE(f.player->Esquivando);
+        f.h.step();
+        EXPECT_EQ(f.player->Esquivando, f.player->bichitoNoticed(n)) << seed;
+        noticedOnes += f.player->bichitoNoticed(n);
+    }
+    EXPECT_GT(noticedOnes, 3);
+    EXPECT_LT(noticedOnes, 12);
+}
+
+// Now and then the Bot uses its slot-2 power; the game's acknowledgement starts it on the Bot's
+// side (the slot turns grey, used).
+TEST(BotDecisions, UsesItsSlot2PowerOnceAcknowledged) {
+    BotFight f(Level::Normal, 3);
+    f.h.withB([](Battle& b) { b.ElegirPoderes(QStringLiteral("1"), QStringLiteral("1")); });
+    f.h.moveA(6000, 4500);
+    int q = 0;
+    while (f.h.transcript().filter(QRegularExpression(QStringLiteral("^B>A µ#.*\\|4\\|2$"))).isEmpty() && q < 64 * 60) {
+        f.h.moveA(6000 + (q % 2) * 15, 4500);
+        f.h.step();
+        ++q;
+    }
+    ASSERT_LT(q, 64 * 60) << "no slot-2 attack in a minute";
+    EXPECT_FALSE(f.h.transcript().filter(QStringLiteral("A>B ¤#2")).isEmpty());
+    EXPECT_EQ(f.h.b().field().lblMedio.colour, colour::kGrey);
+    EXPECT_TRUE(f.h.a().powers().daleDale().cursed());
 }
 
 // Under an enemy Dale Dale every position the Bot sends counts for its level's share.
