@@ -113,8 +113,11 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
 void Battle::Cargar() {
     Field& f = field_;
-    state_.PosLocalX = PosFuera;
-    state_.PosLocalY = PosFuera;
+    // The computer opponent's cursor is placed by its player, never parked.
+    if (!botMode_) {
+        state_.PosLocalX = PosFuera;
+        state_.PosLocalY = PosFuera;
+    }
     ElegirPoderes();
     counters_ = PowerCounters{};
     f.Remote.move(PosFuera, PosFuera);
@@ -276,7 +279,9 @@ bool Battle::receiveHealth(int health) {
 void Battle::RecibirAtaque(const net::AttackMessage& m) {
     const TwipsPerPixel tpp = host_.twipsPerPixel();
     field_.Remote.move(PixelesATwips(m.x, false, tpp), PixelesATwips(m.y, true, tpp));
+    if (botMode_ && (m.button == 1 || m.button == 2)) botMode_->enemySlot1Attack(m.grupoAtaque);
     powers_.frame().RecibirAtaque(m);
+    if (botMode_) botMode_->enemyAttackReceived();
 }
 
 void Battle::Atacar2(int numId) { powers_.frame().Atacar2(numId); }

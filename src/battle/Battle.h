@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/BattleHost.h"
+#include "battle/BotMode.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
 #include "field/Field.h"
@@ -48,6 +49,9 @@ public:
 
     // The opponent is the computer opponent: wins and losses leave the stored score alone.
     bool Bot = false;
+    // The computer opponent's own battle: the artificial player that drives it (null for a person).
+    void setBotMode(BotMode* mode) { botMode_ = mode; }
+    BotMode* botMode() const { return botMode_; }
 
     // ---- Match set-up ------------------------------------------------------------------------
     // Opens a match with Condiciones already filled.
@@ -160,6 +164,9 @@ private:
     TwipsPerPixel twipsPerPixel() override;
     void movePointer(double xTwips, double yTwips) override;
     bool hasPicture(const QString& file) override;
+    void enemyBichitoTicked(int n) override {
+        if (botMode_) botMode_->enemyBichitoTicked(n);
+    }
 
     void tmrVentanaActivaTimer();
     void tmrCheckMusicTimer();
@@ -196,6 +203,7 @@ private:
     TaggedTimer<int> tmrDolorRemote_;
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
+    BotMode* botMode_ = nullptr;
 
     // The powers, last: created after every other member (their timers fire after the frame's
     // within a quantum), destroyed first.

@@ -42,6 +42,7 @@ void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
     if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
+    if (botMode_) botMode_->slot1Drawn();
 }
 
 // Once a second: the countdown to the next draw, frozen while a match has just ended.

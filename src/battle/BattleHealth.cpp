@@ -81,9 +81,12 @@ void Battle::tmrRestartTimer() {
     f.lblTitle.caption = countdownTitle();
     if (tmrRestart_.Tag != 0) return;
 
-    state_.PosLocalX = PosFuera;
-    state_.PosLocalY = PosFuera;
+    if (!botMode_) {
+        state_.PosLocalX = PosFuera;
+        state_.PosLocalY = PosFuera;
+    }
     ElegirPoderes();
+    if (botMode_) botMode_->matchRestarted();
     state_.resetAttackQueue();
     const int health = maxHealth();
     lblPlayer_->setCaption(asInt16(health));

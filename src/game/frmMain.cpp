@@ -1,6 +1,7 @@
 #include "game/frmMain.h"
 
 #include "game/GameBattle.h"
+#include "game/TransPictureBox.h"
 #include "game/frmHelp.h"
 #include "lobby/Game.h"
 #include "lobby/Texts.h"
@@ -310,21 +311,33 @@ void frmMain::createControls() {
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { lobby_.cmdCancelar_Click(); });
 
     // Single-player tab.
-    imgDificultad = place(new QLabel(this), kImgDificultad, u"Dificultad");
+    imgDificultad = place(new TransPictureBox(this), kImgDificultad, u"Dificultad");
     imgDificultad->setObjectName(QStringLiteral("imgDificultad"));
-    imgDificultad->setPixmap(picture(game_, pictures::kMedio));
+    imgDificultad->setFocusPolicy(Qt::NoFocus);
+    imgDificultad->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblDificultad = label(this, "lblDificultad", texts::kNormal, kDificultad, Qt::AlignCenter);
     lblDificultad->setFont(bold);
-    QPalette orange = lblDificultad->palette();
-    orange.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x00));  // &H0080FF&
-    lblDificultad->setPalette(orange);
     chkFacil = checkBox(this, "chkFacil", {}, kFacil, u"Fácil");
     chkMedio = checkBox(this, "chkMedio", {}, kMedio, u"Normal");
-    chkMedio->setChecked(true);
     chkDificil = checkBox(this, "chkDificil", {}, kDificil, u"Difícil");
-    imgPlay = place(new QLabel(this), kPlay, u"Jugar");
+    const std::pair<QCheckBox*, Lobby::Difficulty> levels[] = {{chkFacil, Lobby::Difficulty::Facil},
+                                                               {chkMedio, Lobby::Difficulty::Normal},
+                                                               {chkDificil, Lobby::Difficulty::Dificil}};
+    for (const auto& [box, level] : levels) {
+        const Lobby::Difficulty chosen = level;
+        connect(box, &QCheckBox::clicked, this, [this, chosen] {
+            lobby_.chooseDifficulty(chosen);
+            refresh();  // a click on the checked box leaves it checked
+        });
+    }
+    imgPlay = place(new TransPictureBox(this), kPlay, u"Jugar");
     imgPlay->setObjectName(QStringLiteral("imgPlay"));
-    imgPlay->setPixmap(picture(game_, pictures::kPlayNormal));
+    imgPlay->setCursor(Qt::PointingHandCursor);
+    connect(imgPlay, &TransPictureBox::mouseMoved, this, [this] { lobby_.imgPlay_MouseMove(); });
+    connect(imgPlay, &TransPictureBox::mouseDown, this, [this](Qt::MouseButton button) {
+        lobby_.imgPlay_MouseDown(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
+    });
+    connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.imgPlay_MouseDown(1); });
     lblProgreso = label(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
     lblPrefBot = label(this, "lblPrefBot", texts::kPreferences, kPrefBot, Qt::AlignCenter);
     lblPrefBot->setCursor(Qt::PointingHandCursor);
@@ -460,6 +473,7 @@ void frmMain::refresh() {
         cmdConectar->setFont(f);
     }
     refreshPlayers();
+    refreshSinglePlayer();
 
     if (txtNick->text() != lobby_.nick()) {
         txtNick->setText(lobby_.nick());
@@ -518,6 +532,39 @@ void frmMain::refreshTabs() {
         w->setVisible(single);
 }
 
+// The level boxes, its picture and word, the play button's picture and the waiting dots.
+void frmMain::refreshSinglePlayer() {
+    const Lobby::Difficulty level = lobby_.difficulty();
+    chkFacil->setChecked(level == Lobby::Difficulty::Facil);
+    chkMedio->setChecked(level == Lobby::Difficulty::Normal);
+    chkDificil->setChecked(level == Lobby::Difficulty::Dificil);
+    const pictures::PictureSpec& levelPicture = level == Lobby::Difficulty::Facil     ? pictures::kFacil
+                                                : level == Lobby::Difficulty::Dificil ? pictures::kDificil
+                                                                                      : pictures::kMedio;
+    const pictures::PictureSpec& playPicture =
+        lobby_.playButtonPicture() == Lobby::PlayPicture::Hover     ? pictures::kPlayHover
+        : lobby_.playButtonPicture() == Lobby::PlayPicture::Pressed ? pictures::kPlayPressed
+                                                                    : pictures::kPlayNormal;
+    if (shownLevel_ != &levelPicture) {
+        imgDificultad->setPictureFile(picture(game_, levelPicture));
+        shownLevel_ = &levelPicture;
+    }
+    if (shownPlay_ != &playPicture) {
+        imgPlay->setPictureFile(picture(game_, playPicture));
+        shownPlay_ = &playPicture;
+    }
+    setText(lblDificultad, lobby_.difficultyWord());
+    QPalette palette = lblDificultad->palette();
+    const QColor colour = QColor::fromRgb(lobby_.difficultyColour());
+    if (palette.color(QPalette::WindowText) != colour) {
+        palette.setColor(QPalette::WindowText, colour);
+        lblDificultad->setPalette(palette);
+    }
+    setText(lblProgreso, lobby_.progressDots());
+    imgPlay->setAccessibleDescription(lobby_.waitingForBot() ? QStringLiteral("Esperando al Bot")
+                                                              : QString());
+}
+
 QPushButton* frmMain::defaultButton() const {
     switch (lobby_.defaultButton()) {
     case Lobby::DefaultButton::Connect: return cmdConectar;
@@ -569,6 +616,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::mouseMoveEvent(QMouseEvent* event) {
     if (!imgError->geometry().contains(event->position().toPoint())) lblCruz->hide();
+    lobby_.lobbyMouseMove();
     QWidget::mouseMoveEvent(event);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/TransPictureBox.h"
 #include "lobby/Lobby.h"
 #include "net/MatchConditions.h"
 
@@ -22,6 +23,9 @@ class QTreeWidget;
 namespace zorvan {
 
 struct Game;
+namespace pictures {
+struct PictureSpec;
+}
 
 // The lobby window: a view of the lobby model. It draws the model's states with the game's
 // captions after every change and turns clicks and keys into the model's calls; it keeps no
@@ -85,12 +89,12 @@ public:
     QPushButton* cmdCancelar = nullptr;
 
     // Single-player tab.
-    QLabel* imgDificultad = nullptr;
+    TransPictureBox* imgDificultad = nullptr;
     QLabel* lblDificultad = nullptr;
     QCheckBox* chkFacil = nullptr;
     QCheckBox* chkMedio = nullptr;
     QCheckBox* chkDificil = nullptr;
-    QLabel* imgPlay = nullptr;
+    TransPictureBox* imgPlay = nullptr;
     QLabel* lblProgreso = nullptr;
     QLabel* lblPrefBot = nullptr;
 
@@ -117,6 +121,7 @@ private:
     void refreshTabs();
     void refreshPreferences();
     void refreshPlayers();
+    void refreshSinglePlayer();
     void applyFocus();
     bool inFront() const;
 
@@ -132,6 +137,9 @@ private:
     int playersDrawn_ = -1;  // the version of the model's list the view shows
     // The program has shown the window once: from then on the model decides when it shows.
     bool shownOnce_ = false;
+    // The pictures the two shaped controls show now (they are loaded again only on a change).
+    const pictures::PictureSpec* shownLevel_ = nullptr;
+    const pictures::PictureSpec* shownPlay_ = nullptr;
     // useGameBattle put the battle view on the clock: taken off again when the window goes.
     bool followsClock_ = false;
 };

@@ -169,7 +169,7 @@ void Lobby::ReceiveInvitation(const QString& payload) {
     if (!bot) singlePlayer_ = false;
 
     if (bot) {
-        tmrEsperarBot.setEnabled(false);
+        endBotWait();
         invitation_ = Invitation{kBot.toString(), net::describeConditions(*codes), *codes};
         cmdAceptar_Click();
         if (battle_ && battle_->isShown()) battle_->setBot(true);

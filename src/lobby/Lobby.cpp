@@ -31,7 +31,7 @@ Lobby::Lobby(Game& game, QObject* parent)
              game.platform.names ? game.platform.names->userName() : QString()),
       tmrIPCheck(game.clock, 1000, [this] { tmrIPCheck_Timer(); }, true),
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
-      tmrEsperarBot(game.clock, 1000, {}, false) {
+      tmrEsperarBot(game.clock, 1000, [this] { tmrEsperarBot_Timer(); }, false) {
     onPeerMessage = [this](const QString& piece) { Dispatch(piece); };
     onMasterMessage = [this](const QString& piece) { DispatchServer(piece); };
     publicAddress_ = texts::kLoadingIP.toString();
@@ -161,7 +161,9 @@ void Lobby::setNick(const QString& nick) {
 
 QString Lobby::filteredNick() const { return FiltrarTexto(nick_); }
 
-bool Lobby::nickEditable() const { return outgoing_ == Outgoing::None && master_ == Master::Offline; }
+bool Lobby::nickEditable() const {
+    return outgoing_ == Outgoing::None && master_ == Master::Offline && !waitingForBot();
+}
 
 void Lobby::MarcarNick() {
     nickFlashing_ = true;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +136,31 @@ public:
     Master master() const { return master_; }
     QString connectButtonCaption() const;
     const QString& nick() const { return nick_; }
+    // ---- The single-player tab ---------------------------------------------------------------
+    // The Bot's level: the number is what its command line carries.
+    enum class Difficulty { Facil = 1, Normal = 2, Dificil = 3 };
+    // The play button's picture: normal, under the mouse, pressed (while the Bot is awaited).
+    enum class PlayPicture { Normal, Hover, Pressed };
+    // A difficulty box clicked: that box is checked, the others not (a checked one stays so).
+    void chooseDifficulty(Difficulty level);
+    Difficulty difficulty() const { return difficulty_; }
+    // The level's word ("Fácil", "Normal", "Difícil") and its colour, 0xRRGGBB.
+    QString difficultyWord() const;
+    std::uint32_t difficultyColour() const;
+    // The mouse over the play button, and over the rest of the window (or what forwards to it).
+    void imgPlay_MouseMove();
+    void lobbyMouseMove();
+    // A mouse button pressed on the play button (1 left, 2 right, 4 middle): the left one starts
+    // the Bot unless it is already awaited.
+    void imgPlay_MouseDown(int button);
+    PlayPicture playButtonPicture() const { return playPicture_; }
+    // The hover picture is up (the button's Tag).
+    bool playButtonHovered() const { return playHovered_; }
+    // The waiting dots: "", ".", "..", "...".
+    const QString& progressDots() const { return progressDots_; }
+    // The one argument the Bot is started with: level|health|interval|low mode.
+    QString botArgument() const;
+
     // The nick as the handshake sends it: through the nick filter.
     QString filteredNick() const;
     bool nickEditable() const;
@@ -184,6 +211,9 @@ private:
     void inviteListed(const QString& nick);
 
     void tmrLoad_Timer();
+    void tmrEsperarBot_Timer();
+    // The wait for the Bot ends (its invitation came, or the dots ran out).
+    void endBotWait();
     void tmrNickRojo_Timer();
     void tmrIPCheck_Timer();
     void readAddressReport();
@@ -225,6 +255,10 @@ private:
     bool askEnabled_ = false;
     int playersVersion_ = 0;
     net::MatchPreferences preferences_;
+    Difficulty difficulty_ = Difficulty::Normal;
+    PlayPicture playPicture_ = PlayPicture::Normal;
+    bool playHovered_ = false;
+    QString progressDots_;
 
 public:
     Timer tmrIPCheck;

@@ -158,6 +158,7 @@ void Bichito::tmrBichitoRemoteTimer(int n) {
         enemy_.destroy(n);
         ctx_.AplicarDanio(kDamage);
     }
+    ctx_.enemyBichitoTicked(n);
 }
 
 void Bichito::Descargar() {

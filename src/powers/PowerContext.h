@@ -53,6 +53,9 @@ public:
     // Whether a picture file of "#res" can be shown (the wave frames).
     virtual bool hasPicture(const QString& file) = 0;
     // The background flashing of the field while a cave waits.
+    // An enemy bichito of this number finished a tick of its timer and is still on the field
+    // unless it just hit (the computer opponent looks at it then).
+    virtual void enemyBichitoTicked(int n) { (void)n; }
     virtual TaggedTimer<int>& tmrBackEffect() = 0;
 };
 
