@@ -24,11 +24,11 @@ WhichPortal portalOf(HitTarget d) {
 }
 }  // namespace
 
-GameBattle::GameBattle(Game& game, BattleLink enlace, const QString& resFolder)
+GameBattle::GameBattle(Game& game, BattleLink link, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
           resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
-      host_(std::make_unique<GameBattleHost>(game, std::move(enlace), *pictures_)),
+      host_(std::make_unique<GameBattleHost>(game, std::move(link), *pictures_)),
       battle_(std::make_unique<Battle>(game.clock, game.state, *host_)),
       view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
     host_->setWindow(view_.get());

@@ -19,7 +19,7 @@ struct Game;
 class GameBattle final : public BattleWindow {
 public:
     // resFolder: the "#res" folder; empty means the one in the program folder.
-    GameBattle(Game& game, BattleLink enlace, const QString& resFolder = {});
+    GameBattle(Game& game, BattleLink link, const QString& resFolder = {});
     ~GameBattle() override;
     GameBattle(const GameBattle&) = delete;
     GameBattle& operator=(const GameBattle&) = delete;

@@ -21,8 +21,8 @@ namespace {
 constexpr auto kMusicSetting = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures)
-    : game_(game), enlace_(std::move(enlace)), pictures_(pictures) {}
+GameBattleHost::GameBattleHost(Game& game, BattleLink link, PictureCache& pictures)
+    : game_(game), enlace_(std::move(link)), pictures_(pictures) {}
 
 void GameBattleHost::sendToPeer(const QString& message) {
     if (enlace_.Send) enlace_.Send(message);

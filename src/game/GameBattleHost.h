@@ -29,7 +29,7 @@ struct BattleLink {
 // window's widget.
 class GameBattleHost final : public BattleHost {
 public:
-    GameBattleHost(Game& game, BattleLink enlace, PictureCache& pictures);
+    GameBattleHost(Game& game, BattleLink link, PictureCache& pictures);
 
     // The battle window, once it exists.
     void setWindow(QWidget* window) { window_ = window; }

@@ -51,9 +51,9 @@ struct SinglePlayer : ::testing::Test {
         launcher.run = realBot;
         launcher.port = lobby->port;
         launcher.address = lobby->address;
-        lobby->usarJuego();
+        lobby->useGame();
         lobby->fake.front = true;
-        lobby->inicializar(commandLine);
+        lobby->initialize(commandLine);
         lobby->main->show();
         lobby->step();
         lobby->lobby->setNick(QStringLiteral("Tester"));
@@ -131,7 +131,7 @@ TEST_F(SinglePlayer, PlayStartsTheBotWhichIsAcceptedAndMoves) {
         {lobby.get()}, 10000));
 
     // The lobby closes the match: the Bot ends.
-    model().BatallaCerrada();
+    model().battleWindowClosed();
     ASSERT_EQ(launcher.bots.size(), 1u);
     EXPECT_TRUE(launcher.bots[0]->waitForFinished(5000));
     EXPECT_EQ(launcher.folder.files(), QStringList{QStringLiteral("Bot")});
