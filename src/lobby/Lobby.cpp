@@ -237,7 +237,7 @@ bool Lobby::singlePlayerPreferencesOpen() const {
 
 void Lobby::Restart(bool wsMain) {
     if (!wsMain) {
-        // The single-player tab is kept only while the Bot is awaited.
+        // The tab that was on stays on (the single-player one is left only by its own switch).
         chkSingle_Click(singlePlayer_);
         outgoing_ = Outgoing::None;
         invitation_.reset();

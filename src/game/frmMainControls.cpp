@@ -1,0 +1,286 @@
+// The lobby window's controls and menus, made once and laid out in their places.
+#include "game/LobbyLayout.h"
+#include "game/TransPictureBox.h"
+#include "game/frmMain.h"
+#include "lobby/Game.h"
+#include "lobby/Texts.h"
+#include "net/MatchConditions.h"
+#include "shared/Fonts.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace zorvan {
+
+namespace lobby_layout {
+
+QPixmap picture(const Game& game, const pictures::PictureSpec& entry) {
+    QPixmap pixmap(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
+                                                entry.fileName()));
+    if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;
+    const QImage image = pixmap.toImage();
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+    return pixmap;
+}
+
+}  // namespace lobby_layout
+
+using namespace lobby_layout;
+
+namespace {
+
+// Puts a control in place; controls that show no text of their own get an accessible name.
+template <typename W>
+W* place(W* w, const QRect& r, QStringView accessible = {}) {
+    w->setGeometry(r);
+    if (!accessible.isEmpty()) w->setAccessibleName(accessible.toString());
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, QStringView text, const QRect& r,
+               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool wrap = false) {
+    auto* l = place(new QLabel(text.toString(), parent), r);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(align);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, const QRect& r, QStringView accessible) {
+    auto* e = place(new QLineEdit(parent), r, accessible);
+    e->setObjectName(QString::fromLatin1(name));
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, kBoxGrey);
+    p.setColor(QPalette::Text, Qt::white);
+    e->setPalette(p);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QStringView text, const QRect& r) {
+    auto* b = place(new QPushButton(text.toString(), parent), r);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A box with a caption is read as it shows; one without gets a name of its own.
+QCheckBox* checkBox(QWidget* parent, const char* name, QStringView text, const QRect& r,
+                    QStringView accessible = {}) {
+    auto* c = place(new QCheckBox(text.toString(), parent), r, text.isEmpty() ? accessible : QStringView());
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+// The four lines of a frame drawn around a group of controls.
+QList<QFrame*> frameLines(QWidget* parent, const char* prefix, int first, const QRect& r) {
+    const QRect sides[4] = {{r.left(), r.top(), r.width(), 1},
+                            {r.right(), r.top(), 1, r.height()},
+                            {r.left(), r.bottom(), r.width(), 1},
+                            {r.left(), r.top(), 1, r.height()}};
+    QList<QFrame*> lines;
+    for (int i = 0; i < 4; ++i) {
+        auto* f = new QFrame(parent);
+        f->setObjectName(QString::fromLatin1(prefix) + QString::number(first + i));
+        f->setGeometry(sides[i]);
+        f->setFrameShape(QFrame::NoFrame);
+        f->setAutoFillBackground(true);
+        QPalette p = f->palette();
+        p.setColor(QPalette::Window, Qt::black);
+        f->setPalette(p);
+        lines.append(f);
+    }
+    return lines;
+}
+
+
+}  // namespace
+
+void frmMain::createControls() {
+    lblState = label(this, "lblState", u"|0|0|0|", kState);
+    QFont small = font();
+    small.setPointSize(7);
+    lblState->setFont(small);
+    lblInstrucciones = label(this, "lblInstrucciones", texts::kInstructions, kInstrucciones,
+                             Qt::AlignCenter, true);
+    QFont bold = font();
+    bold.setBold(true);
+    lblInstrucciones->setFont(bold);
+    lblCredito = label(this, "lblCredito", texts::kCredit, kCredito, Qt::AlignRight | Qt::AlignVCenter);
+    // A picture only: named for screen readers, and a button that Tab reaches and Space presses.
+    imgAyuda = place(new QToolButton(this), kAyuda, u"Ayuda");
+    imgAyuda->setObjectName(QStringLiteral("imgAyuda"));
+    imgAyuda->setAutoRaise(true);
+    imgAyuda->setIcon(QIcon(picture(game_, pictures::kAyuda)));
+    imgAyuda->setIconSize(kAyuda.size());
+    imgAyuda->setCursor(Qt::PointingHandCursor);
+    connect(imgAyuda, &QToolButton::clicked, this, [this] {
+        if (showHelp) showHelp();
+    });
+
+    chkAuto = checkBox(this, "chkAuto", texts::kPlayers, kAuto);
+    lblSingleIzq = label(this, "lblSingleIzq", u">>", kSingleIzq, Qt::AlignCenter);
+    chkSingle = checkBox(this, "chkSingle", {}, kSingle, u"Un jugador");
+    lblSingleDer = label(this, "lblSingleDer", u"<<", kSingleDer, Qt::AlignCenter);
+    chkManual = checkBox(this, "chkManual", texts::kInvitations, kManual);
+    // "Jugadores" and "Invitaciones" are one two-way switch: a click on either flips both.
+    connect(chkAuto, &QCheckBox::clicked, this, [this](bool on) {
+        lobby_.chooseTab(on ? Lobby::Tab::Players : Lobby::Tab::Invitations);
+    });
+    connect(chkManual, &QCheckBox::clicked, this, [this](bool on) {
+        lobby_.chooseTab(on ? Lobby::Tab::Invitations : Lobby::Tab::Players);
+    });
+    connect(chkSingle, &QCheckBox::clicked, this, [this](bool on) { lobby_.chkSingle_Click(on); });
+    lblInstrucciones2 = label(this, "lblInstrucciones2", texts::kPlayersInstructions, kInstrucciones2,
+                              Qt::AlignCenter, true);
+
+    // Players tab.
+    Line5a8 = frameLines(this, "Line", 5, kConnectFrame);
+    cmdConectar = button(this, "cmdConectar", texts::kConnect, kConectar);
+    QFont ten = font();
+    ten.setPointSize(10);
+    cmdConectar->setFont(ten);
+    connect(cmdConectar, &QPushButton::clicked, this, [this] { lobby_.cmdConectar_Click(); });
+    lsvUsers = place(new QTreeWidget(this), kUsers, u"Jugadores");
+    lsvUsers->setObjectName(QStringLiteral("lsvUsers"));
+    lsvUsers->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
+    lsvUsers->setRootIsDecorated(false);
+    lsvUsers->setColumnWidth(0, 220);
+    lsvUsers->setColumnWidth(1, 80);
+    lsvUsers->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto row = [this](QTreeWidgetItem* item) { return item ? lsvUsers->indexOfTopLevelItem(item) : -1; };
+    connect(lsvUsers, &QTreeWidget::itemClicked, this, [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
+    connect(lsvUsers, &QTreeWidget::itemDoubleClicked, this,
+            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_DblClick(row(i)); });
+    connect(lsvUsers, &QTreeWidget::customContextMenuRequested, this, [this, row](const QPoint& at) {
+        if (lobby_.lsvUsers_MenuOpens(row(lsvUsers->itemAt(at)))) mnMenu->popup(lsvUsers->viewport()->mapToGlobal(at));
+    });
+    // Keys move the selection too: the menu entries follow it as they follow a click.
+    connect(lsvUsers, &QTreeWidget::currentItemChanged, this,
+            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
+    lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
+                              Qt::AlignRight | Qt::AlignVCenter);
+
+    // Invitations tab.
+    Line1a4 = frameLines(this, "Line", 1, kSendFrame);
+    lblConectarA = label(this, "lblConectarA", texts::kConnectTo, kConectarA);
+    txtIpConnect = textBox(this, "txtIpConnect", kIpConnect, texts::kConnectTo);
+    connect(txtIpConnect, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.setInviteTarget(t); });
+    lblCondiciones = label(this, "lblCondiciones", texts::kPreferences, kCondiciones, Qt::AlignCenter);
+    lblCondiciones->setCursor(Qt::PointingHandCursor);
+    lblCondiciones->installEventFilter(this);
+    cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation, kEnviar);
+    connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.cmdEnviar_Click(); });
+    Linea1a4 = frameLines(this, "Linea", 1, kInvitationFrame);
+    lblInvitador = label(this, "lblInvitador", {}, kInvitador, Qt::AlignCenter);
+    lblInvitador->setFont(bold);
+    lblTeInvita = label(this, "lblTeInvita", texts::kInvitesYou, kTeInvita, Qt::AlignCenter);
+    lblCondicionesDadas = label(this, "lblCondicionesDadas", {}, kCondicionesDadas, Qt::AlignCenter);
+    cmdAceptar = button(this, "cmdAceptar", texts::kAcceptInvitation, kAceptar);
+    cmdCancelar = button(this, "cmdCancelar", texts::kCancelInvitation, kCancelar);
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { lobby_.cmdAceptar_Click(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { lobby_.cmdCancelar_Click(); });
+
+    // Single-player tab.
+    imgDificultad = place(new TransPictureBox(this), kImgDificultad, u"Dificultad");
+    imgDificultad->setObjectName(QStringLiteral("imgDificultad"));
+    imgDificultad->setFocusPolicy(Qt::NoFocus);
+    imgDificultad->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblDificultad = label(this, "lblDificultad", texts::kNormal, kDificultad, Qt::AlignCenter);
+    lblDificultad->setFont(bold);
+    chkFacil = checkBox(this, "chkFacil", {}, kFacil, u"Fácil");
+    chkMedio = checkBox(this, "chkMedio", {}, kMedio, u"Normal");
+    chkDificil = checkBox(this, "chkDificil", {}, kDificil, u"Difícil");
+    const std::pair<QCheckBox*, Lobby::Difficulty> levels[] = {{chkFacil, Lobby::Difficulty::Facil},
+                                                               {chkMedio, Lobby::Difficulty::Normal},
+                                                               {chkDificil, Lobby::Difficulty::Dificil}};
+    for (const auto& [box, level] : levels) {
+        const Lobby::Difficulty chosen = level;
+        connect(box, &QCheckBox::clicked, this, [this, chosen] {
+            lobby_.chooseDifficulty(chosen);
+            refresh();  // a click on the checked box leaves it checked
+        });
+    }
+    imgPlay = place(new TransPictureBox(this), kPlay, u"Jugar");
+    imgPlay->setObjectName(QStringLiteral("imgPlay"));
+    imgPlay->setCursor(Qt::PointingHandCursor);
+    connect(imgPlay, &TransPictureBox::mouseMoved, this, [this] { lobby_.imgPlay_MouseMove(); });
+    connect(imgPlay, &TransPictureBox::mouseDown, this, [this](Qt::MouseButton button) {
+        lobby_.imgPlay_MouseDown(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
+    });
+    connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.imgPlay_MouseDown(1); });
+    lblProgreso = label(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
+    lblPrefBot = label(this, "lblPrefBot", texts::kPreferences, kPrefBot, Qt::AlignCenter);
+    lblPrefBot->setCursor(Qt::PointingHandCursor);
+    lblPrefBot->installEventFilter(this);
+
+    // Bottom strip.
+    lblCruz = label(this, "lblCruz", {}, kCruz, Qt::AlignLeft | Qt::AlignVCenter, true);
+    QPalette red = lblCruz->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblCruz->setPalette(red);
+    lblCruz->hide();
+    imgError = place(new QLabel(this), kError, u"Error");
+    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError->setPixmap(picture(game_, pictures::kErrorCross));
+    imgError->installEventFilter(this);
+    lblIP = label(this, "lblIP", texts::kIP, kIPLabel);
+    txtIP = textBox(this, "txtIP", kIP, texts::kIP);
+    txtIP->setReadOnly(true);
+    txtIP->setAlignment(Qt::AlignCenter);
+    txtIP->installEventFilter(this);  // a click selects the whole address, to copy it
+    lblIPRed = label(this, "lblIPRed", {}, kIPRed);
+    lblNick = label(this, "lblNick", texts::kNick, kNickLabel);
+    txtNick = textBox(this, "txtNick", kNickBox, texts::kNick);
+    txtNick->setMaxLength(kMaxNick);
+    connect(txtNick, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.setNick(t); });
+    lblPuntaje = label(this, "lblPuntaje", {}, kScore, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmMain::createMenus() {
+    using net::ConditionGroup;
+    // Both copies of the preferences show the one choice of the lobby.
+    auto copy = [this](QMenu* menu, const QString& suffix) {
+        for (ConditionGroup g : {ConditionGroup::MaxHealth, ConditionGroup::AttackInterval,
+                                 ConditionGroup::ExtraPowers}) {
+            QMenu* sub = menu->addMenu(net::groupCaption(g));
+            for (const net::ConditionOption& o : net::conditionOptions()) {
+                if (o.group != g) continue;
+                QAction* a = sub->addAction(QString::fromUtf8(o.caption));
+                a->setObjectName(QString::fromLatin1(o.menuName) + suffix);
+                a->setCheckable(true);
+                connect(a, &QAction::triggered, this, [this, g, code = o.code] {
+                    lobby_.choosePreference(g, code);
+                    refreshPreferences();  // a click on the checked entry unchecks it: check it again
+                });
+                preferenceEntries_.append({a, g, o.code});
+            }
+        }
+    };
+    mnOpciones = new QMenu(QStringLiteral("Preferencias"), this);
+    mnOpciones->setObjectName(QStringLiteral("mnOpciones"));
+    copy(mnOpciones, {});
+    mnMenu = new QMenu(QStringLiteral("Menú"), this);
+    mnMenu->setObjectName(QStringLiteral("mnMenu"));
+    mnInvitar = mnMenu->addAction(QStringLiteral("Invitar"));
+    mnInvitar->setObjectName(QStringLiteral("mnInvitar"));
+    mnInvitar->setEnabled(false);
+    mnPedir = mnMenu->addAction(QStringLiteral("Pedir invitación"));
+    mnPedir->setObjectName(QStringLiteral("mnPedir"));
+    mnPedir->setEnabled(false);
+    connect(mnInvitar, &QAction::triggered, this, [this] { lobby_.mnInvitar_Click(); });
+    connect(mnPedir, &QAction::triggered, this, [this] { lobby_.mnPedir_Click(); });
+    copy(mnMenu->addMenu(QStringLiteral("Preferencias")), QStringLiteral("_2"));
+    refreshPreferences();
+}
+
+}  // namespace zorvan
