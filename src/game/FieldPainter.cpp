@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 #include "battle/Battle.h"
 #include "battle/HealthBar.h"
@@ -52,6 +53,49 @@ const BarFiles& filesOf(HealthBar::Variant v) {
     return v == HealthBar::Variant::Green ? green : red;
 }
 
+// A frame's description: the values the painting reads, written one after another. Two frames
+// with equal descriptions paint the same pixels.
+class Description {
+public:
+    Description(QByteArray& out, TwipsPerPixel tpp) : out_(out), tpp_(tpp) { out_.resize(0); }
+    template <class T>
+    void value(const T& v) {
+        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void text(const QString& s) {
+        value(s.size());
+        out_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    }
+    void place(const Control& c) {
+        const QRect r = FieldPainter::pixels(c, tpp_);
+        value(r.x());
+        value(r.y());
+        value(r.width());
+        value(r.height());
+    }
+    void picture(const Picture& p) {
+        const bool shown = p.visible && !p.picture.isEmpty();
+        value(shown);
+        if (!shown) return;
+        place(p);
+        text(p.picture);
+    }
+    void label(const Label& l) {
+        value(l.visible);
+        if (!l.visible) return;
+        place(l);
+        text(l.caption);
+        value(l.colour);
+        value(l.font);
+        value(l.centred);
+        value(l.border);
+    }
+
+private:
+    QByteArray& out_;
+    TwipsPerPixel tpp_;
+};
+
 }  // namespace
 
 FieldPainter::FieldPainter(PictureCache& pictures) : pictures_(pictures) {
@@ -74,7 +118,76 @@ QRect FieldPainter::pixels(const Control& c, TwipsPerPixel tpp) {
     return QRect(x, y, px(c.right(), tpp.horizontal) - x, px(c.bottom(), tpp.vertical) - y);
 }
 
+void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, QByteArray& out) const {
+    if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
+    Description d(out, tpp);
+    const Field& f = battle.field();
+    const Window& w = f.frmGame;
+    d.value(tpp.horizontal);
+    d.value(tpp.vertical);
+    d.value(w.BackColor);
+    d.text(w.Picture);
+    const int frame = waveFrames_ ? WaveFrames::frameNumber(w.Picture) : 0;
+    // A wave frame not ready shows what was painted before it; ready, it shows itself.
+    d.value(frame != 0 && waveFrames_->ready(frame) != nullptr);
+    d.picture(f.imgIzqDer);
+    d.picture(f.imgPoderExtra);
+    d.picture(f.imgMedio);
+    d.label(f.lblIzqDer);
+    d.label(f.lblMedio);
+    d.label(f.lblF1);
+    d.label(f.lblTime);
+    d.label(f.lblTitle);
+    d.label(f.lblChatBox2);
+    d.label(f.lblChatBox);
+    d.label(f.lblChat);
+    d.label(f.lblMusic);
+    d.picture(f.imgCueva);
+    d.picture(f.imgCuevaSensor);
+    d.picture(f.imgPortalRemote1);
+    d.picture(f.imgPortalRemote2);
+    d.picture(f.imgPortal1);
+    d.picture(f.imgPortal2);
+    if (powerPictures_) powerPictures_([&d](const Picture& pic, MouseRoute) { d.picture(pic); });
+    d.picture(f.Remote);
+    d.picture(f.imgLocal);
+    for (const auto& [place, b] : {std::pair<const Control*, const HealthBar*>{&f.barPlayer, &battle.barPlayer()},
+                                   {&f.barRemote, &battle.barRemote()}}) {
+        d.value(place->visible);
+        if (!place->visible) continue;
+        d.place(*place);
+        d.value(b->variant());
+        d.value(px(b->fillWidth(), tpp.horizontal));
+        d.value(b->leftCap());
+        d.value(b->rightCap());
+        d.value(px(b->rightCapLeft(), tpp.horizontal));
+    }
+    for (const auto& [place, l] : {std::pair<const Control*, const HealthLabel*>{&f.lblPlayer, &battle.lblPlayer()},
+                                   {&f.lblRemote, &battle.lblRemote()}}) {
+        d.value(place->visible);
+        if (!place->visible) continue;
+        d.place(*place);
+        d.text(l->text());
+    }
+    d.value(f.chkMusica.visible);
+    if (f.chkMusica.visible) {
+        d.place(f.chkMusica);
+        d.value(f.chkMusica.value);
+    }
+}
+
+bool FieldPainter::differs(const Battle& battle, TwipsPerPixel tpp) {
+    if (painted_.isEmpty()) return true;
+    describe(battle, tpp, scratch_);
+    return scratch_ != painted_;
+}
+
+void FieldPainter::follow(const Battle& battle) {
+    if (waveFrames_) waveFrames_->follow(battle);
+}
+
 void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
+    describe(battle, tpp, painted_);
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     tpp_ = tpp;
     const Field& f = battle.field();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -45,6 +46,13 @@ public:
 
     // One frame of the whole client area.
     void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp);
+    // Whether a frame painted now would differ from the last one painted: everything the frame
+    // is made of (places in pixels, pictures, texts, colours, the wave frame ready or not) is
+    // compared with what the last paint used. Without a paint yet, it differs.
+    bool differs(const Battle& battle, TwipsPerPixel tpp);
+    // What the painting does for the wave frames once a frame is painted, for quanta that paint
+    // nothing: the frames about to be shown are asked for.
+    void follow(const Battle& battle);
 
     // The pixel rectangle of a holder: each edge rounded to the nearest pixel.
     static QRect pixels(const Control& c, TwipsPerPixel tpp);
@@ -61,6 +69,8 @@ private:
     void bar(QPainter& p, const Control& place, const HealthBar& bar);
     void number(QPainter& p, const Control& place, const HealthLabel& label, TextCache& cache);
     void checkBox(QPainter& p, const CheckBox& box);
+    // Writes into `out` the description of the frame the model makes now.
+    void describe(const Battle& battle, TwipsPerPixel tpp, QByteArray& out) const;
 
     PictureCache& pictures_;
     PowerPictures powerPictures_;
@@ -74,6 +84,10 @@ private:
     // Laid-out texts of the labels, kept while their captions stay the same.
     enum Texto { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kPlayer, kRemote, kTextos };
     std::array<TextCache, kTextos> texts_;
+    // The description of the last frame painted, and the one being compared with it (kept to
+    // reuse its storage).
+    QByteArray painted_;
+    QByteArray scratch_;
 };
 
 }  // namespace zorvan

@@ -5,11 +5,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
+#include "net/Socket.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -61,7 +63,24 @@ void frmGame::afterQuantum() {
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
     followPointer();
     measureFrame();
-    if (isVisible()) update();
+    if (!isVisible()) return;
+    // Painted again only when the frame would change; a paint already asked for is not asked
+    // again (Qt keeps one pending).
+    if (painter_.differs(battle_, battle_.host().twipsPerPixel()))
+        update();
+    else
+        painter_.follow(battle_);
+}
+
+bool frmGame::event(QEvent* event) {
+    // The pending paint is about to run: input that arrived on the sockets meanwhile is read and
+    // answered first, so that a message never waits behind a frame.
+    if (event->type() == QEvent::UpdateRequest) {
+        const QPointer<frmGame> alive(this);
+        net::Socket::readWaitingEverywhere();
+        if (!alive) return true;
+    }
+    return QWidget::event(event);
 }
 
 // The frame is known only once the window manager has framed the shown window, and it may change
