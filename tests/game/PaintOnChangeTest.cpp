@@ -29,7 +29,13 @@ QString bichitoPath() {
 // A match on the shipped pictures, painted two ways side by side: one painter paints every
 // quantum, the other only when it finds the frame changed, as the battle window does. After
 // every quantum both pictures must be the same, pixel for pixel.
+QApplication& app() {
+    ensureApplication();
+    return *qApp;
+}
+
 struct PaintOnChange : ::testing::Test {
+    QApplication& application = app();
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
@@ -44,8 +50,6 @@ struct PaintOnChange : ::testing::Test {
     QImage changed{800, 600, QImage::Format_RGB32};
     int quanta = 0;
     int paints = 0;
-
-    PaintOnChange() { ensureApplication(); }
 
     void SetUp() override {
         platform.front = true;
