@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "battle/Battle.h"
@@ -53,11 +54,15 @@ const BarFiles& filesOf(HealthBar::Variant v) {
     return v == HealthBar::Variant::Green ? green : red;
 }
 
-// A frame's description: the values the painting reads, written one after another. Two frames
-// with equal descriptions paint the same pixels.
+// A frame's description: the values the painting reads, written one after another, each
+// holder's as an item with the pixels it may paint. Two frames with equal descriptions paint the
+// same pixels; where only some items differ, only their pixels (before and after) change.
 class Description {
 public:
-    Description(QByteArray& out, TwipsPerPixel tpp) : out_(out), tpp_(tpp) { out_.resize(0); }
+    Description(FieldPainter::Scene& out, TwipsPerPixel tpp) : out_(out.bytes), items_(out.items), tpp_(tpp) {
+        out_.resize(0);
+        items_.clear();
+    }
     template <class T>
     void value(const T& v) {
         out_.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -66,21 +71,26 @@ public:
         value(s.size());
         out_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
     }
-    void place(const Control& c) {
+    // Starts the next holder's item; `pixels` bounds what it paints.
+    void item(const QRect& pixels) { items_.push_back({pixels, out_.size()}); }
+    QRect place(const Control& c) {
         const QRect r = FieldPainter::pixels(c, tpp_);
         value(r.x());
         value(r.y());
         value(r.width());
         value(r.height());
+        return r;
     }
     void picture(const Picture& p) {
         const bool shown = p.visible && !p.picture.isEmpty();
+        item(shown ? FieldPainter::pixels(p, tpp_) : QRect());
         value(shown);
         if (!shown) return;
         place(p);
         text(p.picture);
     }
     void label(const Label& l) {
+        item(l.visible ? FieldPainter::pixels(l, tpp_) : QRect());
         value(l.visible);
         if (!l.visible) return;
         place(l);
@@ -93,8 +103,14 @@ public:
 
 private:
     QByteArray& out_;
+    std::vector<FieldPainter::Scene::Item>& items_;
     TwipsPerPixel tpp_;
 };
+
+// The check box's square, centred on the height of its place.
+QRect checkSquare(const QRect& place) {
+    return QRect(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+}
 
 }  // namespace
 
@@ -118,7 +134,7 @@ QRect FieldPainter::pixels(const Control& c, TwipsPerPixel tpp) {
     return QRect(x, y, px(c.right(), tpp.horizontal) - x, px(c.bottom(), tpp.vertical) - y);
 }
 
-void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, QByteArray& out) const {
+void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const {
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     Description d(out, tpp);
     const Field& f = battle.field();
@@ -153,6 +169,7 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, QByteArray&
     d.picture(f.imgLocal);
     for (const auto& [place, b] : {std::pair<const Control*, const HealthBar*>{&f.barPlayer, &battle.barPlayer()},
                                    {&f.barRemote, &battle.barRemote()}}) {
+        d.item(place->visible ? pixels(*place, tpp) : QRect());
         d.value(place->visible);
         if (!place->visible) continue;
         d.place(*place);
@@ -164,11 +181,15 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, QByteArray&
     }
     for (const auto& [place, l] : {std::pair<const Control*, const HealthLabel*>{&f.lblPlayer, &battle.lblPlayer()},
                                    {&f.lblRemote, &battle.lblRemote()}}) {
+        // The shadow lies a pixel right of and below the place.
+        d.item(place->visible ? pixels(*place, tpp).adjusted(0, 0, 1, 1) : QRect());
         d.value(place->visible);
         if (!place->visible) continue;
         d.place(*place);
         d.text(l->text());
     }
+    const QRect box = pixels(f.chkMusica, tpp);
+    d.item(f.chkMusica.visible ? box.united(checkSquare(box)) : QRect());
     d.value(f.chkMusica.visible);
     if (f.chkMusica.visible) {
         d.place(f.chkMusica);
@@ -176,18 +197,39 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, QByteArray&
     }
 }
 
-bool FieldPainter::differs(const Battle& battle, TwipsPerPixel tpp) {
-    if (painted_.isEmpty()) return true;
+QRegion FieldPainter::changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client) {
+    if (!painted_.valid) return client;
     describe(battle, tpp, scratch_);
-    return scratch_ != painted_;
+    if (scratch_.bytes == painted_.bytes) return {};
+    const qsizetype head = scratch_.items.empty() ? scratch_.bytes.size() : scratch_.items.front().begin;
+    const qsizetype paintedHead = painted_.items.empty() ? painted_.bytes.size() : painted_.items.front().begin;
+    // The window's background, or a different pile of holders: the whole frame.
+    if (scratch_.items.size() != painted_.items.size() || head != paintedHead ||
+        std::memcmp(scratch_.bytes.constData(), painted_.bytes.constData(), std::size_t(head)) != 0)
+        return client;
+    QRegion region;
+    const auto slice = [](const Scene& s, std::size_t i) {
+        const qsizetype end = i + 1 < s.items.size() ? s.items[i + 1].begin : s.bytes.size();
+        return QByteArrayView(s.bytes.constData() + s.items[i].begin, end - s.items[i].begin);
+    };
+    for (std::size_t i = 0; i < scratch_.items.size(); ++i) {
+        if (slice(scratch_, i) == slice(painted_, i)) continue;
+        // A pixel around each: edges rounded on painting stay inside.
+        if (!painted_.items[i].pixels.isEmpty()) region += painted_.items[i].pixels.adjusted(-1, -1, 1, 1);
+        if (!scratch_.items[i].pixels.isEmpty()) region += scratch_.items[i].pixels.adjusted(-1, -1, 1, 1);
+    }
+    return region.intersected(client);
 }
 
 void FieldPainter::follow(const Battle& battle) {
     if (waveFrames_) waveFrames_->follow(battle);
 }
 
-void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
-    describe(battle, tpp, painted_);
+void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete) {
+    if (complete) {
+        describe(battle, tpp, painted_);
+        painted_.valid = true;
+    }
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     tpp_ = tpp;
     const Field& f = battle.field();
@@ -277,11 +319,15 @@ void FieldPainter::text(QPainter& p, const QRect& box, const QString& s, const Q
     const QSizeF size = cache.layout.size();
     const double x = centred ? box.left() + (box.width() - size.width()) / 2.0 : box.left();
     const bool fits = size.width() <= box.width() && size.height() <= box.height();
-    if (!fits) p.setClipRect(box);
+    // Clipped within whatever clip the painter has (a paint of changed pixels only).
+    if (!fits) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
     p.setFont(f);
     p.setPen(colour);
     p.drawStaticText(QPointF(std::round(x), box.top()), cache.layout);
-    if (!fits) p.setClipping(false);
+    if (!fits) p.restore();
 }
 
 // A bar: the background from 15 twips in, as wide as the bar; the fill from the left edge,
@@ -293,7 +339,8 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const int h = px(HealthBar::kHeight, tpp_.vertical);
     const int cap = px(HealthBar::kCapWidth, tpp_.horizontal);
 
-    p.setClipRect(r);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
     const QRect back(r.left() + px(HealthBar::kBackLeft, tpp_.horizontal), r.top(), r.width(), h);
     const QPixmap& backPixmap = pictures_.scaled(files.back, back.size());
     if (!backPixmap.isNull()) p.drawPixmap(back.topLeft(), backPixmap);
@@ -310,7 +357,7 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const QPixmap& rightPixmap = pictures_.scaled(right, QSize(cap, h));
     if (!rightPixmap.isNull())
         p.drawPixmap(r.left() + px(b.rightCapLeft(), tpp_.horizontal), r.top(), rightPixmap);
-    p.setClipping(false);
+    p.restore();
 }
 
 // The health number: centred over its bar, transparent, with a one-pixel shadow.
@@ -325,7 +372,7 @@ void FieldPainter::checkBox(QPainter& p, const CheckBox& box) {
     if (!box.visible) return;
     const QRect place = pixels(box, tpp_);
     if (place.isEmpty()) return;
-    const QRect r(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+    const QRect r = checkSquare(place);
     p.fillRect(r, Qt::white);
     p.setPen(QColor(128, 128, 128));  // the sunken frame: dark on the top and the left
     p.drawLine(r.topLeft(), r.topRight());

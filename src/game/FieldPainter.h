@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "field/Field.h"
 #include "powers/Power.h"
@@ -44,12 +46,26 @@ public:
     // Where the wave frames come from, decoded ahead; unset, they are read like any picture.
     void setWaveFrames(WaveFrames* frames) { waveFrames_ = frames; }
 
-    // One frame of the whole client area.
-    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp);
-    // Whether a frame painted now would differ from the last one painted: everything the frame
-    // is made of (places in pixels, pictures, texts, colours, the wave frame ready or not) is
-    // compared with what the last paint used. Without a paint yet, it differs.
-    bool differs(const Battle& battle, TwipsPerPixel tpp);
+    // A description of a frame: what the painting reads, holder by holder.
+    struct Scene {
+        struct Item {
+            QRect pixels;      // what the holder may paint; empty when it paints nothing
+            qsizetype begin;   // where its values start in bytes
+        };
+        QByteArray bytes;
+        std::vector<Item> items;
+        bool valid = false;
+    };
+
+    // One frame of the client area (where the painter is clipped, only that part). complete:
+    // the paint brings every changed pixel up to date (its clip holds changes()), so later
+    // changes are counted from this frame.
+    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete = true);
+    // The pixels a frame painted now would change against the last complete paint: everything
+    // the frame is made of (places in pixels, pictures, texts, colours, the wave frame ready or
+    // not) is compared with what that paint used. Empty when nothing changed; the whole client
+    // area when the background changed, or before the first paint.
+    QRegion changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client);
     // What the painting does for the wave frames once a frame is painted, for quanta that paint
     // nothing: the frames about to be shown are asked for.
     void follow(const Battle& battle);
@@ -70,7 +86,7 @@ private:
     void number(QPainter& p, const Control& place, const HealthLabel& label, TextCache& cache);
     void checkBox(QPainter& p, const CheckBox& box);
     // Writes into `out` the description of the frame the model makes now.
-    void describe(const Battle& battle, TwipsPerPixel tpp, QByteArray& out) const;
+    void describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const;
 
     PictureCache& pictures_;
     PowerPictures powerPictures_;
@@ -86,8 +102,8 @@ private:
     std::array<TextCache, kTextos> texts_;
     // The description of the last frame painted, and the one being compared with it (kept to
     // reuse its storage).
-    QByteArray painted_;
-    QByteArray scratch_;
+    Scene painted_;
+    Scene scratch_;
 };
 
 }  // namespace zorvan

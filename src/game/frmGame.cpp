@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -64,12 +65,16 @@ void frmGame::afterQuantum() {
     followPointer();
     measureFrame();
     if (!isVisible()) return;
-    // Painted again only when the frame would change; a paint already asked for is not asked
-    // again (Qt keeps one pending).
-    if (painter_.differs(battle_, battle_.host().twipsPerPixel()))
-        update();
-    else
-        painter_.follow(battle_);
+    // Painted again only where the frame would change; a paint already asked for is not asked
+    // again (Qt keeps one pending, growing its region).
+    if (!askPaint()) painter_.follow(battle_);
+}
+
+bool frmGame::askPaint() {
+    const QRegion changed = painter_.changes(battle_, battle_.host().twipsPerPixel(), rect());
+    if (changed.isEmpty()) return false;
+    update(changed);
+    return true;
 }
 
 bool frmGame::event(QEvent* event) {
@@ -79,6 +84,8 @@ bool frmGame::event(QEvent* event) {
         const QPointer<frmGame> alive(this);
         net::Socket::readWaitingEverywhere();
         if (!alive) return true;
+        // What that input changed is painted with the rest.
+        if (isVisible()) askPaint();
     }
     return QWidget::event(event);
 }
@@ -149,9 +156,14 @@ void frmGame::closeEvent(QCloseEvent* event) {
     if (battle_.shown()) battle_.host().battleClosed();
 }
 
-void frmGame::paintEvent(QPaintEvent*) {
+void frmGame::paintEvent(QPaintEvent* event) {
+    const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
+    // A paint that leaves changed pixels out (an expose of part of the window) is painted as
+    // asked, and the rest is asked for.
+    const QRegion missing = painter_.changes(battle_, tpp, rect()).subtracted(event->region());
     QPainter p(this);
-    painter_.paint(p, battle_, battle_.host().twipsPerPixel());
+    painter_.paint(p, battle_, tpp, missing.isEmpty());
+    if (!missing.isEmpty()) update(missing);
 }
 
 QPointF frmGame::toTwips(QPointF pixels) {

@@ -54,6 +54,8 @@ protected:
 
 private:
     QPointF toTwips(QPointF pixels);
+    // Asks for a paint of the pixels the model changed since the last paint; false when none.
+    bool askPaint();
     void followPointer();
     // The window manager's frame around the client area, measured again: a new frame reaches
     // the model, and a window shown centred is centred again with its frame.

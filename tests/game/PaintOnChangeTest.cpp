@@ -20,14 +20,26 @@
 namespace zorvan::testing {
 namespace {
 
+// The smallest rectangle holding every pixel that differs between two pictures of one size.
+QRect differing(const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (la[x] != lb[x]) r |= QRect(x, y, 1, 1);
+    }
+    return r;
+}
+
 QString bichitoPath() {
     QStringList steps;
     for (int i = 0; i < 80; ++i) steps << QStringLiteral("%1&%2").arg(i % 7 - 3).arg(i % 5 - 2);
     return steps.join(u'*');
 }
 
-// A match on the shipped pictures, painted two ways side by side: one painter paints every
-// quantum, the other only when it finds the frame changed, as the battle window does. After
+// A match on the shipped pictures, painted two ways side by side: one painter paints the whole
+// frame every quantum, the other only the pixels it finds changed, as the battle window does. After
 // every quantum both pictures must be the same, pixel for pixel.
 QApplication& app() {
     ensureApplication();
@@ -61,8 +73,9 @@ struct PaintOnChange : ::testing::Test {
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
 
-    static void paintInto(FieldPainter& painter, Battle& b, QImage& image) {
+    static void paintInto(FieldPainter& painter, Battle& b, QImage& image, const QRegion& only = {}) {
         QPainter p(&image);
+        if (!only.isEmpty()) p.setClipRegion(only);
         painter.paint(p, b, b.host().twipsPerPixel());
     }
 
@@ -72,15 +85,17 @@ struct PaintOnChange : ::testing::Test {
         clock.advance(1);
         window.waveFrames().waitIdle();
         const TwipsPerPixel tpp = battle.host().twipsPerPixel();
-        if (onChange.differs(battle, tpp)) {
-            paintInto(onChange, battle, changed);
+        const QRegion region = onChange.changes(battle, tpp, changed.rect());
+        if (!region.isEmpty()) {
+            // Only the changed pixels, as the window asks for them.
+            paintInto(onChange, battle, changed, region);
             ++paints;
         } else {
             onChange.follow(battle);
         }
         paintInto(everyQuantum, battle, every);
         ++quanta;
-        ASSERT_EQ(changed, every) << "after quantum " << quanta;
+        ASSERT_EQ(differing(changed, every), QRect()) << "after quantum " << quanta;
     }
     void run(int n) {
         for (int i = 0; i < n && !HasFatalFailure(); ++i) quantum();
@@ -96,10 +111,11 @@ TEST_F(PaintOnChange, PaintsTheSameFieldAsPaintingEveryQuantumThroughEveryPower)
 
     // The enemy's pointer moving, then every power of every group, the enemy's and our own, each
     // followed by the time it takes to play out, with the pointers moving meanwhile.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && !HasFatalFailure(); ++i) {
         battle.receivePosition(100 + 13 * i, 80 + 9 * i);
         quantum();
     }
+    if (HasFatalFailure()) return;
     int numId = 1;
     for (int grupo = 0; grupo <= 2; ++grupo) {
         for (int boton : {1, 2, 4, 5}) {
