@@ -225,7 +225,8 @@ void FieldPainter::follow(const Battle& battle) {
     if (waveFrames_) waveFrames_->follow(battle);
 }
 
-void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete) {
+void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete, const QRegion& only) {
+    only_ = only;
     if (complete) {
         describe(battle, tpp, painted_);
         painted_.valid = true;
@@ -284,7 +285,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, b
 void FieldPainter::picture(QPainter& p, const Picture& pic) {
     if (!pic.visible || pic.picture.isEmpty()) return;
     const QRect r = pixels(pic, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const QPixmap& pixmap = pictures_.scaled(pic.picture, r.size());
     if (!pixmap.isNull()) p.drawPixmap(r.topLeft(), pixmap);
 }
@@ -292,7 +293,7 @@ void FieldPainter::picture(QPainter& p, const Picture& pic) {
 void FieldPainter::label(QPainter& p, const Label& l, TextCache& cache) {
     if (!l.visible) return;
     const QRect r = pixels(l, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const bool transparent = l.font == FontRole::Title;
     if (!transparent) p.fillRect(r, QColor::fromRgb(kLabelBack));
     const QColor colour = colourOf(l.colour);
@@ -334,7 +335,7 @@ void FieldPainter::text(QPainter& p, const QRect& box, const QString& s, const Q
 // stretched to the value's width; the two caps over them. Nothing leaves the bar's place.
 void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const QRect r = pixels(place, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const BarFiles& files = filesOf(b.variant());
     const int h = px(HealthBar::kHeight, tpp_.vertical);
     const int cap = px(HealthBar::kCapWidth, tpp_.horizontal);
@@ -363,7 +364,7 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
 // The health number: centred over its bar, transparent, with a one-pixel shadow.
 void FieldPainter::number(QPainter& p, const Control& place, const HealthLabel& l, TextCache& cache) {
     const QRect r = pixels(place, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r.adjusted(0, 0, 1, 1))) return;
     text(p, r.translated(1, 1), l.text(), numberFont_, true, QColor::fromRgb(kNumberShadow), cache);
     text(p, r, l.text(), numberFont_, true, QColor::fromRgb(kNumberColour), cache);
 }
@@ -373,6 +374,7 @@ void FieldPainter::checkBox(QPainter& p, const CheckBox& box) {
     const QRect place = pixels(box, tpp_);
     if (place.isEmpty()) return;
     const QRect r = checkSquare(place);
+    if (!shows(r)) return;
     p.fillRect(r, Qt::white);
     p.setPen(QColor(128, 128, 128));  // the sunken frame: dark on the top and the left
     p.drawLine(r.topLeft(), r.topRight());

@@ -59,8 +59,9 @@ public:
 
     // One frame of the client area (where the painter is clipped, only that part). complete:
     // the paint brings every changed pixel up to date (its clip holds changes()), so later
-    // changes are counted from this frame.
-    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete = true);
+    // changes are counted from this frame. only: the pixels the painter is clipped to, when it
+    // is (a paint event's region): holders wholly outside them are not drawn at all.
+    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete = true, const QRegion& only = {});
     // The pixels a frame painted now would change against the last complete paint: everything
     // the frame is made of (places in pixels, pictures, texts, colours, the wave frame ready or
     // not) is compared with what that paint used. Empty when nothing changed; the whole client
@@ -85,6 +86,8 @@ private:
     void bar(QPainter& p, const Control& place, const HealthBar& bar);
     void number(QPainter& p, const Control& place, const HealthLabel& label, TextCache& cache);
     void checkBox(QPainter& p, const CheckBox& box);
+    // Whether pixels of r are painted in this paint.
+    bool shows(const QRect& r) const { return only_.isEmpty() || only_.intersects(r); }
     // Writes into `out` the description of the frame the model makes now.
     void describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const;
 
@@ -102,6 +105,7 @@ private:
     std::array<TextCache, kTextos> texts_;
     // The description of the last frame painted, and the one being compared with it (kept to
     // reuse its storage).
+    QRegion only_;  // the pixels being painted; empty: all
     Scene painted_;
     Scene scratch_;
 };

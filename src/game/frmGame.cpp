@@ -162,7 +162,7 @@ void frmGame::paintEvent(QPaintEvent* event) {
     // asked, and the rest is asked for.
     const QRegion missing = painter_.changes(battle_, tpp, rect()).subtracted(event->region());
     QPainter p(this);
-    painter_.paint(p, battle_, tpp, missing.isEmpty());
+    painter_.paint(p, battle_, tpp, missing.isEmpty(), event->region());
     if (!missing.isEmpty()) update(missing);
 }
 

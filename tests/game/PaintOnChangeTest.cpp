@@ -76,7 +76,7 @@ struct PaintOnChange : ::testing::Test {
     static void paintInto(FieldPainter& painter, Battle& b, QImage& image, const QRegion& only = {}) {
         QPainter p(&image);
         if (!only.isEmpty()) p.setClipRegion(only);
-        painter.paint(p, b, b.host().twipsPerPixel());
+        painter.paint(p, b, b.host().twipsPerPixel(), true, only);
     }
 
     // One quantum, then both pictures. The wave frames asked for are decoded before the frame is
