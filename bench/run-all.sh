@@ -4,8 +4,8 @@
 #   bench/run-all.sh [--build] [--quick] [--skip=a,b] [--only=a,b] [--build-dir=DIR]
 #
 #   --build      build the benchmark programs first (in the build folder, two jobs)
-#   --quick      leave out the slow ones (master, updater, the busy-core wave runs) and shorten
-#                the rest: about two minutes instead of five
+#   --quick      leave out the slow ones (master, updater, the busy-core and comparison wave
+#                runs, the 1 ms polling clock): about three minutes
 #   --skip/only  benchmarks by name: clock peerlink battle paint wave program master updater
 #
 # program and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see
@@ -75,7 +75,7 @@ want peerlink && gbench peerlink "$b/peerlink/bench_peerlink"
 want battle && gbench battle "$b/battle/bench_tick"
 want paint && gbench paint "$b/paint/bench_paint"
 if want wave; then
-  if ((quick)); then gbench wave "$b/wave/bench_wave" --benchmark_filter='busy:0'
+  if ((quick)); then gbench wave "$b/wave/bench_wave" --benchmark_filter='(WaveWholeFrame|WavePrepared|FlashPrepared)/busy:0'
   else gbench wave "$b/wave/bench_wave"; fi
 fi
 want program && plain program "$b/program/bench_program" "$( ((quick)) && echo 5 || echo 10)"
@@ -134,7 +134,7 @@ if r is not None:
             check("clock", f"lateness p99, {what} (q)", lat, floor + 0.05, goal=f"<= bare timer {floor:.3g} + 0.05")
         if cpu is not None and cpuFloor is not None:
             check("clock", f"cpu, {what} (%)", cpu, cpuFloor + 0.5, goal=f"<= bare timer {cpuFloor:.3g} + 0.5")
-    check("clock", "cpu, no painting (%)", counter(r, r"RealTimeDriver/painting:0", "cpu_pct"), 1.0)
+    check("clock", "driver alone, cpu (%)", counter(r, r"RealTimeDriver/painting:0", "cpu_pct"), 1.0)
     run = counter(r, r"RealTimeDriver/painting:1", "quanta_run"); owed = counter(r, r"RealTimeDriver/painting:1", "quanta_owed")
     if run is not None and owed is not None:
         row("clock", "quanta run / owed, painting", f"{run:.0f}/{owed:.0f}", "equal (+-1)", abs(run - owed) <= 1)
