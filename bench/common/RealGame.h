@@ -40,15 +40,16 @@ public:
               QFile::link(QStringLiteral(ZORVAN_RES_DIR), QDir(dir_.path()).filePath(QStringLiteral("#res")));
         write(QStringLiteral("nick.dat"), "Host\r\n");
         if (musicOn) write(QStringLiteral("music.dat"), " ");
-        QTcpServer probe;
-        probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-        port_ = probe.serverPort();
-        probe.close();
+        port_ = freePort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), QStringLiteral("127.0.0.1"));
         env.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
+        // The master server and the discovery service are ports where nothing listens: a
+        // master of another program on this machine coming or going cannot end the match.
         env.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
+        env.insert(QStringLiteral("ZORVAN_MASTER_PORT"), QString::number(freePort()));
+        env.insert(QStringLiteral("ZORVAN_DISCOVERY_PORT"), QString::number(freePort()));
         env.insert(QStringLiteral("ZORVAN_TEST_ACCEPT_INVITATIONS"), QStringLiteral("1"));
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(dir_.path());
@@ -139,6 +140,11 @@ public:
     }
 
 private:
+    static quint16 freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        return probe.serverPort();
+    }
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(QDir(dir_.path()).filePath(name));
         if (f.open(QIODevice::WriteOnly)) f.write(bytes);
