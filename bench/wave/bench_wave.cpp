@@ -20,6 +20,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleHost.h"
 #include "game/PictureCache.h"
+#include "game/QtPlatform.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
@@ -362,6 +363,7 @@ int main(int argc, char** argv) {
     // On a display the whole-frame run paints a real window; without one, offscreen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && (qEnvironmentVariableIsEmpty("DISPLAY") || !cueva.isEmpty() || !portales.isEmpty()))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseWindowTransfer();  // as the game sends its window to the X server
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (!cueva.isEmpty() || !portales.isEmpty()) {

@@ -16,12 +16,8 @@ int main(int argc, char* argv[]) {
     // Qt's own event loop rather than glib's: each turn costs less, and a peer's position
     // waits for one turn on each side of the link.
     zorvan::net::chooseEventDispatcher();
-    // On X the window's pixels go to the server through its socket, not through shared memory:
-    // with shared memory, Qt waits for the server to finish reading the last frame before it
-    // paints over the same pixels again, and a peer's message arriving meanwhile waits for the
-    // server too. What changes from quantum to quantum is small (the parts that moved), so the
-    // copy costs little. The environment may choose otherwise (QT_XCB_NO_MITSHM set, even empty).
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // On X the window's pixels go through the server's socket (QtPlatform.h says why).
+    zorvan::chooseWindowTransfer();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
