@@ -345,13 +345,10 @@ void BM_GameRoundTrip(benchmark::State& state) {
                     const std::optional<QByteArray> f = game.frame(1000);
                     if (!f) answered = false;
                     else if (*f == " ") break;
-                    else if (qEnvironmentVariableIsSet("DBG")) fprintf(stderr, "frame %s\n", f->toHex().constData());
                 }
                 if (answered) gameNs.push_back(t.nsecsElapsed());
-                else {
+                else
                     ++lost;
-                    if (qEnvironmentVariableIsSet("DBG")) fprintf(stderr, "lost %d running %d\n", block * kBlock + i, game.running());
-                }
                 nanosleep(&pause, nullptr);
             }
             for (int i = 0; i < kBlock; ++i) {
