@@ -5,8 +5,12 @@
 //   build/bench/battle/bench_tick
 //
 // Each scene is run for a few quanta (the load stays full: nothing leaves the field or expires
-// that soon) and then built again; only the quanta are timed.
+// that soon) and then built again; only the quanta are timed. Counters p50_us, p99_us, max_us:
+// percentiles of single quanta over the whole run (goal: p99 under 156 us).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <chrono>
 #include <memory>
@@ -64,10 +68,19 @@ struct Scene {
     }
 };
 
+double percentileUs(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size() - 1) + 0.5));
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(i), v.end());
+    return v[i];
+}
+
 void BM_QuantumAtFullLoad(benchmark::State& st) {
     constexpr int kQuantaPerScene = 8;
     std::unique_ptr<Scene> scene;
     int used = kQuantaPerScene;
+    std::vector<double> quantaUs;
+    quantaUs.reserve(1 << 16);
     for (auto _ : st) {
         if (used == kQuantaPerScene) {
             scene = std::make_unique<Scene>();
@@ -81,12 +94,18 @@ void BM_QuantumAtFullLoad(benchmark::State& st) {
         scene->clock.advance(1);
         const auto end = std::chrono::steady_clock::now();
         ++used;
-        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        st.SetIterationTime(seconds);
+        quantaUs.push_back(seconds * 1e6);
     }
+    // Each quantum's own time, not an average over many: p99 shows the quanta that cost most.
+    st.counters["p50_us"] = percentileUs(quantaUs, 0.5);
+    st.counters["p99_us"] = percentileUs(quantaUs, 0.99);
+    st.counters["max_us"] = percentileUs(quantaUs, 1.0);
 }
 
 }  // namespace
 
-BENCHMARK(BM_QuantumAtFullLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuantumAtFullLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40000);
 
 BENCHMARK_MAIN();

@@ -1,14 +1,27 @@
 // The real-time clock over 10 s of wall time: does it run every quantum real time owes it, how
-// late does each quantum run, and what does it cost? A 1 ms polling timer is measured the same way
-// for comparison.
+// late does each quantum run, and what does it cost? The fair floor is a bare 64-a-second kernel
+// timer (periodic timerfd) running the same quanta; a 1 ms polling timer is measured the same way
+// for comparison. With painting:1 every quantum also does the game's real painting: a battle in
+// a match whose enemy cursor moves, its whole frame painted into an 800 x 600 image.
 //
 //   build/bench/clock/bench_clock
 //
 // Counters: quanta_run / quanta_owed (should be equal), lateness_median_q / lateness_p99_q /
 // lateness_max_q (how far behind its boundary a quantum ran, in quanta; goal p99 < 0.15),
-// cpu_pct (CPU time of the process as % of one core; goal <= 1 for the driver).
+// cpu_pct (CPU time of the process as % of one core; goal <= 1 for the driver without painting).
+// Goal against the floor: the driver's lateness p99 and CPU within the bare timer's (+0.05 q, +0.5%).
 #include "shared/Clock.h"
 #include "shared/RealTimeDriver.h"
+#include "battle/Battle.h"
+#include "battle/BattleHost.h"
+#include "field/SharedState.h"
+#include "game/FieldPainter.h"
+#include "game/PictureCache.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSocketNotifier>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,10 +31,13 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,9 +90,39 @@ void measure(benchmark::State& state, const std::function<void()>& start, const 
     state.counters["cpu_pct"] = 100.0 * double(cpu) / double(wallNs);
 }
 
+struct QuietHost final : zorvan::BattleHost {
+    void sendToPeer(const QString&) override {}
+};
+
+// The game's work in a quantum of a match: the battle's own timers on the clock, the enemy's
+// cursor moved, and the whole frame painted.
+struct PaintingQuanta {
+    explicit PaintingQuanta(Clock& c) : clock(c) {
+        state.Condiciones = {"200", "30", "1"};
+        battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
+    }
+    Clock& clock;
+    zorvan::ModuleState state;
+    QuietHost host;
+    zorvan::Battle battle{clock, state, host};
+    zorvan::PictureCache pictures{QStringLiteral(ZORVAN_RES_DIR)};
+    zorvan::FieldPainter painter{pictures};
+    QImage image{800, 600, QImage::Format_RGB32};
+    int n = 0;
+    zorvan::Timer paint{clock, 1, [this] {
+                            ++n;
+                            battle.receivePosition(100 + n % 600, 100 + n % 400);
+                            QPainter p(&image);
+                            painter.paint(p, battle, zorvan::TwipsPerPixel{});
+                        },
+                        true};
+};
+
 void BM_RealTimeDriver(benchmark::State& state) {
     for (auto _ : state) {
         Clock clock;
+        std::unique_ptr<PaintingQuanta> work;
+        if (state.range(0)) work = std::make_unique<PaintingQuanta>(clock);
         zorvan::RealTimeDriver driver(clock);
         std::vector<std::int64_t> lateness;
         lateness.reserve(kRunMs * Clock::kQuantaPerSecond / 1000 + 64);
@@ -84,6 +130,47 @@ void BM_RealTimeDriver(benchmark::State& state) {
         zorvan::Timer probe(clock, 1, [&] { lateness.push_back(driver.lastLatenessNs()); }, true);
         measure(state, [&] { driver.start(); }, [&] { driver.stop(); }, lateness,
                 [&] { return driver.quantaRun(); });
+    }
+}
+
+// The floor: a periodic kernel timer at exactly 64 a second, each expiry one quantum, nothing else.
+void BM_BareTimer64Hz(benchmark::State& state) {
+    for (auto _ : state) {
+        Clock clock;
+        std::unique_ptr<PaintingQuanta> work;
+        if (state.range(0)) work = std::make_unique<PaintingQuanta>(clock);
+        const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        QSocketNotifier notifier(fd, QSocketNotifier::Read);
+        QElapsedTimer elapsed;
+        std::int64_t run = 0;
+        std::int64_t latenessNs = 0;
+        std::vector<std::int64_t> lateness;
+        lateness.reserve(kRunMs * Clock::kQuantaPerSecond / 1000 + 64);
+        zorvan::Timer probe(clock, 1, [&] { lateness.push_back(latenessNs); }, true);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            std::uint64_t expirations = 0;
+            if (::read(fd, &expirations, sizeof expirations) != sizeof expirations) return;
+            for (std::uint64_t i = 0; i < expirations; ++i) {
+                ++run;
+                latenessNs = elapsed.nsecsElapsed() - std::int64_t(run * kQuantumNs);
+                clock.advance(1);
+            }
+        });
+        measure(
+            state,
+            [&] {
+                elapsed.start();
+                itimerspec every{};
+                every.it_interval.tv_nsec = std::int64_t(kQuantumNs);
+                every.it_value.tv_nsec = std::int64_t(kQuantumNs);
+                timerfd_settime(fd, 0, &every, nullptr);
+            },
+            [&] {
+                const itimerspec off{};
+                timerfd_settime(fd, 0, &off, nullptr);
+            },
+            lateness, [&] { return run; });
+        ::close(fd);
     }
 }
 
@@ -114,13 +201,16 @@ void BM_PollingTimer1ms(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RealTimeDriver)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealTimeDriver)->ArgName("painting")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareTimer64Hz)->ArgName("painting")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PollingTimer1ms)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,11 @@
 // socket_extra_us = socket median - bare median; and median_ratio = socket median / bare median.
 // Goals: ratio <= 1.5, socket p99 < 1560 (a tenth of a quantum), no round trip over 10000. The
 // machine's load shows in every figure, the bare sockets' included: compare figures of one run.
+//
+// BM_GameRoundTrip: the echoing side is the real Zorvan program in an open match (see there);
+// game_* and bare_* as above, median_ratio and p99_ratio against the bare echo. Goals: median
+// ratio <= 1.3, p99 ratio <= 2.
+#include "../common/RealGame.h"
 #include "net/FrameBuffer.h"
 #include "net/Socket.h"
 #include "shared/Cp1252.h"
@@ -304,6 +309,68 @@ void BM_PositionRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same round trip with the real Zorvan program answering, in an open match with its window
+// shown and painted (on the display of the environment, an Xvfb for the true cost; offscreen
+// without one), beside the bare echo in the same run. The measuring side is a plain blocking
+// socket for both, so the difference is the game's own. The enemy cursor moves with every
+// position, so the game paints as it does in a match.
+void BM_GameRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::RealGame game;
+        if (!game.started() || !game.openMatch()) {
+            state.SkipWithError("no match opened with the game");
+            return;
+        }
+        const quint16 barePort = freePort();
+        Echo bareEcho(kEchoBare, barePort);
+        BareSide bare(barePort);
+        if (!bare.ready()) {
+            state.SkipWithError("the bare echo could not be reached");
+            return;
+        }
+        QThread::msleep(1500);  // the match window is shown
+        game.drain();
+        std::vector<qint64> gameNs, bareNs;
+        int lost = 0;
+        const timespec pause{0, kIdleMs * 1'000'000L};
+        for (int block = 0; block < kSamplesPerSide / kBlock; ++block) {
+            for (int i = 0; i < kBlock; ++i) {
+                QByteArray message = zorvan::cp1252::encode(position(block * kBlock + i));
+                message.append(zorvan::net::FrameBuffer::kMarker);
+                QElapsedTimer t;
+                t.start();
+                bool answered = game.send(message);
+                while (answered) {
+                    const std::optional<QByteArray> f = game.frame(1000);
+                    if (!f) answered = false;
+                    else if (*f == " ") break;
+                }
+                if (answered) gameNs.push_back(t.nsecsElapsed());
+                else
+                    ++lost;
+                nanosleep(&pause, nullptr);
+            }
+            for (int i = 0; i < kBlock; ++i) {
+                const qint64 ns = bare.roundTrip(block * kBlock + i);
+                if (ns < 0) ++lost;
+                else bareNs.push_back(ns);
+                bare.idle();
+            }
+        }
+        state.counters["game_median_us"] = percentileUs(gameNs, 0.5);
+        state.counters["game_p99_us"] = percentileUs(gameNs, 0.99);
+        state.counters["game_max_us"] = percentileUs(gameNs, 1.0);
+        state.counters["bare_median_us"] = percentileUs(bareNs, 0.5);
+        state.counters["bare_p99_us"] = percentileUs(bareNs, 0.99);
+        state.counters["median_ratio"] = percentileUs(gameNs, 0.5) / std::max(0.001, percentileUs(bareNs, 0.5));
+        state.counters["p99_ratio"] = percentileUs(gameNs, 0.99) / std::max(0.001, percentileUs(bareNs, 0.99));
+        state.counters["lost"] = lost;
+        state.SetLabel(qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the display");
+    }
+}
+
+BENCHMARK(BM_GameRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

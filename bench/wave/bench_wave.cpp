@@ -15,9 +15,12 @@
 // parts, painting the frame (paint_p99_ms) and asking for the frames ahead (ahead_p99_ms).
 // Goal: p99 under 2.3 ms (15% of the quantum) even under load, under 32 MB kept, no missed frame.
 // On a shared machine compare the wave with BM_PaintOnly, the same painting with nothing else.
+// BM_WaveWholeFrame: the whole frame of each quantum (battle, view, paint and flush to the
+// window), the same goals, and late (quanta over 15.625 ms) none.
 #include "battle/Battle.h"
 #include "battle/BattleHost.h"
 #include "game/PictureCache.h"
+#include "game/QtPlatform.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
@@ -261,6 +264,49 @@ struct BenchWindow {
     }
 };
 
+// The whole frame of a quantum during the enemy's Punchi, as the game does it: the battle's
+// quantum (powers, the cave, the wave's frame chosen), the view following it, and the window
+// painted (field, powers, the wave's frame, bars and texts) and flushed to the screen (a real
+// window on the display when there is one). From the launch through the cave's three seconds
+// and the 65 frames of the wave. missed: frames not ready when due, over every frame of every
+// run; late: quanta whose whole work took longer than the quantum.
+void BM_WaveWholeFrame(benchmark::State& state) {
+    Carga carga(state.range(0) != 0);
+    Samples m;
+    int misses = 0;
+    int late = 0;
+    for (auto _ : state) {
+        BenchWindow v;
+        v.view.showMatch();
+        QCoreApplication::processEvents();
+        v.battle.receivePosition(560, 150);
+        v.enemyLaunch(400, 300, 2, 4);
+        const int quanta = 192 + pictures::kWaveFrameCount + 8;
+        auto siguiente = Reloj::now() + kQuantum;
+        for (int q = 0; q < quanta; ++q) {
+            std::this_thread::sleep_until(siguiente);
+            siguiente += kQuantum;
+            const auto t0 = Reloj::now();
+            const double c0 = cpuMs();
+            v.clock.advance(1);
+            v.view.afterQuantum();
+            QCoreApplication::processEvents();  // the paint and its flush
+            const double c1 = cpuMs();
+            const auto t1 = Reloj::now();
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            m.add(ms, c1 - c0);
+            if (t1 - t0 > kQuantum) ++late;
+        }
+        misses += v.frames.misses();
+        v.view.hide();
+    }
+    m.Report(state);
+    state.counters["missed"] = misses;
+    state.counters["late"] = late;
+}
+
+BENCHMARK(BM_WaveWholeFrame)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The enemy's Punchi: the cave on the middle of the field, this player hidden in it, the wave
 // a third of the way through.
 int caveShot(const QString& ruta) {
@@ -314,7 +360,10 @@ int main(int argc, char** argv) {
         else
             args.push_back(argv[i]);
     }
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a display the whole-frame run paints a real window; without one, offscreen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && (qEnvironmentVariableIsEmpty("DISPLAY") || !cave.isEmpty() || !portales.isEmpty()))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseWindowTransfer();  // as the game sends its window to the X server
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (!cave.isEmpty() || !portales.isEmpty()) {

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "battle/Battle.h"
 #include "battle/HealthBar.h"
@@ -52,6 +54,64 @@ const BarFiles& filesOf(HealthBar::Variant v) {
     return v == HealthBar::Variant::Green ? green : red;
 }
 
+// A frame's description: the values the painting reads, written one after another, each
+// holder's as an item with the pixels it may paint. Two frames with equal descriptions paint the
+// same pixels; where only some items differ, only their pixels (before and after) change.
+class Description {
+public:
+    Description(FieldPainter::Scene& out, TwipsPerPixel tpp) : out_(out.bytes), items_(out.items), tpp_(tpp) {
+        out_.resize(0);
+        items_.clear();
+    }
+    template <class T>
+    void value(const T& v) {
+        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void text(const QString& s) {
+        value(s.size());
+        out_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    }
+    // Starts the next holder's item; `pixels` bounds what it paints.
+    void item(const QRect& pixels) { items_.push_back({pixels, out_.size()}); }
+    QRect place(const Control& c) {
+        const QRect r = FieldPainter::pixels(c, tpp_);
+        value(r.x());
+        value(r.y());
+        value(r.width());
+        value(r.height());
+        return r;
+    }
+    void picture(const Picture& p) {
+        const bool shown = p.visible && !p.picture.isEmpty();
+        item(shown ? FieldPainter::pixels(p, tpp_) : QRect());
+        value(shown);
+        if (!shown) return;
+        place(p);
+        text(p.picture);
+    }
+    void label(const Label& l) {
+        item(l.visible ? FieldPainter::pixels(l, tpp_) : QRect());
+        value(l.visible);
+        if (!l.visible) return;
+        place(l);
+        text(l.caption);
+        value(l.colour);
+        value(l.font);
+        value(l.centred);
+        value(l.border);
+    }
+
+private:
+    QByteArray& out_;
+    std::vector<FieldPainter::Scene::Item>& items_;
+    TwipsPerPixel tpp_;
+};
+
+// The check box's square, centred on the height of its place.
+QRect checkSquare(const QRect& place) {
+    return QRect(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+}
+
 }  // namespace
 
 FieldPainter::FieldPainter(PictureCache& pictures) : pictures_(pictures) {
@@ -74,7 +134,103 @@ QRect FieldPainter::pixels(const Control& c, TwipsPerPixel tpp) {
     return QRect(x, y, px(c.right(), tpp.horizontal) - x, px(c.bottom(), tpp.vertical) - y);
 }
 
-void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
+void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const {
+    if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
+    Description d(out, tpp);
+    const Field& f = battle.field();
+    const Window& w = f.frmGame;
+    d.value(tpp.horizontal);
+    d.value(tpp.vertical);
+    d.value(w.BackColor);
+    d.text(w.Picture);
+    const int frame = waveFrames_ ? WaveFrames::frameNumber(w.Picture) : 0;
+    // A wave frame not ready shows what was painted before it; ready, it shows itself.
+    d.value(frame != 0 && waveFrames_->ready(frame) != nullptr);
+    d.picture(f.imgIzqDer);
+    d.picture(f.imgPoderExtra);
+    d.picture(f.imgMedio);
+    d.label(f.lblIzqDer);
+    d.label(f.lblMedio);
+    d.label(f.lblF1);
+    d.label(f.lblTime);
+    d.label(f.lblTitle);
+    d.label(f.lblChatBox2);
+    d.label(f.lblChatBox);
+    d.label(f.lblChat);
+    d.label(f.lblMusic);
+    d.picture(f.imgCueva);
+    d.picture(f.imgCuevaSensor);
+    d.picture(f.imgPortalRemote1);
+    d.picture(f.imgPortalRemote2);
+    d.picture(f.imgPortal1);
+    d.picture(f.imgPortal2);
+    if (powerPictures_) powerPictures_([&d](const Picture& pic, MouseRoute) { d.picture(pic); });
+    d.picture(f.Remote);
+    d.picture(f.imgLocal);
+    for (const auto& [place, b] : {std::pair<const Control*, const HealthBar*>{&f.barPlayer, &battle.barPlayer()},
+                                   {&f.barRemote, &battle.barRemote()}}) {
+        d.item(place->visible ? pixels(*place, tpp) : QRect());
+        d.value(place->visible);
+        if (!place->visible) continue;
+        d.place(*place);
+        d.value(b->variant());
+        d.value(px(b->fillWidth(), tpp.horizontal));
+        d.value(b->leftCap());
+        d.value(b->rightCap());
+        d.value(px(b->rightCapLeft(), tpp.horizontal));
+    }
+    for (const auto& [place, l] : {std::pair<const Control*, const HealthLabel*>{&f.lblPlayer, &battle.lblPlayer()},
+                                   {&f.lblRemote, &battle.lblRemote()}}) {
+        // The shadow lies a pixel right of and below the place.
+        d.item(place->visible ? pixels(*place, tpp).adjusted(0, 0, 1, 1) : QRect());
+        d.value(place->visible);
+        if (!place->visible) continue;
+        d.place(*place);
+        d.text(l->text());
+    }
+    const QRect box = pixels(f.chkMusica, tpp);
+    d.item(f.chkMusica.visible ? box.united(checkSquare(box)) : QRect());
+    d.value(f.chkMusica.visible);
+    if (f.chkMusica.visible) {
+        d.place(f.chkMusica);
+        d.value(f.chkMusica.value);
+    }
+}
+
+QRegion FieldPainter::changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client) {
+    if (!painted_.valid) return client;
+    describe(battle, tpp, scratch_);
+    if (scratch_.bytes == painted_.bytes) return {};
+    const qsizetype head = scratch_.items.empty() ? scratch_.bytes.size() : scratch_.items.front().begin;
+    const qsizetype paintedHead = painted_.items.empty() ? painted_.bytes.size() : painted_.items.front().begin;
+    // The window's background, or a different pile of holders: the whole frame.
+    if (scratch_.items.size() != painted_.items.size() || head != paintedHead ||
+        std::memcmp(scratch_.bytes.constData(), painted_.bytes.constData(), std::size_t(head)) != 0)
+        return client;
+    QRegion region;
+    const auto slice = [](const Scene& s, std::size_t i) {
+        const qsizetype end = i + 1 < s.items.size() ? s.items[i + 1].begin : s.bytes.size();
+        return QByteArrayView(s.bytes.constData() + s.items[i].begin, end - s.items[i].begin);
+    };
+    for (std::size_t i = 0; i < scratch_.items.size(); ++i) {
+        if (slice(scratch_, i) == slice(painted_, i)) continue;
+        // A pixel around each: edges rounded on painting stay inside.
+        if (!painted_.items[i].pixels.isEmpty()) region += painted_.items[i].pixels.adjusted(-1, -1, 1, 1);
+        if (!scratch_.items[i].pixels.isEmpty()) region += scratch_.items[i].pixels.adjusted(-1, -1, 1, 1);
+    }
+    return region.intersected(client);
+}
+
+void FieldPainter::follow(const Battle& battle) {
+    if (waveFrames_) waveFrames_->follow(battle);
+}
+
+void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete, const QRegion& only) {
+    only_ = only;
+    if (complete) {
+        describe(battle, tpp, painted_);
+        painted_.valid = true;
+    }
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     tpp_ = tpp;
     const Field& f = battle.field();
@@ -129,7 +285,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp) {
 void FieldPainter::picture(QPainter& p, const Picture& pic) {
     if (!pic.visible || pic.picture.isEmpty()) return;
     const QRect r = pixels(pic, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const QPixmap& pixmap = pictures_.scaled(pic.picture, r.size());
     if (!pixmap.isNull()) p.drawPixmap(r.topLeft(), pixmap);
 }
@@ -137,7 +293,7 @@ void FieldPainter::picture(QPainter& p, const Picture& pic) {
 void FieldPainter::label(QPainter& p, const Label& l, TextCache& cache) {
     if (!l.visible) return;
     const QRect r = pixels(l, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const bool transparent = l.font == FontRole::Title;
     if (!transparent) p.fillRect(r, QColor::fromRgb(kLabelBack));
     const QColor colour = colourOf(l.colour);
@@ -164,23 +320,28 @@ void FieldPainter::text(QPainter& p, const QRect& box, const QString& s, const Q
     const QSizeF size = cache.layout.size();
     const double x = centred ? box.left() + (box.width() - size.width()) / 2.0 : box.left();
     const bool fits = size.width() <= box.width() && size.height() <= box.height();
-    if (!fits) p.setClipRect(box);
+    // Clipped within whatever clip the painter has (a paint of changed pixels only).
+    if (!fits) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
     p.setFont(f);
     p.setPen(colour);
     p.drawStaticText(QPointF(std::round(x), box.top()), cache.layout);
-    if (!fits) p.setClipping(false);
+    if (!fits) p.restore();
 }
 
 // A bar: the background from 15 twips in, as wide as the bar; the fill from the left edge,
 // stretched to the value's width; the two caps over them. Nothing leaves the bar's place.
 void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const QRect r = pixels(place, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r)) return;
     const BarFiles& files = filesOf(b.variant());
     const int h = px(HealthBar::kHeight, tpp_.vertical);
     const int cap = px(HealthBar::kCapWidth, tpp_.horizontal);
 
-    p.setClipRect(r);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
     const QRect back(r.left() + px(HealthBar::kBackLeft, tpp_.horizontal), r.top(), r.width(), h);
     const QPixmap& backPixmap = pictures_.scaled(files.back, back.size());
     if (!backPixmap.isNull()) p.drawPixmap(back.topLeft(), backPixmap);
@@ -197,13 +358,13 @@ void FieldPainter::bar(QPainter& p, const Control& place, const HealthBar& b) {
     const QPixmap& rightPixmap = pictures_.scaled(right, QSize(cap, h));
     if (!rightPixmap.isNull())
         p.drawPixmap(r.left() + px(b.rightCapLeft(), tpp_.horizontal), r.top(), rightPixmap);
-    p.setClipping(false);
+    p.restore();
 }
 
 // The health number: centred over its bar, transparent, with a one-pixel shadow.
 void FieldPainter::number(QPainter& p, const Control& place, const HealthLabel& l, TextCache& cache) {
     const QRect r = pixels(place, tpp_);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !shows(r.adjusted(0, 0, 1, 1))) return;
     text(p, r.translated(1, 1), l.text(), numberFont_, true, QColor::fromRgb(kNumberShadow), cache);
     text(p, r, l.text(), numberFont_, true, QColor::fromRgb(kNumberColour), cache);
 }
@@ -212,7 +373,8 @@ void FieldPainter::checkBox(QPainter& p, const CheckBox& box) {
     if (!box.visible) return;
     const QRect place = pixels(box, tpp_);
     if (place.isEmpty()) return;
-    const QRect r(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+    const QRect r = checkSquare(place);
+    if (!shows(r)) return;
     p.fillRect(r, Qt::white);
     p.setPen(QColor(128, 128, 128));  // the sunken frame: dark on the top and the left
     p.drawLine(r.topLeft(), r.topRight());

@@ -1,11 +1,14 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "field/Field.h"
 #include "powers/Power.h"
@@ -43,8 +46,30 @@ public:
     // Where the wave frames come from, decoded ahead; unset, they are read like any picture.
     void setWaveFrames(WaveFrames* frames) { waveFrames_ = frames; }
 
-    // One frame of the whole client area.
-    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp);
+    // A description of a frame: what the painting reads, holder by holder.
+    struct Scene {
+        struct Item {
+            QRect pixels;      // what the holder may paint; empty when it paints nothing
+            qsizetype begin;   // where its values start in bytes
+        };
+        QByteArray bytes;
+        std::vector<Item> items;
+        bool valid = false;
+    };
+
+    // One frame of the client area (where the painter is clipped, only that part). complete:
+    // the paint brings every changed pixel up to date (its clip holds changes()), so later
+    // changes are counted from this frame. only: the pixels the painter is clipped to, when it
+    // is (a paint event's region): holders wholly outside them are not drawn at all.
+    void paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete = true, const QRegion& only = {});
+    // The pixels a frame painted now would change against the last complete paint: everything
+    // the frame is made of (places in pixels, pictures, texts, colours, the wave frame ready or
+    // not) is compared with what that paint used. Empty when nothing changed; the whole client
+    // area when the background changed, or before the first paint.
+    QRegion changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client);
+    // What the painting does for the wave frames once a frame is painted, for quanta that paint
+    // nothing: the frames about to be shown are asked for.
+    void follow(const Battle& battle);
 
     // The pixel rectangle of a holder: each edge rounded to the nearest pixel.
     static QRect pixels(const Control& c, TwipsPerPixel tpp);
@@ -61,6 +86,10 @@ private:
     void bar(QPainter& p, const Control& place, const HealthBar& bar);
     void number(QPainter& p, const Control& place, const HealthLabel& label, TextCache& cache);
     void checkBox(QPainter& p, const CheckBox& box);
+    // Whether pixels of r are painted in this paint.
+    bool shows(const QRect& r) const { return only_.isEmpty() || only_.intersects(r); }
+    // Writes into `out` the description of the frame the model makes now.
+    void describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const;
 
     PictureCache& pictures_;
     PowerPictures powerPictures_;
@@ -74,6 +103,11 @@ private:
     // Laid-out texts of the labels, kept while their captions stay the same.
     enum TextSlot { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kPlayer, kRemote, kTextSlots };
     std::array<TextCache, kTextSlots> texts_;
+    // The description of the last frame painted, and the one being compared with it (kept to
+    // reuse its storage).
+    QRegion only_;  // the pixels being painted; empty: all
+    Scene painted_;
+    Scene scratch_;
 };
 
 }  // namespace zorvan

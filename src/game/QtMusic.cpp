@@ -74,37 +74,52 @@ bool QtMusic::makePlayer() {
 void QtMusic::dropPlayer() {
     player_.reset();
     open_ = false;
+    file_.clear();
     failed_ = false;
 }
 
 void QtMusic::open(const QString& file) {
     if (failed_) dropPlayer();
     open_ = false;
+    file_.clear();
     // A missing or unreadable file opens nothing, at once; a file the back end cannot play
-    // reports its error later.
+    // reports its error once it is played.
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable()) {
+    if (!info.isFile() || !info.isReadable() || noBackEnd_) {
         if (player_) player_->setSource(QUrl());
         return;
     }
-    if (!makePlayer()) return;
-    player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    file_ = info.absoluteFilePath();
     open_ = true;
+    // A player made by an earlier play takes the track now; otherwise the first play makes one.
+    if (player_) player_->setSource(QUrl::fromLocalFile(file_));
 }
 
-bool QtMusic::loaded() const { return player_ && open_ && !failed_; }
+bool QtMusic::loaded() const { return open_ && !failed_; }
 
 bool QtMusic::playing() const {
-    return loaded() && player_->playbackState() == QMediaPlayer::PlayingState &&
+    return loaded() && player_ && player_->playbackState() == QMediaPlayer::PlayingState &&
            player_->mediaStatus() != QMediaPlayer::EndOfMedia;
 }
 
 void QtMusic::play() {
-    if (loaded()) player_->play();
+    if (!loaded()) return;
+    if (!player_) {
+        if (!makePlayer()) {
+            // No back end: silence now, and no track is ever open again.
+            noBackEnd_ = true;
+            open_ = false;
+            file_.clear();
+            return;
+        }
+        player_->setSource(QUrl::fromLocalFile(file_));
+    }
+    player_->play();
 }
 
 void QtMusic::stop() {
-    if (!loaded()) return;
+    // A track never played stands at its start already.
+    if (!loaded() || !player_) return;
     player_->stop();
     if (player_->position() != 0) player_->setPosition(0);
 }
@@ -116,6 +131,7 @@ void QtMusic::close() {
     }
     if (player_ && open_) player_->setSource(QUrl());
     open_ = false;
+    file_.clear();
 }
 
 }  // namespace zorvan

@@ -2,6 +2,7 @@
 #include "shared/Platform.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@ namespace zorvan {
 // state is read as it stands, and errors arrive later from its message bus (up to a quarter of a
 // second later on Qt's own event loop). A player that reported an error is only ever destroyed:
 // GStreamer holds every state change of a failed pipeline for up to a second.
+// The media back end (tens of megabytes of libraries and plugins) is loaded by the first play,
+// not by an open: a match with the music off never loads it.
 class QtMusic final : public MusicPlayer {
 public:
     QtMusic();
@@ -38,6 +41,8 @@ private:
     std::unique_ptr<QAudioOutput> output_;
     std::unique_ptr<QMediaPlayer> player_;
     std::optional<bool> canDecode_;  // the media back end can make a player: asked once
+    bool noBackEnd_ = false;  // no player could be made: every track is silence
+    QString file_;         // the open track, given to the player when it is first played
     bool open_ = false;    // a track was opened and not closed
     bool failed_ = false;  // the player reported an error: silence until the next open
     QObject context_;      // receives the player's errors; its pending calls end with this object

@@ -4,12 +4,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
+#include "net/Socket.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -61,7 +64,30 @@ void frmGame::afterQuantum() {
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
     followPointer();
     measureFrame();
-    if (isVisible()) update();
+    if (!isVisible()) return;
+    // Painted again only where the frame would change; a paint already asked for is not asked
+    // again (Qt keeps one pending, growing its region).
+    if (!askPaint()) painter_.follow(battle_);
+}
+
+bool frmGame::askPaint() {
+    const QRegion changed = painter_.changes(battle_, battle_.host().twipsPerPixel(), rect());
+    if (changed.isEmpty()) return false;
+    update(changed);
+    return true;
+}
+
+bool frmGame::event(QEvent* event) {
+    // The pending paint is about to run: input that arrived on the sockets meanwhile is read and
+    // answered first, so that a message never waits behind a frame.
+    if (event->type() == QEvent::UpdateRequest) {
+        const QPointer<frmGame> alive(this);
+        net::Socket::readWaitingEverywhere();
+        if (!alive) return true;
+        // What that input changed is painted with the rest.
+        if (isVisible()) askPaint();
+    }
+    return QWidget::event(event);
 }
 
 // The frame is known only once the window manager has framed the shown window, and it may change
@@ -130,9 +156,14 @@ void frmGame::closeEvent(QCloseEvent* event) {
     if (battle_.shown()) battle_.host().battleClosed();
 }
 
-void frmGame::paintEvent(QPaintEvent*) {
+void frmGame::paintEvent(QPaintEvent* event) {
+    const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
+    // A paint that leaves changed pixels out (an expose of part of the window) is painted as
+    // asked, and the rest is asked for.
+    const QRegion missing = painter_.changes(battle_, tpp, rect()).subtracted(event->region());
     QPainter p(this);
-    painter_.paint(p, battle_, battle_.host().twipsPerPixel());
+    painter_.paint(p, battle_, tpp, missing.isEmpty(), event->region());
+    if (!missing.isEmpty()) update(missing);
 }
 
 QPointF frmGame::toTwips(QPointF pixels) {

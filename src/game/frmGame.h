@@ -27,7 +27,8 @@ public:
     FieldPainter& painter() { return painter_; }
 
     // Called after every quantum of the clock: the caption and the pointer picture follow the
-    // model, a window the model closed goes away, and the field is painted again.
+    // model, a window the model closed goes away, and the field is painted again when anything
+    // on it changed.
     void afterQuantum();
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
     void showMatch();
@@ -39,6 +40,7 @@ public:
     std::function<void(HitTarget portal, float x, float y)> PortalMouseMove;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -52,6 +54,8 @@ protected:
 
 private:
     QPointF toTwips(QPointF pixels);
+    // Asks for a paint of the pixels the model changed since the last paint; false when none.
+    bool askPaint();
     void followPointer();
     // The window manager's frame around the client area, measured again: a new frame reaches
     // the model, and a window shown centred is centred again with its frame.

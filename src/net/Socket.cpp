@@ -7,10 +7,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +59,12 @@ QString addressOf(int fd, bool peer) {
     return QHostAddress(a).toString();
 }
 
+// The sockets alive in this program, for readWaitingEverywhere(). Programs run on one thread.
+std::vector<Socket*>& sockets() {
+    static std::vector<Socket*> all;
+    return all;
+}
+
 }  // namespace
 
 // The listening socket hands each incoming connection over as a bare descriptor: a request
@@ -71,9 +80,10 @@ private:
     Socket* owner_;
 };
 
-Socket::Socket(QObject* parent) : QObject(parent) {}
+Socket::Socket(QObject* parent) : QObject(parent) { sockets().push_back(this); }
 
 Socket::~Socket() {
+    std::erase(sockets(), this);
     discard(connecting_);
     closeDescriptor(pending_);
     delete readable_;
@@ -262,6 +272,17 @@ void Socket::onReadable() {
         if (!alive) return;
     }
     if (lost && link == link_) linkLost(lost);
+}
+
+void Socket::readWaitingEverywhere() {
+    // A copy: a handler may end sockets, or make new ones.
+    const std::vector<Socket*> all = sockets();
+    for (Socket* s : all) {
+        if (std::find(sockets().begin(), sockets().end(), s) == sockets().end()) continue;
+        if (s->fd_ < 0 || !s->readable_ || !s->readable_->isEnabled()) continue;
+        pollfd waiting{s->fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) == 1 && (waiting.revents & (POLLIN | POLLHUP | POLLERR))) s->onReadable();
+    }
 }
 
 void Socket::deliver(const QByteArray& bytes) {

@@ -79,6 +79,12 @@ public:
     QString localAddress() const;
     QString peerAddress() const;
 
+    // Reads, on every connected socket of the program, what is already waiting in the kernel,
+    // as its read notifier would on the next turn of the event loop. Called before long work of
+    // the program's own (painting a frame), so that a message is answered before that work, not
+    // after it.
+    static void readWaitingEverywhere();
+
 signals:
     // A peer asks to connect while listening; accept() takes it, close() refuses it.
     void connectionRequest();
