@@ -10,9 +10,9 @@ namespace {
 using namespace pictures;
 
 // A vertical gloss: light top, the colour in the middle, dark bottom.
-QImage gloss(const PictureSpec& spec, const QColor& colour)
+QImage gloss(const PictureEntry& entry, const QColor& colour)
 {
-    QImage image = opaqueCanvas(spec, colour);
+    QImage image = opaqueCanvas(entry, colour);
     QPainter p(&image);
     QLinearGradient g(0, 0, 0, image.height());
     g.setColorAt(0, colour.lighter(170));
@@ -27,9 +27,9 @@ QImage gloss(const PictureSpec& spec, const QColor& colour)
     return image;
 }
 
-QImage groove(const PictureSpec& spec)
+QImage groove(const PictureEntry& entry)
 {
-    QImage image = opaqueCanvas(spec, QColor(20, 22, 30));
+    QImage image = opaqueCanvas(entry, QColor(20, 22, 30));
     QPainter p(&image);
     QLinearGradient g(0, 0, 0, image.height());
     g.setColorAt(0, QColor(6, 7, 12));

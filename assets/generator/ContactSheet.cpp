@@ -10,9 +10,9 @@ namespace {
 
 using namespace pictures;
 
-QImage get(const PictureSet& set, const PictureSpec& spec)
+QImage get(const PictureSet& set, const PictureEntry& entry)
 {
-    const auto it = set.find(spec.file);
+    const auto it = set.find(entry.file);
     return it == set.end() ? QImage() : it->second;
 }
 
@@ -103,7 +103,7 @@ QImage contactSheet(const PictureSet& set, const std::map<int, QImage>& wave)
 {
     const int width = 1640;
     const int tileW = 200, tileH = 150;
-    const std::vector<PictureSpec> all = allPictures();
+    const std::vector<PictureEntry> all = allPictures();
     const int perRow = width / tileW;
     const int rows = (int(all.size()) + perRow - 1) / perRow;
     const int waveRowY = 620 + rows * tileH + 10;

@@ -12,9 +12,9 @@ namespace {
 using namespace pictures;
 
 // A grey panel with a faint diagonal weave and a soft light from the top.
-QImage greyPanel(const PictureSpec& spec)
+QImage greyPanel(const PictureEntry& entry)
 {
-    QImage image = opaqueCanvas(spec, palette::kLobbyGrey);
+    QImage image = opaqueCanvas(entry, palette::kLobbyGrey);
     QPainter p;
     beginSmooth(p, image);
     const qreal w = image.width();

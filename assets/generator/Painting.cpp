@@ -5,16 +5,16 @@
 
 namespace zorvan::assets {
 
-QImage transparentCanvas(const PictureSpec& spec)
+QImage transparentCanvas(const PictureEntry& entry)
 {
-    QImage image(spec.widthPixels(), spec.heightPixels(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(entry.widthPixels(), entry.heightPixels(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage opaqueCanvas(const PictureSpec& spec, const QColor& fill)
+QImage opaqueCanvas(const PictureEntry& entry, const QColor& fill)
 {
-    QImage image(spec.widthPixels(), spec.heightPixels(), QImage::Format_RGB32);
+    QImage image(entry.widthPixels(), entry.heightPixels(), QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }

@@ -12,7 +12,7 @@
 
 namespace zorvan::assets {
 
-using pictures::PictureSpec;
+using pictures::PictureEntry;
 
 // The pictures drawn so far, by file name; written out once everything is drawn.
 using PictureSet = std::map<QString, QImage>;
@@ -35,9 +35,9 @@ inline const QColor kLobbyGrey{78, 82, 90};
 }  // namespace palette
 
 // A transparent canvas of the picture's pixel size.
-QImage transparentCanvas(const PictureSpec& spec);
+QImage transparentCanvas(const PictureEntry& entry);
 // An opaque canvas of the picture's pixel size, filled with one colour.
-QImage opaqueCanvas(const PictureSpec& spec, const QColor& fill);
+QImage opaqueCanvas(const PictureEntry& entry, const QColor& fill);
 
 // A painter with smooth edges on the given image.
 void beginSmooth(QPainter& p, QImage& image);

@@ -10,9 +10,9 @@ namespace {
 
 using namespace pictures;
 
-QImage ray(const PictureSpec& spec, const QColor& colour, const QColor& core, bool hot)
+QImage ray(const PictureEntry& entry, const QColor& colour, const QColor& core, bool hot)
 {
-    QImage image = transparentCanvas(spec);
+    QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
     shapes::bolt(p, QRectF(image.rect()), colour, core, hot);
@@ -20,9 +20,9 @@ QImage ray(const PictureSpec& spec, const QColor& colour, const QColor& core, bo
     return image;
 }
 
-QImage bichitoFrame(const PictureSpec& spec, int frame, bool enemy)
+QImage bichitoFrame(const PictureEntry& entry, int frame, bool enemy)
 {
-    QImage image = transparentCanvas(spec);
+    QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
     const qreal phase = frame / 8.0;
@@ -35,9 +35,9 @@ QImage bichitoFrame(const PictureSpec& spec, int frame, bool enemy)
 }
 
 // The blow: a star that bursts out in a few ticks, holds, spins a little and fades.
-QImage golpeFrame(const PictureSpec& spec, int frame)
+QImage golpeFrame(const PictureEntry& entry, int frame)
 {
-    QImage image = transparentCanvas(spec);
+    QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
     const qreal grow = std::min(1.0, 0.3 + frame * 0.14);
@@ -57,9 +57,9 @@ QImage rayito()
     return image;
 }
 
-QImage cave(const PictureSpec& spec, bool closed)
+QImage cave(const PictureEntry& entry, bool closed)
 {
-    QImage image = transparentCanvas(spec);
+    QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
     shapes::cave(p, QRectF(image.rect()), closed);
@@ -67,9 +67,9 @@ QImage cave(const PictureSpec& spec, bool closed)
     return image;
 }
 
-QImage portal(const PictureSpec& spec, const QColor& colour, qreal flash, qreal swirl)
+QImage portal(const PictureEntry& entry, const QColor& colour, qreal flash, qreal swirl)
 {
-    QImage image = transparentCanvas(spec);
+    QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
     shapes::portal(p, QRectF(image.rect()), colour, flash, swirl);

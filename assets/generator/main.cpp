@@ -62,17 +62,17 @@ int main(int argc, char** argv)
     drawLobby(set);
 
     // Every picture the game names must be drawn, in its size, and nothing else.
-    const std::vector<pictures::PictureSpec> all = pictures::allPictures();
+    const std::vector<pictures::PictureEntry> all = pictures::allPictures();
     if (set.size() != all.size())
         return fail(QString("drew %1 pictures, the list names %2").arg(set.size()).arg(all.size()));
-    for (const pictures::PictureSpec& spec : all) {
-        const auto it = set.find(spec.file);
+    for (const pictures::PictureEntry& entry : all) {
+        const auto it = set.find(entry.file);
         if (it == set.end())
-            return fail(QString("not drawn: %1").arg(spec.file));
-        if (it->second.size() != QSize(spec.widthPixels(), spec.heightPixels()))
-            return fail(QString("wrong size: %1").arg(spec.file));
-        if (!save(it->second, QDir(outDir).filePath(spec.file), 90))
-            return fail(QString("cannot write %1").arg(spec.file));
+            return fail(QString("not drawn: %1").arg(entry.file));
+        if (it->second.size() != QSize(entry.widthPixels(), entry.heightPixels()))
+            return fail(QString("wrong size: %1").arg(entry.file));
+        if (!save(it->second, QDir(outDir).filePath(entry.file), 90))
+            return fail(QString("cannot write %1").arg(entry.file));
     }
 
     const std::map<int, QImage> wave = drawWave(set.at(pictures::kBack1.file));

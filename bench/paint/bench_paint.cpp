@@ -87,7 +87,7 @@ struct Scene {
     void cargaCompleta() {
         ordinaria();
         Field& f = battle.field();
-        auto add = [this](const pictures::PictureSpec& entry, double x, double y) {
+        auto add = [this](const pictures::PictureEntry& entry, double x, double y) {
             Picture& p = powers.emplace_back();
             p.picture = entry.fileName();
             p.move(x, y);

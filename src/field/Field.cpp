@@ -15,7 +15,7 @@ void place(Control& c, double left, double top, double width, double height, boo
     c.visible = visible;
 }
 
-void hiddenHolder(Picture& p, const pictures::PictureSpec& entry) {
+void hiddenHolder(Picture& p, const pictures::PictureEntry& entry) {
     place(p, 0, 0, entry.widthTwips, entry.heightTwips, false);
     p.picture = entry.fileName();
 }

@@ -71,7 +71,7 @@ inline const QColor kBackground(0x8C, 0x8C, 0x8C);     // behind the background 
 
 // A picture of "#res"; a missing one is empty and paints nothing. Shaped pictures hide the colour
 // of their top-left pixel.
-QPixmap picture(const Game& game, const pictures::PictureSpec& entry);
+QPixmap picture(const Game& game, const pictures::PictureEntry& entry);
 
 }  // namespace lobby_layout
 }  // namespace zorvan

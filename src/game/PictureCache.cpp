@@ -20,8 +20,8 @@ constexpr int kMaxDecodeMegabytes = 64;
 // The largest size the game shows a picture at: its own size on the field for a picture of the
 // game, the field's size for any other file.
 QSize shownSize(const QString& file) {
-    for (const pictures::PictureSpec& spec : pictures::allPictures())
-        if (spec.fileName() == file) return {spec.widthPixels(), spec.heightPixels()};
+    for (const pictures::PictureEntry& entry : pictures::allPictures())
+        if (entry.fileName() == file) return {entry.widthPixels(), entry.heightPixels()};
     return {pictures::kBack1.widthPixels(), pictures::kBack1.heightPixels()};
 }
 

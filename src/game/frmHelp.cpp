@@ -15,7 +15,7 @@
 namespace zorvan {
 namespace {
 
-using pictures::PictureSpec;
+using pictures::PictureEntry;
 
 // The window's client area: 9675 x 5955 twips at 15 twips per pixel.
 constexpr int kAncho = 9675 / 15;
@@ -90,7 +90,7 @@ const Text kTexts[] = {
 struct Picture {
     int page;
     const char* name;
-    const PictureSpec& spec;
+    const PictureEntry& entry;
     QPoint at;
     const char* accessible;
 };
@@ -170,9 +170,9 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
     for (const Picture& p : kPictures) {
         auto* picture = new QLabel(pages_[p.page]);
         picture->setObjectName(QString::fromLatin1(p.name));
-        picture->setGeometry(QRect(p.at, QSize(p.spec.widthPixels(), p.spec.heightPixels())));
+        picture->setGeometry(QRect(p.at, QSize(p.entry.widthPixels(), p.entry.heightPixels())));
         // A missing or unreadable file gives a null picture: the place stays empty.
-        picture->setPixmap(QPixmap(QDir(resFolder_).filePath(p.spec.fileName())));
+        picture->setPixmap(QPixmap(QDir(resFolder_).filePath(p.entry.fileName())));
         if (p.accessible) picture->setAccessibleName(QString::fromUtf8(p.accessible));
     }
 

@@ -229,10 +229,10 @@ void frmMain::refreshSinglePlayer() {
     chkFacil->setChecked(level == Lobby::Difficulty::Facil);
     chkMedio->setChecked(level == Lobby::Difficulty::Normal);
     chkDificil->setChecked(level == Lobby::Difficulty::Dificil);
-    const pictures::PictureSpec& levelPicture = level == Lobby::Difficulty::Facil     ? pictures::kFacil
+    const pictures::PictureEntry& levelPicture = level == Lobby::Difficulty::Facil     ? pictures::kFacil
                                                 : level == Lobby::Difficulty::Dificil ? pictures::kDificil
                                                                                       : pictures::kMedio;
-    const pictures::PictureSpec& playPicture =
+    const pictures::PictureEntry& playPicture =
         lobby_.playButtonPicture() == Lobby::PlayPicture::Hover     ? pictures::kPlayHover
         : lobby_.playButtonPicture() == Lobby::PlayPicture::Pressed ? pictures::kPlayPressed
                                                                     : pictures::kPlayNormal;

@@ -24,7 +24,7 @@ namespace zorvan {
 
 struct Game;
 namespace pictures {
-struct PictureSpec;
+struct PictureEntry;
 }
 
 // The lobby window: a view of the lobby model. It draws the model's states with the game's
@@ -138,8 +138,8 @@ private:
     // The program has shown the window once: from then on the model decides when it shows.
     bool shownOnce_ = false;
     // The pictures the two shaped controls show now (they are loaded again only on a change).
-    const pictures::PictureSpec* shownLevel_ = nullptr;
-    const pictures::PictureSpec* shownPlay_ = nullptr;
+    const pictures::PictureEntry* shownLevel_ = nullptr;
+    const pictures::PictureEntry* shownPlay_ = nullptr;
     // useGameBattle put the battle view on the clock: taken off again when the window goes.
     bool followsClock_ = false;
 };

@@ -24,7 +24,7 @@ namespace zorvan {
 
 namespace lobby_layout {
 
-QPixmap picture(const Game& game, const pictures::PictureSpec& entry) {
+QPixmap picture(const Game& game, const pictures::PictureEntry& entry) {
     QPixmap pixmap(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
                                                 entry.fileName()));
     if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;

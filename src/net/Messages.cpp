@@ -8,22 +8,22 @@ namespace {
 
 using K = FieldKind;
 
-constexpr FieldSpec kChatFields[] = {{"line", K::Text}};
-constexpr FieldSpec kPositionFields[] = {{"x", K::Number}, {"y", K::Number}};
-constexpr FieldSpec kHealthFields[] = {{"health", K::Whole}};
-constexpr FieldSpec kAttackFields[] = {
+constexpr FieldRule kChatFields[] = {{"line", K::Text}};
+constexpr FieldRule kPositionFields[] = {{"x", K::Number}, {"y", K::Number}};
+constexpr FieldRule kHealthFields[] = {{"health", K::Whole}};
+constexpr FieldRule kAttackFields[] = {
     {"x", K::Number}, {"y", K::Number}, {"GrupoAtaque", K::Whole, 0, 2}, {"Button", K::Whole},
     {"numID", K::Whole}};
-constexpr FieldSpec kBichitoFields[] = {
+constexpr FieldRule kBichitoFields[] = {
     {"x", K::Number}, {"y", K::Number}, {"GrupoAtaque", K::Whole, 1, 1}, {"Button", K::Whole, 1, 2},
     {"Movimiento", K::Text}, {"numID", K::Whole}};
-constexpr FieldSpec kAttackAckFields[] = {{"numID", K::Whole}};
-constexpr FieldSpec kInviteFields[] = {
+constexpr FieldRule kAttackAckFields[] = {{"numID", K::Whole}};
+constexpr FieldRule kInviteFields[] = {
     {"nick", K::Text}, {"version", K::Text}, {"health code", K::Text}, {"interval code", K::Text},
     {"extras code", K::Text}};
-constexpr FieldSpec kAcceptFields[] = {{"nick", K::Text}};
+constexpr FieldRule kAcceptFields[] = {{"nick", K::Text}};
 
-constexpr MessageSpec kCatalogue[] = {
+constexpr MessageRule kCatalogue[] = {
     {Code::Chat, "ChatMessage", false, kChatFields, true},
     {Code::Position, "PositionMessage", true, kPositionFields},
     {Code::Health, "HealthMessage", false, kHealthFields},
@@ -33,7 +33,7 @@ constexpr MessageSpec kCatalogue[] = {
     {Code::Accept, "AcceptMessage", false, kAcceptFields},
 };
 
-const MessageSpec& specOf(Code code) { return *findSpec(QChar(char16_t(code))); }
+const MessageRule& entryOf(Code code) { return *findRule(QChar(char16_t(code))); }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -47,7 +47,7 @@ int digitRun(QStringView text, qsizetype& at) {
     return n >= 1 && n <= kMaxDigits ? int(n) : 0;
 }
 
-bool fieldPasses(const FieldSpec& entry, const QString& text) {
+bool fieldPasses(const FieldRule& entry, const QString& text) {
     switch (entry.kind) {
     case K::Text:
         return true;
@@ -56,8 +56,8 @@ bool fieldPasses(const FieldSpec& entry, const QString& text) {
     case K::Whole: {
         const auto v = readWhole(text);
         if (!v) return false;
-        if (entry.min != FieldSpec::kOpen && *v < entry.min) return false;
-        if (entry.max != FieldSpec::kOpen && *v > entry.max) return false;
+        if (entry.min != FieldRule::kOpen && *v < entry.min) return false;
+        if (entry.max != FieldRule::kOpen && *v > entry.max) return false;
         return true;
     }
     }
@@ -65,7 +65,7 @@ bool fieldPasses(const FieldSpec& entry, const QString& text) {
 }
 
 // The payload's fields when they match the row: count and every field's check.
-std::optional<QStringList> checkedFields(const MessageSpec& entry, std::span<const FieldSpec> fields,
+std::optional<QStringList> checkedFields(const MessageRule& entry, std::span<const FieldRule> fields,
                                          const QString& payload) {
     QStringList parts = entry.split ? payload.split(kFieldSeparator) : QStringList{payload};
     if (parts.size() != qsizetype(fields.size())) return std::nullopt;
@@ -85,12 +85,12 @@ QString withCode(Code code, const QString& payload) {
 
 }  // namespace
 
-std::span<const FieldSpec> bichitoAttackFields() { return kBichitoFields; }
+std::span<const FieldRule> bichitoAttackFields() { return kBichitoFields; }
 
-std::span<const MessageSpec> catalogue() { return kCatalogue; }
+std::span<const MessageRule> catalogue() { return kCatalogue; }
 
-const MessageSpec* findSpec(QChar code) {
-    for (const MessageSpec& entry : kCatalogue)
+const MessageRule* findRule(QChar code) {
+    for (const MessageRule& entry : kCatalogue)
         if (QChar(char16_t(entry.code)) == code) return &entry;
     return nullptr;
 }
@@ -130,7 +130,7 @@ QString formatNumber(double value) {
 std::optional<Piece> splitPiece(const QString& piece) {
     const qsizetype hash = piece.indexOf(kSeparator);
     if (hash != 1) return std::nullopt;
-    const MessageSpec* entry = findSpec(piece[0]);
+    const MessageRule* entry = findRule(piece[0]);
     const bool rest = entry && entry->restOfPiece;
     if (!rest && piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
     return Piece{piece[0], piece.mid(2)};
@@ -138,24 +138,24 @@ std::optional<Piece> splitPiece(const QString& piece) {
 
 std::optional<ChatMessage> readChat(const QString& payload, int maxLength) {
     if (payload.size() > maxLength) return std::nullopt;
-    if (!checkedFields(specOf(Code::Chat), kChatFields, payload)) return std::nullopt;
+    if (!checkedFields(entryOf(Code::Chat), kChatFields, payload)) return std::nullopt;
     return ChatMessage{payload};
 }
 
 std::optional<PositionMessage> readPosition(const QString& payload) {
-    const auto f = checkedFields(specOf(Code::Position), kPositionFields, payload);
+    const auto f = checkedFields(entryOf(Code::Position), kPositionFields, payload);
     if (!f) return std::nullopt;
     return PositionMessage{*readNumber((*f)[0]), *readNumber((*f)[1])};
 }
 
 std::optional<HealthMessage> readHealth(const QString& payload) {
-    const auto f = checkedFields(specOf(Code::Health), kHealthFields, payload);
+    const auto f = checkedFields(entryOf(Code::Health), kHealthFields, payload);
     if (!f) return std::nullopt;
     return HealthMessage{*readWhole((*f)[0])};
 }
 
 std::optional<AttackMessage> readAttack(const QString& payload) {
-    const MessageSpec& entry = specOf(Code::Attack);
+    const MessageRule& entry = entryOf(Code::Attack);
     // The shape depends on fields 3 and 4: read them first.
     const QStringList peek = payload.split(kFieldSeparator);
     if (peek.size() < 5) return std::nullopt;
@@ -163,7 +163,7 @@ std::optional<AttackMessage> readAttack(const QString& payload) {
     const auto button = readWhole(peek[3]);
     if (!group || !button) return std::nullopt;
     const bool path = AttackMessage::carriesPath(*group, *button);
-    const auto f = checkedFields(entry, path ? bichitoAttackFields() : std::span<const FieldSpec>(kAttackFields), payload);
+    const auto f = checkedFields(entry, path ? bichitoAttackFields() : std::span<const FieldRule>(kAttackFields), payload);
     if (!f) return std::nullopt;
     AttackMessage m;
     m.x = *readNumber((*f)[0]);
@@ -176,19 +176,19 @@ std::optional<AttackMessage> readAttack(const QString& payload) {
 }
 
 std::optional<AttackAckMessage> readAttackAck(const QString& payload) {
-    const auto f = checkedFields(specOf(Code::AttackAck), kAttackAckFields, payload);
+    const auto f = checkedFields(entryOf(Code::AttackAck), kAttackAckFields, payload);
     if (!f) return std::nullopt;
     return AttackAckMessage{*readWhole((*f)[0])};
 }
 
 std::optional<InviteMessage> readInvite(const QString& payload) {
-    const auto f = checkedFields(specOf(Code::Invite), kInviteFields, payload);
+    const auto f = checkedFields(entryOf(Code::Invite), kInviteFields, payload);
     if (!f) return std::nullopt;
     return InviteMessage{(*f)[0], (*f)[1], (*f)[2], (*f)[3], (*f)[4]};
 }
 
 std::optional<AcceptMessage> readAccept(const QString& payload) {
-    if (!checkedFields(specOf(Code::Accept), kAcceptFields, payload)) return std::nullopt;
+    if (!checkedFields(entryOf(Code::Accept), kAcceptFields, payload)) return std::nullopt;
     return AcceptMessage{payload};
 }
 

@@ -72,7 +72,7 @@ enum class FieldKind {
     Whole,   // a numeric field with a whole value
 };
 
-struct FieldSpec {
+struct FieldRule {
     static constexpr int kOpen = -2147483647 - 1;
     std::string_view name;
     FieldKind kind;
@@ -80,20 +80,20 @@ struct FieldSpec {
     int max = kOpen;
 };
 
-struct MessageSpec {
+struct MessageRule {
     Code code;
     std::string_view name;
     bool split;  // payload split at "|" into the fields; otherwise the whole payload is one field
-    std::span<const FieldSpec> fields;
+    std::span<const FieldRule> fields;
     bool restOfPiece = false;  // the payload is everything after the first "#", "#" included
 };
 
 // The seven coded messages (the eighth, the SpaceReply, is kSpaceReply and carries nothing). The
 // AttackMessage row lists its usual 5 fields, bichitoAttackFields() the Bichito's 6.
-std::span<const MessageSpec> catalogue();
-std::span<const FieldSpec> bichitoAttackFields();
+std::span<const MessageRule> catalogue();
+std::span<const FieldRule> bichitoAttackFields();
 // The row of a code character; nullptr for any other character.
-const MessageSpec* findSpec(QChar code);
+const MessageRule* findRule(QChar code);
 
 // ---- Typed messages --------------------------------------------------------------------------
 

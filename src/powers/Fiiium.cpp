@@ -11,7 +11,7 @@ using namespace fiiium;
 namespace {
 
 // The template of each volley: hidden, with its picture and size.
-Picture plantilla(const pictures::PictureSpec& entry) {
+Picture plantilla(const pictures::PictureEntry& entry) {
     Picture p;
     p.width = entry.widthTwips;
     p.height = entry.heightTwips;

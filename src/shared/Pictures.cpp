@@ -9,9 +9,9 @@ QString waveFrameFile(int n)
     return QStringLiteral("Punchi%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-std::vector<PictureSpec> allPictures()
+std::vector<PictureEntry> allPictures()
 {
-    std::vector<PictureSpec> all{
+    std::vector<PictureEntry> all{
         kBack1, kBack2, kRemoteNormal, kRemotePain, kLocal, kTransparentPointer,
         kSlotAtaque1, kSlotAtaque2, kSlotPumPum, kSlotBichito, kSlotGolpeLoco,
         kSlotFiiium, kSlotDaleDale, kSlotPunchi,
@@ -27,14 +27,14 @@ std::vector<PictureSpec> allPictures()
     all.insert(all.end(), kPortal1Frames.begin(), kPortal1Frames.end());
     all.insert(all.end(), kPortal2Frames.begin(), kPortal2Frames.end());
     for (const BarPictures& bar : {kBarGreen, kBarRed})
-        for (const PictureSpec& part : {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn,
+        for (const PictureEntry& part : {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn,
                                         bar.rightOff})
             all.push_back(part);
 
     // The bar variants share some pictures: list each file once.
-    std::vector<PictureSpec> unique;
+    std::vector<PictureEntry> unique;
     QSet<QString> seen;
-    for (const PictureSpec& p : all) {
+    for (const PictureEntry& p : all) {
         const QString file = QString::fromLatin1(p.file);
         if (!seen.contains(file)) {
             seen.insert(file);

@@ -33,7 +33,7 @@ enum class Transparency {
     ColourKey,  // PNG with alpha; around the shape the key colour kColourKey, fully transparent
 };
 
-struct PictureSpec {
+struct PictureEntry {
     const char* file;  // file name inside #res
     int widthTwips;
     int heightTwips;
@@ -48,56 +48,56 @@ struct PictureSpec {
 // ---- The battle field ---------------------------------------------------------------------
 
 // imgBack1: the field. imgBack2: its alarm variant, swapped in every 300 ms while a cave waits.
-inline constexpr PictureSpec kBack1{"field.jpg", 12000, 9000, Transparency::Opaque};
-inline constexpr PictureSpec kBack2{"field-alarm.jpg", 12000, 9000, Transparency::Opaque};
+inline constexpr PictureEntry kBack1{"field.jpg", 12000, 9000, Transparency::Opaque};
+inline constexpr PictureEntry kBack2{"field-alarm.jpg", 12000, 9000, Transparency::Opaque};
 
 // imgNormalRemote and imgDolorRemote: the enemy's cursor (red arrow) and its pain picture.
 // The hot spot is the top-left corner.
-inline constexpr PictureSpec kRemoteNormal{"remote.png", 180, 285};
-inline constexpr PictureSpec kRemotePain{"remote-pain.png", 180, 285};
+inline constexpr PictureEntry kRemoteNormal{"remote.png", 180, 285};
+inline constexpr PictureEntry kRemotePain{"remote-pain.png", 180, 285};
 // imgLocal: where the own cursor is while the enemy's telekinesis drags it (green arrow in a
 // ring, hot spot top-left like the pointer).
-inline constexpr PictureSpec kLocal{"local.png", 480, 480};
+inline constexpr PictureEntry kLocal{"local.png", 480, 480};
 // imgTransparente: a fully transparent mouse pointer picture (32 x 32).
-inline constexpr PictureSpec kTransparentPointer{"pointer-transparent.png", 480, 480};
+inline constexpr PictureEntry kTransparentPointer{"pointer-transparent.png", 480, 480};
 
 // Slot icons (imgIzqDer for slot 1, imgMedio for slot 2). kSlotAtaque1/2 are the icons before
 // any draw: a mouse with the buttons of the slot lit. The power icons follow the catalogue
 // index (lblIzqDer.Tag / lblMedio.Tag).
-inline constexpr PictureSpec kSlotAtaque1{"slot-ataque1.png", 660, 855};
-inline constexpr PictureSpec kSlotAtaque2{"slot-ataque2.png", 660, 855};
-inline constexpr PictureSpec kSlotPumPum{"slot-pumpum.png", 660, 855};
-inline constexpr PictureSpec kSlotBichito{"slot-bichito.png", 660, 855};
-inline constexpr PictureSpec kSlotGolpeLoco{"slot-golpeloco.png", 660, 855};
-inline constexpr PictureSpec kSlotFiiium{"slot-fiiium.png", 660, 855};
-inline constexpr PictureSpec kSlotDaleDale{"slot-daledale.png", 660, 855};
-inline constexpr PictureSpec kSlotPunchi{"slot-punchi.png", 660, 855};
+inline constexpr PictureEntry kSlotAtaque1{"slot-ataque1.png", 660, 855};
+inline constexpr PictureEntry kSlotAtaque2{"slot-ataque2.png", 660, 855};
+inline constexpr PictureEntry kSlotPumPum{"slot-pumpum.png", 660, 855};
+inline constexpr PictureEntry kSlotBichito{"slot-bichito.png", 660, 855};
+inline constexpr PictureEntry kSlotGolpeLoco{"slot-golpeloco.png", 660, 855};
+inline constexpr PictureEntry kSlotFiiium{"slot-fiiium.png", 660, 855};
+inline constexpr PictureEntry kSlotDaleDale{"slot-daledale.png", 660, 855};
+inline constexpr PictureEntry kSlotPunchi{"slot-punchi.png", 660, 855};
 // By catalogue index 0..2: TablaAtaque1 (Pum Pum, Bichito, Golpe loco), TablaAtaque2 (Fiiium,
 // Dale Dale, Punchi).
-inline constexpr std::array<PictureSpec, 3> kSlot1Icons{kSlotPumPum, kSlotBichito, kSlotGolpeLoco};
-inline constexpr std::array<PictureSpec, 3> kSlot2Icons{kSlotFiiium, kSlotDaleDale, kSlotPunchi};
+inline constexpr std::array<PictureEntry, 3> kSlot1Icons{kSlotPumPum, kSlotBichito, kSlotGolpeLoco};
+inline constexpr std::array<PictureEntry, 3> kSlot2Icons{kSlotFiiium, kSlotDaleDale, kSlotPunchi};
 
 // Extra-power icons shown in imgPoderExtra: imgInvisibilidad, imgPortal, imgTelequinesis,
 // imgNone (extra powers off or used up).
-inline constexpr PictureSpec kExtraInvisibilidad{"extra-invisibilidad.png", 525, 525};
-inline constexpr PictureSpec kExtraPortal{"extra-portal.png", 525, 525};
-inline constexpr PictureSpec kExtraTelequinesis{"extra-telequinesis.png", 525, 525};
-inline constexpr PictureSpec kExtraNone{"extra-none.png", 525, 525};
+inline constexpr PictureEntry kExtraInvisibilidad{"extra-invisibilidad.png", 525, 525};
+inline constexpr PictureEntry kExtraPortal{"extra-portal.png", 525, 525};
+inline constexpr PictureEntry kExtraTelequinesis{"extra-telequinesis.png", 525, 525};
+inline constexpr PictureEntry kExtraNone{"extra-none.png", 525, 525};
 
 // ---- Powers -------------------------------------------------------------------------------
 
 // Pum Pum rays (imgRayo green, imgRayoRemote red): a bolt with a bright core, symmetric so it
 // reads the same flying left or right.
-inline constexpr PictureSpec kRayo{"ray-own.png", 360, 105};
-inline constexpr PictureSpec kRayoRemote{"ray-enemy.png", 360, 105};
+inline constexpr PictureEntry kRayo{"ray-own.png", 360, 105};
+inline constexpr PictureEntry kRayoRemote{"ray-enemy.png", 360, 105};
 // Fiiium rays (imgFiiium green, imgFiiiumRemote red): the same colours, a hotter bolt.
-inline constexpr PictureSpec kFiiium{"fiiium-own.png", 360, 105};
-inline constexpr PictureSpec kFiiiumRemote{"fiiium-enemy.png", 360, 105};
+inline constexpr PictureEntry kFiiium{"fiiium-own.png", 360, 105};
+inline constexpr PictureEntry kFiiiumRemote{"fiiium-enemy.png", 360, 105};
 
 // ---- Animation frames (arrays numbered like the field's frame holders) -------------------
 
 // imgBichitoFrames 0..8: the own bichito (green). A new one shows frame 2, then frames 1..8 cycle.
-inline constexpr std::array<PictureSpec, 9> kBichitoFrames{{
+inline constexpr std::array<PictureEntry, 9> kBichitoFrames{{
     {"bichito-own-0.png", 600, 600, Transparency::Alpha},
     {"bichito-own-1.png", 600, 600, Transparency::Alpha},
     {"bichito-own-2.png", 600, 600, Transparency::Alpha},
@@ -109,7 +109,7 @@ inline constexpr std::array<PictureSpec, 9> kBichitoFrames{{
     {"bichito-own-8.png", 600, 600, Transparency::Alpha},
 }};
 // imgBichitoRemoteFrames 0..8: the enemy bichito (red), same timing.
-inline constexpr std::array<PictureSpec, 9> kBichitoRemoteFrames{{
+inline constexpr std::array<PictureEntry, 9> kBichitoRemoteFrames{{
     {"bichito-enemy-0.png", 600, 600, Transparency::Alpha},
     {"bichito-enemy-1.png", 600, 600, Transparency::Alpha},
     {"bichito-enemy-2.png", 600, 600, Transparency::Alpha},
@@ -122,7 +122,7 @@ inline constexpr std::array<PictureSpec, 9> kBichitoRemoteFrames{{
 }};
 // imgGolpeLocoFrames 0..17: the blow; frame 0 shows at creation, 1..16 on the following ticks,
 // 17 is hidden in the tick that shows it.
-inline constexpr std::array<PictureSpec, 18> kGolpeLocoFrames{{
+inline constexpr std::array<PictureEntry, 18> kGolpeLocoFrames{{
     {"golpe-00.png", 1500, 1200, Transparency::Alpha},
     {"golpe-01.png", 1500, 1200, Transparency::Alpha},
     {"golpe-02.png", 1500, 1200, Transparency::Alpha},
@@ -143,7 +143,7 @@ inline constexpr std::array<PictureSpec, 18> kGolpeLocoFrames{{
     {"golpe-17.png", 1500, 1200, Transparency::Alpha},
 }};
 // imgPortal1Frames 0..6: portal 1 (blue) opening after a jump; played 0..6 then back 6..0.
-inline constexpr std::array<PictureSpec, 7> kPortal1Frames{{
+inline constexpr std::array<PictureEntry, 7> kPortal1Frames{{
     {"portal-blue-flash-0.png", 615, 900, Transparency::Alpha},
     {"portal-blue-flash-1.png", 615, 900, Transparency::Alpha},
     {"portal-blue-flash-2.png", 615, 900, Transparency::Alpha},
@@ -153,7 +153,7 @@ inline constexpr std::array<PictureSpec, 7> kPortal1Frames{{
     {"portal-blue-flash-6.png", 615, 900, Transparency::Alpha},
 }};
 // imgPortal2Frames 0..6: portal 2 (orange), same timing.
-inline constexpr std::array<PictureSpec, 7> kPortal2Frames{{
+inline constexpr std::array<PictureEntry, 7> kPortal2Frames{{
     {"portal-orange-flash-0.png", 615, 900, Transparency::Alpha},
     {"portal-orange-flash-1.png", 615, 900, Transparency::Alpha},
     {"portal-orange-flash-2.png", 615, 900, Transparency::Alpha},
@@ -164,16 +164,16 @@ inline constexpr std::array<PictureSpec, 7> kPortal2Frames{{
 }};
 
 // imgRayito: the rising flash of Dale Dale, invisibility and telekinesis.
-inline constexpr PictureSpec kRayito{"rayito.png", 420, 660};
+inline constexpr PictureEntry kRayito{"rayito.png", 420, 660};
 
 // The Punchi cave: imgCueva1 open (the cursor fits in the mouth, over the sensor square 720, 360
 // from the top-left corner), imgCueva2 closed (the target is inside).
-inline constexpr PictureSpec kCuevaOpen{"cave-open.png", 2130, 960};
-inline constexpr PictureSpec kCuevaClosed{"cave-closed.png", 2085, 930};
+inline constexpr PictureEntry kCuevaOpen{"cave-open.png", 2130, 960};
+inline constexpr PictureEntry kCuevaClosed{"cave-closed.png", 2085, 930};
 
 // Portals at rest: portal 1 blue (imgPortal1IMG), portal 2 orange (imgPortal2IMG).
-inline constexpr PictureSpec kPortalBlue{"portal-blue.png", 615, 900};
-inline constexpr PictureSpec kPortalOrange{"portal-orange.png", 615, 900};
+inline constexpr PictureEntry kPortalBlue{"portal-blue.png", 615, 900};
+inline constexpr PictureEntry kPortalOrange{"portal-orange.png", 615, 900};
 
 // ---- Health bars --------------------------------------------------------------------------
 
@@ -183,12 +183,12 @@ inline constexpr PictureSpec kPortalOrange{"portal-orange.png", 615, 900};
 //   lefton, RedProgLeft <- leftOn;  RedProgRight <- rightOn (the right cap of a full bar);
 //   leftoff <- leftOff;  rightoff <- rightOff.
 struct BarPictures {
-    PictureSpec back;
-    PictureSpec fill;
-    PictureSpec leftOn;
-    PictureSpec leftOff;
-    PictureSpec rightOn;
-    PictureSpec rightOff;
+    PictureEntry back;
+    PictureEntry fill;
+    PictureEntry leftOn;
+    PictureEntry leftOff;
+    PictureEntry rightOn;
+    PictureEntry rightOff;
 };
 // VistaProgGreen (the own health) and VistaProgRed (the enemy's).
 inline constexpr BarPictures kBarGreen{
@@ -211,26 +211,26 @@ inline constexpr BarPictures kBarRed{
 // ---- Lobby and help -------------------------------------------------------------------------
 
 // The lobby window's background picture (the whole 9585 x 7185 window).
-inline constexpr PictureSpec kLobbyBack{"lobby.jpg", 9585, 7185, Transparency::Opaque};
+inline constexpr PictureEntry kLobbyBack{"lobby.jpg", 9585, 7185, Transparency::Opaque};
 // imgAyuda: the help icon at the top right.
-inline constexpr PictureSpec kAyuda{"help-icon.png", 480, 480};
+inline constexpr PictureEntry kAyuda{"help-icon.png", 480, 480};
 // imgError: the red cross beside the address box (the game port cannot be reached).
-inline constexpr PictureSpec kErrorCross{"error-cross.png", 240, 240};
+inline constexpr PictureEntry kErrorCross{"error-cross.png", 240, 240};
 // The play button (imgPlay1 normal, imgPlay15 hover, imgPlay2 pressed while waiting for the
 // Bot): a round red button, shown by the transparent picture control.
-inline constexpr PictureSpec kPlayNormal{"play.png", 1440, 1440, Transparency::ColourKey};
-inline constexpr PictureSpec kPlayHover{"play-hover.png", 1440, 1440, Transparency::ColourKey};
-inline constexpr PictureSpec kPlayPressed{"play-pressed.png", 1440, 1440, Transparency::ColourKey};
+inline constexpr PictureEntry kPlayNormal{"play.png", 1440, 1440, Transparency::ColourKey};
+inline constexpr PictureEntry kPlayHover{"play-hover.png", 1440, 1440, Transparency::ColourKey};
+inline constexpr PictureEntry kPlayPressed{"play-pressed.png", 1440, 1440, Transparency::ColourKey};
 // The difficulty pictures (imgFacil, imgMedio, imgDificil), shown in imgDificultad.
-inline constexpr PictureSpec kFacil{"difficulty-easy.png", 1200, 1200, Transparency::ColourKey};
-inline constexpr PictureSpec kMedio{"difficulty-normal.png", 1200, 1200, Transparency::ColourKey};
-inline constexpr PictureSpec kDificil{"difficulty-hard.png", 1200, 1200, Transparency::ColourKey};
+inline constexpr PictureEntry kFacil{"difficulty-easy.png", 1200, 1200, Transparency::ColourKey};
+inline constexpr PictureEntry kMedio{"difficulty-normal.png", 1200, 1200, Transparency::ColourKey};
+inline constexpr PictureEntry kDificil{"difficulty-hard.png", 1200, 1200, Transparency::ColourKey};
 // Picture 1 of the player list's icon list (imglstIconitos).
-inline constexpr PictureSpec kPlayerIcon{"player-icon.png", 240, 240};
+inline constexpr PictureEntry kPlayerIcon{"player-icon.png", 240, 240};
 // The help window's background (the whole 9675 x 5955 window).
-inline constexpr PictureSpec kHelpBack{"help.jpg", 9675, 5955, Transparency::Opaque};
+inline constexpr PictureEntry kHelpBack{"help.jpg", 9675, 5955, Transparency::Opaque};
 // The programs' window icon.
-inline constexpr PictureSpec kWindowIcon{"zorvan.png", 960, 960};
+inline constexpr PictureEntry kWindowIcon{"zorvan.png", 960, 960};
 
 // ---- Wave frames and music ------------------------------------------------------------------
 
@@ -247,6 +247,6 @@ QString waveFrameFile(int n);
 inline constexpr const char* kMusicFile = "Music.mp3";
 
 // Every picture above, each file once (the two bar variants share their back and off caps).
-std::vector<PictureSpec> allPictures();
+std::vector<PictureEntry> allPictures();
 
 }  // namespace zorvan::pictures

@@ -18,7 +18,7 @@ QString resPath(const QString& file)
 
 TEST(Pictures, EveryNamedPictureExistsWithItsPixelSize)
 {
-    for (const PictureSpec& entry : allPictures()) {
+    for (const PictureEntry& entry : allPictures()) {
         SCOPED_TRACE(entry.file);
         // The twips sizes are whole pixels at 15 twips per pixel.
         EXPECT_EQ(entry.widthTwips % kTwipsPerPixel, 0);
@@ -33,7 +33,7 @@ TEST(Pictures, EveryNamedPictureExistsWithItsPixelSize)
 
 TEST(Pictures, TransparencyIsWhatTheListSays)
 {
-    for (const PictureSpec& entry : allPictures()) {
+    for (const PictureEntry& entry : allPictures()) {
         SCOPED_TRACE(entry.file);
         const QImage image(resPath(entry.file));
         ASSERT_FALSE(image.isNull());
@@ -77,7 +77,7 @@ TEST(Pictures, TransparencyIsWhatTheListSays)
 TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
 {
     QSet<QString> named;
-    for (const PictureSpec& entry : allPictures()) {
+    for (const PictureEntry& entry : allPictures()) {
         EXPECT_FALSE(named.contains(entry.file)) << entry.file;
         named.insert(entry.file);
     }
@@ -92,9 +92,9 @@ TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
 TEST(Pictures, GroupedPicturesAreInTheList)
 {
     QSet<QString> listed;
-    for (const PictureSpec& entry : allPictures())
+    for (const PictureEntry& entry : allPictures())
         listed.insert(entry.file);
-    std::vector<PictureSpec> grouped;
+    std::vector<PictureEntry> grouped;
     for (const auto* frames : {&kBichitoFrames, &kBichitoRemoteFrames})
         grouped.insert(grouped.end(), frames->begin(), frames->end());
     grouped.insert(grouped.end(), kGolpeLocoFrames.begin(), kGolpeLocoFrames.end());
@@ -104,7 +104,7 @@ TEST(Pictures, GroupedPicturesAreInTheList)
     grouped.insert(grouped.end(), kSlot2Icons.begin(), kSlot2Icons.end());
     for (const BarPictures& bar : {kBarGreen, kBarRed})
         grouped.insert(grouped.end(), {bar.back, bar.fill, bar.leftOn, bar.leftOff, bar.rightOn, bar.rightOff});
-    for (const PictureSpec& entry : grouped)
+    for (const PictureEntry& entry : grouped)
         EXPECT_TRUE(listed.contains(entry.file)) << entry.file;
 }
 

@@ -208,10 +208,10 @@ TEST(Messages, BuildersDoNotFilter) {
 
 TEST(Messages, CatalogueTableNamesEveryCode) {
     ASSERT_EQ(catalogue().size(), 7u);
-    for (const MessageSpec& entry : catalogue()) {
-        EXPECT_EQ(findSpec(QChar(char16_t(entry.code))), &entry) << entry.name;
+    for (const MessageRule& entry : catalogue()) {
+        EXPECT_EQ(findRule(QChar(char16_t(entry.code))), &entry) << entry.name;
     }
-    EXPECT_EQ(findSpec(u'x'), nullptr);
+    EXPECT_EQ(findRule(u'x'), nullptr);
     EXPECT_EQ(bichitoAttackFields().size(), 6u);
     EXPECT_EQ(QString(kSpaceReply), u(" "));
     // The codes are the Windows-1252 characters of the wire.

@@ -129,7 +129,7 @@ TEST_F(PumPumSolo, PicturesInTheirOrderWithTheirMouseRoutes) {
         orden << p.picture;
         routes.push_back(r);
     });
-    const auto file = [](const pictures::PictureSpec& s) { return QString::fromLatin1(s.file); };
+    const auto file = [](const pictures::PictureEntry& s) { return QString::fromLatin1(s.file); };
     EXPECT_EQ(orden, (QStringList{file(pictures::kGolpeLocoFrames[0]), file(pictures::kBichitoFrames[2]),
                                   file(pictures::kRayo), file(pictures::kRayoRemote), file(pictures::kRayito)}));
     EXPECT_EQ(routes, (std::vector<MouseRoute>{MouseRoute::AsField, MouseRoute::AsField, MouseRoute::AsField,
