@@ -42,11 +42,13 @@ void Lobby::ProcesarServidor(const QString& piece) {
 }
 
 void Lobby::Dispatch(const QString& piece) {
-    // Exactly one "#": empty pieces, the SpaceReply and pieces cut short go (a chat line may
-    // hold "#" itself: the catalogue reads it whole).
-    const net::Message message = net::parsePiece(piece);
-    // While the battle window is shown every message is the battle's (it ignores invitations).
-    if (battle_ && battle_->dispatch(message)) return;
+    // While the battle window is shown every message is the battle's (it ignores invitations);
+    // the catalogue reads it (a chat line may hold "#" itself).
+    if (battle_ && battle_->isShown()) {
+        battle_->dispatch(net::parsePiece(piece));
+        return;
+    }
+    // In the lobby exactly one "#": empty pieces, the SpaceReply and pieces cut short go.
     const std::optional<net::Piece> p = net::splitPiece(piece);
     if (!p) return;
     switch (net::Code(p->code.unicode())) {

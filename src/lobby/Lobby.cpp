@@ -35,6 +35,8 @@ Lobby::Lobby(Game& game, QObject* parent)
     onPeerMessage = [this](const QString& piece) { Dispatch(piece); };
     onMasterMessage = [this](const QString& piece) { DispatchServer(piece); };
     publicAddress_ = texts::kLoadingIP.toString();
+    const QString& bind = game_.settings.bindAddress;
+    networkAddress_ = bind.isEmpty() ? QStringLiteral("127.0.0.1") : bind;
 }
 
 Lobby::~Lobby() = default;
@@ -73,6 +75,8 @@ void Lobby::tmrLoad_Timer() {
     if (!battle_) battle_ = std::make_unique<BattleWindowStub>();
     game_.VersionJuego = kVersionJuego;
     loaded_ = true;
+    // Looked up once: the interfaces are not asked again at every change of the window.
+    if (game_.settings.bindAddress.isEmpty()) networkAddress_ = net::localNetworkAddress();
 
     const QString nickFile = game_.file(QStringLiteral("nick.dat"));
     if (ExisteArchivo(nickFile)) {
@@ -133,10 +137,7 @@ QString Lobby::stateLine() const {
     return QStringLiteral("|%1|%2|%3| - Versión: %4").arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
 }
 
-QString Lobby::networkAddressLine() const {
-    const QString& bind = game_.settings.bindAddress;
-    return QStringLiteral("(Red: ") + (bind.isEmpty() ? net::localNetworkAddress() : bind) + u')';
-}
+QString Lobby::networkAddressLine() const { return QStringLiteral("(Red: ") + networkAddress_ + u')'; }
 
 QString Lobby::crossText() const {
     QString text = texts::kCross.toString().arg(game_.settings.peerPort);

@@ -247,6 +247,7 @@ private:
     QString inviteTarget_;
     bool nickFlashing_ = false;
     QString publicAddress_;
+    QString networkAddress_;  // the address the game listens on: the bound one, or the network card's
     bool crossShown_ = false;
     bool lobbyShown_ = true;
     Focus focus_ = Focus::None;

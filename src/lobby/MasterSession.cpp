@@ -8,7 +8,6 @@
 #include "lobby/Game.h"
 #include "lobby/Lobby.h"
 #include "lobby/Texts.h"
-#include "net/LocalAddress.h"
 #include "net/MasterMessages.h"
 #include "net/Socket.h"
 
@@ -52,9 +51,7 @@ void Lobby::cmdConectar_Click() {
 }
 
 QString Lobby::logInMessage() const {
-    const QString& bind = game_.settings.bindAddress;
-    return master::buildLogIn({filteredNick(), QString::number(game_.VersionJuego), publicAddress_,
-                               bind.isEmpty() ? net::localNetworkAddress() : bind,
+    return master::buildLogIn({filteredNick(), QString::number(game_.VersionJuego), publicAddress_, networkAddress_,
                                QString::number(score_.value()), crossShown_ ? QStringLiteral("-") : QStringLiteral("+")});
 }
 

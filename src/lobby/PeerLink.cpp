@@ -74,8 +74,7 @@ void PeerLink::closePeers() {
 // The frame marker is taken out of the text first: whatever a player typed, one call sends one
 // message. Characters the code page lacks go out as "?".
 void PeerLink::Send(const QString& Data, bool MainServer) {
-    QString text = Data;
-    text.remove(net::kFrameMarker);
+    const QString text = Data.contains(net::kFrameMarker) ? QString(Data).remove(net::kFrameMarker) : Data;
     if (MainServer) {
         wsM->sendMessage(text);
         return;
