@@ -28,6 +28,93 @@ namespace bench {
 
 constexpr char kMarker = '\xF0';
 
+// A plain blocking TCP client (TCP_NODELAY) that sends bytes and reads whole messages: the
+// measuring side of every round trip, against the game and against a bare echo alike, so that a
+// difference between them is the far end's own.
+class PeerSocket {
+public:
+    PeerSocket() = default;
+    ~PeerSocket() { close(); }
+    PeerSocket(const PeerSocket&) = delete;
+    PeerSocket& operator=(const PeerSocket&) = delete;
+
+    bool connectTo(quint16 port) {
+        close();
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            close();
+            return false;
+        }
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return true;
+    }
+    bool open() const { return fd_ >= 0; }
+
+    bool send(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (fd_ >= 0 && done < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += n;
+        }
+        return done == bytes.size();
+    }
+    // The next whole message (without its marker), or nothing within the time.
+    std::optional<QByteArray> frame(int limitMs) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            const qsizetype end = inbox_.indexOf(kMarker);
+            if (end >= 0) {
+                QByteArray f = inbox_.left(end);
+                inbox_.remove(0, end + 1);
+                return f;
+            }
+            const qint64 left = limitMs - t.elapsed();
+            if (fd_ < 0 || left <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) <= 0) continue;
+            char buffer[65536];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return std::nullopt;
+            inbox_.append(buffer, n);
+        }
+    }
+    // Sends `message` and waits for the one-blank reply: the round trip in nanoseconds, or -1
+    // when no reply came within a second. Other messages on the way are passed over.
+    qint64 roundTrip(const QByteArray& message) {
+        QElapsedTimer t;
+        t.start();
+        if (!send(message)) return -1;
+        for (;;) {
+            const std::optional<QByteArray> f = frame(1000);
+            if (!f) return -1;
+            if (*f == " ") return t.nsecsElapsed();
+        }
+    }
+    // Reads and drops whatever came meanwhile.
+    void drain() {
+        inbox_.clear();
+        char buffer[65536];
+        while (fd_ >= 0 && ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        }
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        inbox_.clear();
+    }
+
+private:
+    int fd_ = -1;
+    QByteArray inbox_;
+};
+
 class RealGame {
 public:
     // musicOn: the music setting is on when the match opens.
@@ -77,67 +164,23 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < limitMs) {
-            closePeer();
-            fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(port_);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            if (!peer_.connectTo(port_)) {
                 QThread::msleep(50);
                 continue;
             }
-            const int on = 1;
-            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            if (!send("\xD0#Peer|8|2|4|2\xF0")) continue;
-            const std::optional<QByteArray> answer = frame(5000);
+            if (!peer_.send("\xD0#Peer|8|2|4|2\xF0")) continue;
+            const std::optional<QByteArray> answer = peer_.frame(5000);
             if (answer) return answer->startsWith("\xCA#");
         }
         return false;
     }
 
-    bool send(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (fd_ >= 0 && done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += n;
-        }
-        return done == bytes.size();
-    }
-    // The next whole message from the game (without its marker), or nothing within the time.
-    std::optional<QByteArray> frame(int limitMs) {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            const qsizetype end = inbox_.indexOf(kMarker);
-            if (end >= 0) {
-                QByteArray f = inbox_.left(end);
-                inbox_.remove(0, end + 1);
-                return f;
-            }
-            const qint64 left = limitMs - t.elapsed();
-            if (fd_ < 0 || left <= 0) return std::nullopt;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, int(left)) <= 0) continue;
-            char buffer[65536];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) return std::nullopt;
-            inbox_.append(buffer, n);
-        }
-    }
-    // Reads and drops whatever the game sent meanwhile.
-    void drain() {
-        inbox_.clear();
-        char buffer[65536];
-        while (fd_ >= 0 && ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-        }
-    }
-    void closePeer() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        inbox_.clear();
-    }
+    // The match's connection, from the peer's end.
+    PeerSocket& peer() { return peer_; }
+    bool send(const QByteArray& bytes) { return peer_.send(bytes); }
+    std::optional<QByteArray> frame(int limitMs) { return peer_.frame(limitMs); }
+    void drain() { peer_.drain(); }
+    void closePeer() { peer_.close(); }
 
 private:
     static quint16 freePort() {
@@ -155,8 +198,7 @@ private:
     bool ok_ = false;
     quint16 port_ = 0;
     QProcess process_;
-    int fd_ = -1;
-    QByteArray inbox_;
+    PeerSocket peer_;
 };
 
 // CPU time of a process so far (user and system), in nanoseconds; -1 when it cannot be read.

@@ -312,9 +312,9 @@ BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 
 // The same round trip with the real Zorvan program answering, in an open match with its window
 // shown and painted (on the display of the environment, an Xvfb for the true cost; offscreen
-// without one), beside the bare echo in the same run. The measuring side is a plain blocking
-// socket for both, so the difference is the game's own. The enemy cursor moves with every
-// position, so the game paints as it does in a match.
+// without one), beside the bare echo in the same run. The measuring side is one and the same
+// plain blocking client for both (bench::PeerSocket), so the difference is the game's own. The
+// enemy cursor moves with every position, so the game paints as it does in a match.
 void BM_GameRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         bench::RealGame game;
@@ -324,8 +324,9 @@ void BM_GameRoundTrip(benchmark::State& state) {
         }
         const quint16 barePort = freePort();
         Echo bareEcho(kEchoBare, barePort);
-        BareSide bare(barePort);
-        if (!bare.ready()) {
+        bench::PeerSocket bare;
+        for (int tries = 0; tries < 200 && !bare.connectTo(barePort); ++tries) QThread::msleep(10);
+        if (!bare.open()) {
             state.SkipWithError("the bare echo could not be reached");
             return;
         }
@@ -334,28 +335,18 @@ void BM_GameRoundTrip(benchmark::State& state) {
         std::vector<qint64> gameNs, bareNs;
         int lost = 0;
         const timespec pause{0, kIdleMs * 1'000'000L};
+        // The two take turns in blocks, so both see the same machine.
         for (int block = 0; block < kSamplesPerSide / kBlock; ++block) {
-            for (int i = 0; i < kBlock; ++i) {
-                QByteArray message = zorvan::cp1252::encode(position(block * kBlock + i));
-                message.append(zorvan::net::FrameBuffer::kMarker);
-                QElapsedTimer t;
-                t.start();
-                bool answered = game.send(message);
-                while (answered) {
-                    const std::optional<QByteArray> f = game.frame(1000);
-                    if (!f) answered = false;
-                    else if (*f == " ") break;
+            for (bench::PeerSocket* far : {&game.peer(), &bare}) {
+                std::vector<qint64>& samples = far == &bare ? bareNs : gameNs;
+                for (int i = 0; i < kBlock; ++i) {
+                    QByteArray message = zorvan::cp1252::encode(position(block * kBlock + i));
+                    message.append(zorvan::net::FrameBuffer::kMarker);
+                    const qint64 ns = far->roundTrip(message);
+                    if (ns < 0) ++lost;
+                    else samples.push_back(ns);
+                    nanosleep(&pause, nullptr);
                 }
-                if (answered) gameNs.push_back(t.nsecsElapsed());
-                else
-                    ++lost;
-                nanosleep(&pause, nullptr);
-            }
-            for (int i = 0; i < kBlock; ++i) {
-                const qint64 ns = bare.roundTrip(block * kBlock + i);
-                if (ns < 0) ++lost;
-                else bareNs.push_back(ns);
-                bare.idle();
             }
         }
         state.counters["game_median_us"] = percentileUs(gameNs, 0.5);

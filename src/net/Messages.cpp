@@ -1,5 +1,7 @@
 #include "net/Messages.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -47,7 +49,7 @@ int digitRun(QStringView text, qsizetype& at) {
     return n >= 1 && n <= kMaxDigits ? int(n) : 0;
 }
 
-bool fieldPasses(const FieldRule& entry, const QString& text) {
+bool fieldPasses(const FieldRule& entry, QStringView text) {
     switch (entry.kind) {
     case K::Text:
         return true;
@@ -64,14 +66,34 @@ bool fieldPasses(const FieldRule& entry, const QString& text) {
     return false;
 }
 
+// A payload's fields as views into it: every position on the link is read through here, so
+// nothing is copied or allocated until a message keeps a text field.
+struct Fields {
+    std::array<QStringView, 6> at;
+    std::size_t count = 0;
+    QStringView operator[](std::size_t i) const { return at[i]; }
+};
+
 // The payload's fields when they match the row: count and every field's check.
-std::optional<QStringList> checkedFields(const MessageRule& entry, std::span<const FieldRule> fields,
-                                         const QString& payload) {
-    QStringList parts = entry.split ? payload.split(kFieldSeparator) : QStringList{payload};
-    if (parts.size() != qsizetype(fields.size())) return std::nullopt;
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        if (!fieldPasses(fields[std::size_t(i)], parts[i])) return std::nullopt;
-    return parts;
+std::optional<Fields> checkedFields(const MessageRule& entry, std::span<const FieldRule> rules, QStringView payload) {
+    Fields f;
+    if (rules.size() > f.at.size()) return std::nullopt;
+    if (!entry.split) {
+        f.at[f.count++] = payload;
+    } else {
+        qsizetype from = 0;
+        for (;;) {
+            if (f.count == rules.size()) return std::nullopt;  // more fields than the row has
+            const qsizetype bar = payload.indexOf(kFieldSeparator, from);
+            f.at[f.count++] = bar < 0 ? payload.sliced(from) : payload.sliced(from, bar - from);
+            if (bar < 0) break;
+            from = bar + 1;
+        }
+    }
+    if (f.count != rules.size()) return std::nullopt;
+    for (std::size_t i = 0; i < f.count; ++i)
+        if (!fieldPasses(rules[i], f[i])) return std::nullopt;
+    return f;
 }
 
 QString withCode(Code code, const QString& payload) {
@@ -104,9 +126,14 @@ std::optional<double> readNumber(QStringView text) {
         if (!digitRun(text, at)) return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
+    // What passed is plain ASCII of at most 20 characters; from_chars reads it correctly
+    // rounded without the locale machinery and the copies of QString::toDouble.
+    std::array<char, 24> ascii{};
+    qsizetype n = 0;
+    for (qsizetype i = text.startsWith(u'+') ? 1 : 0; i < text.size(); ++i) ascii[std::size_t(n++)] = char(text[i].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + n, value);
+    if (error != std::errc() || end != ascii.data() + n || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -127,38 +154,50 @@ QString formatNumber(double value) {
     return text;
 }
 
-std::optional<Piece> splitPiece(const QString& piece) {
+std::optional<PieceView> splitPieceView(QStringView piece) {
     const qsizetype hash = piece.indexOf(kSeparator);
     if (hash != 1) return std::nullopt;
     const MessageRule* entry = findRule(piece[0]);
     const bool rest = entry && entry->restOfPiece;
     if (!rest && piece.indexOf(kSeparator, hash + 1) >= 0) return std::nullopt;
-    return Piece{piece[0], piece.mid(2)};
+    return PieceView{piece[0], piece.sliced(2)};
 }
 
-std::optional<ChatMessage> readChat(const QString& payload, int maxLength) {
+std::optional<Piece> splitPiece(QStringView piece) {
+    const auto p = splitPieceView(piece);
+    if (!p) return std::nullopt;
+    return Piece{p->code, p->payload.toString()};
+}
+
+std::optional<ChatMessage> readChat(QStringView payload, int maxLength) {
     if (payload.size() > maxLength) return std::nullopt;
     if (!checkedFields(entryOf(Code::Chat), kChatFields, payload)) return std::nullopt;
-    return ChatMessage{payload};
+    return ChatMessage{payload.toString()};
 }
 
-std::optional<PositionMessage> readPosition(const QString& payload) {
+std::optional<PositionMessage> readPosition(QStringView payload) {
     const auto f = checkedFields(entryOf(Code::Position), kPositionFields, payload);
     if (!f) return std::nullopt;
     return PositionMessage{*readNumber((*f)[0]), *readNumber((*f)[1])};
 }
 
-std::optional<HealthMessage> readHealth(const QString& payload) {
+std::optional<HealthMessage> readHealth(QStringView payload) {
     const auto f = checkedFields(entryOf(Code::Health), kHealthFields, payload);
     if (!f) return std::nullopt;
     return HealthMessage{*readWhole((*f)[0])};
 }
 
-std::optional<AttackMessage> readAttack(const QString& payload) {
+std::optional<AttackMessage> readAttack(QStringView payload) {
     const MessageRule& entry = entryOf(Code::Attack);
     // The shape depends on fields 3 and 4: read them first.
-    const QStringList peek = payload.split(kFieldSeparator);
-    if (peek.size() < 5) return std::nullopt;
+    std::array<QStringView, 4> peek;
+    qsizetype from = 0;
+    for (QStringView& field : peek) {
+        const qsizetype bar = payload.indexOf(kFieldSeparator, from);
+        if (bar < 0) return std::nullopt;  // fewer than five fields
+        field = payload.sliced(from, bar - from);
+        from = bar + 1;
+    }
     const auto group = readWhole(peek[2]);
     const auto button = readWhole(peek[3]);
     if (!group || !button) return std::nullopt;
@@ -170,30 +209,31 @@ std::optional<AttackMessage> readAttack(const QString& payload) {
     m.y = *readNumber((*f)[1]);
     m.grupoAtaque = *group;
     m.button = *button;
-    if (path) m.movimiento = (*f)[4];
-    m.numId = *readWhole(f->last());
+    if (path) m.movimiento = (*f)[4].toString();
+    m.numId = *readWhole((*f)[f->count - 1]);
     return m;
 }
 
-std::optional<AttackAckMessage> readAttackAck(const QString& payload) {
+std::optional<AttackAckMessage> readAttackAck(QStringView payload) {
     const auto f = checkedFields(entryOf(Code::AttackAck), kAttackAckFields, payload);
     if (!f) return std::nullopt;
     return AttackAckMessage{*readWhole((*f)[0])};
 }
 
-std::optional<InviteMessage> readInvite(const QString& payload) {
+std::optional<InviteMessage> readInvite(QStringView payload) {
     const auto f = checkedFields(entryOf(Code::Invite), kInviteFields, payload);
     if (!f) return std::nullopt;
-    return InviteMessage{(*f)[0], (*f)[1], (*f)[2], (*f)[3], (*f)[4]};
+    return InviteMessage{(*f)[0].toString(), (*f)[1].toString(), (*f)[2].toString(), (*f)[3].toString(),
+                         (*f)[4].toString()};
 }
 
-std::optional<AcceptMessage> readAccept(const QString& payload) {
+std::optional<AcceptMessage> readAccept(QStringView payload) {
     if (!checkedFields(entryOf(Code::Accept), kAcceptFields, payload)) return std::nullopt;
-    return AcceptMessage{payload};
+    return AcceptMessage{payload.toString()};
 }
 
-Message parsePiece(const QString& piece, int maxChatLength) {
-    const auto p = splitPiece(piece);
+Message parsePiece(QStringView piece, int maxChatLength) {
+    const auto p = splitPieceView(piece);
     if (!p) return Ignored{};
     const auto wrap = [](auto&& read) -> Message {
         if (read) return *std::move(read);

@@ -176,19 +176,25 @@ struct Piece {
     QChar code;
     QString payload;
 };
-std::optional<Piece> splitPiece(const QString& piece);
+// The same without a copy of the payload; the view lives as long as the piece.
+struct PieceView {
+    QChar code;
+    QStringView payload;
+};
+std::optional<PieceView> splitPieceView(QStringView piece);
+std::optional<Piece> splitPiece(QStringView piece);
 
 // Payload readers (the payload is what follows the "#").
-std::optional<ChatMessage> readChat(const QString& payload, int maxLength = kMaxChatLength);
-std::optional<PositionMessage> readPosition(const QString& payload);
-std::optional<HealthMessage> readHealth(const QString& payload);
-std::optional<AttackMessage> readAttack(const QString& payload);
-std::optional<AttackAckMessage> readAttackAck(const QString& payload);
-std::optional<InviteMessage> readInvite(const QString& payload);
-std::optional<AcceptMessage> readAccept(const QString& payload);
+std::optional<ChatMessage> readChat(QStringView payload, int maxLength = kMaxChatLength);
+std::optional<PositionMessage> readPosition(QStringView payload);
+std::optional<HealthMessage> readHealth(QStringView payload);
+std::optional<AttackMessage> readAttack(QStringView payload);
+std::optional<AttackAckMessage> readAttackAck(QStringView payload);
+std::optional<InviteMessage> readInvite(QStringView payload);
+std::optional<AcceptMessage> readAccept(QStringView payload);
 
 // One received piece (without its frame marker) to its message, or Ignored.
-Message parsePiece(const QString& piece, int maxChatLength = kMaxChatLength);
+Message parsePiece(QStringView piece, int maxChatLength = kMaxChatLength);
 
 // ---- Checks against the receiver's state -------------------------------------------------------
 

@@ -86,6 +86,12 @@ void RealTimeDriver::wake() {
 }
 
 void RealTimeDriver::runDueEverywhere() {
+    // Every message that arrives passes here first: the program's one driver is run without
+    // copying the list.
+    if (drivers().size() == 1) {
+        drivers().front()->runDue();
+        return;
+    }
     // A copy: a quantum may end a driver.
     const std::vector<RealTimeDriver*> all = drivers();
     for (RealTimeDriver* d : all)
