@@ -201,17 +201,24 @@ private:
     PeerSocket peer_;
 };
 
-// CPU time of a process so far (user and system), in nanoseconds; -1 when it cannot be read.
+// CPU time of a process so far, in nanoseconds, summed over its threads: the scheduler's own
+// count (schedstat), to the nanosecond, where the user and system times of stat come in whole
+// clock ticks (10 ms, a fifth of the lobby's goal over five seconds). -1 when it cannot be read.
 inline std::int64_t processCpuNs(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray line = f.readAll();
-    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return -1;
-    const long hz = ::sysconf(_SC_CLK_TCK);
-    const std::int64_t ticks = fields[11].toLongLong() + fields[12].toLongLong();
-    return ticks * 1'000'000'000 / hz;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    std::int64_t sum = 0;
+    bool any = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        bool ok = false;
+        const std::int64_t ns = f.readAll().split(' ').value(0).toLongLong(&ok);
+        if (ok) {
+            sum += ns;
+            any = true;
+        }
+    }
+    return any ? sum : -1;
 }
 
 // Resident memory of a process, in megabytes (VmRSS); -1 when it cannot be read.

@@ -106,6 +106,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     state_.resetAttackQueue();
 
     f.frmGame.visible = true;
+    tmrVentanaActiva_.setEnabled(true);
     host_.showBattleWindow();
     Cargar();
     if (!host_.startMatchMusic()) f.chkMusica.value = false;
@@ -232,6 +233,9 @@ void Battle::Atacar(int button, float X, float Y) { powers_.frame().Atacar(butto
 
 void Battle::tmrVentanaActivaTimer() {
     if (!host_.battleInFront()) MandarPos(PosFuera, PosFuera, false);
+    // Hidden, with the cursor already reported off the field, the battle has nothing more to
+    // say until it opens again: the timer rests, and an idle lobby's clock sleeps.
+    if (!shown() && isPosFuera(state_.PosLocalX, state_.PosLocalY)) tmrVentanaActiva_.setEnabled(false);
 }
 
 // ---- The music check box ------------------------------------------------------------------------

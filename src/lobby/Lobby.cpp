@@ -98,7 +98,7 @@ void Lobby::tmrLoad_Timer() {
         l->start(game_.folder, QStringLiteral("Dirvela"), {}, true);
         l->start(game_.folder, QStringLiteral("Updater"), {QString::number(game_.VersionJuego)}, false);
     }
-    link_.tmrState.setEnabled(true);
+    link_.startWatching();
     notify();
 }
 

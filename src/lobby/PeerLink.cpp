@@ -46,6 +46,16 @@ PeerLink::PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent)
     connect(wsC, &Socket::stateChanged, this, [this](int s) {
         if (s == net::Closed) ++closesC_;
     });
+    // Every change of a socket's state makes the watchdog look in the next quantum.
+    for (Socket* s : {wsS, wsC, wsM})
+        connect(s, &Socket::stateChanged, this, [this] {
+            if (watching_) tmrState.setEnabled(true);
+        });
+}
+
+void PeerLink::startWatching() {
+    watching_ = true;
+    tmrState.setEnabled(true);
 }
 
 PeerLink::~PeerLink() = default;
@@ -147,8 +157,8 @@ void PeerLink::idleIncoming_Timer() {
     Escuchar();
 }
 
-// Runs every quantum. Only a change into 8 (the other end closed) or 9 (error) counts, so a
-// broken socket is handled once.
+// Runs in the quantum after a socket's state changed, and goes on while the states change. Only
+// a change into 8 (the other end closed) or 9 (error) counts, so a broken socket is handled once.
 void PeerLink::tmrState_Timer() {
     const Seen before = seen_;
     if (wsS->state() != before.S && isBroken(wsS->state())) {
@@ -166,7 +176,11 @@ void PeerLink::tmrState_Timer() {
         owner_.Restart(false);
     }
     seen_ = {wsS->state(), wsC->state(), wsM->state()};
-    if (!std::exchange(watched_, true) || seen_.S != before.S || seen_.C != before.C || seen_.M != before.M) owner_.statesSeen();
+    if (!std::exchange(watched_, true) || seen_.S != before.S || seen_.C != before.C || seen_.M != before.M) {
+        owner_.statesSeen();
+        return;  // and looks once more in the next quantum
+    }
+    tmrState.setEnabled(false);  // nothing changed: rests until a socket's state changes
 }
 
 }  // namespace zorvan

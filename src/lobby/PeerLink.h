@@ -39,9 +39,11 @@ public:
 //   wsM  connects to the master server.
 // Whenever a second connection could appear the newer one loses: a request that comes in while
 // wsC is busy is refused (only that connection closes, a match or an invitation goes on), and
-// wsC gives way to a peer already attached to wsS. The watchdog (tmrState, every quantum) sees a
+// wsC gives way to a peer already attached to wsS. The watchdog (tmrState, one quantum) sees a
 // socket change into 8 (the other end closed) or 9 (error) once and resets the lobby; it keeps
-// the three states it saw last, which the state line shows.
+// the three states it saw last, which the state line shows. It looks in the quantum after a
+// socket's state changed (and once more), and rests while nothing changes, so that an idle
+// lobby does not wake 64 times a second for it.
 class PeerLink : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +85,9 @@ public:
     Seen seen() const { return seen_; }
     // The watchdog has looked at least once (the state line shows its numbers from then on).
     bool watched() const { return watched_; }
+    // The watchdog watches from the end of the load step on.
+    void startWatching();
+    bool watching() const { return watching_; }
 
     Timer tmrState;
 
@@ -99,6 +104,7 @@ private:
     PeerLinkOwner& owner_;
     Seen seen_;
     bool watched_ = false;
+    bool watching_ = false;
     bool listenFailed_ = false;
     QString listenError_;
     // Times each peer socket was closed: a piece handed on after its connection was dropped (a

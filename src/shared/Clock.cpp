@@ -50,6 +50,15 @@ void Clock::advance(int quanta) {
     }
 }
 
+std::int64_t Clock::nextDue() const {
+    std::int64_t first = kNever;
+    for (const Timer* t : timers_)
+        if (t && t->enabled_) first = std::min(first, t->due_);
+    return first;
+}
+
+void Clock::skipTo(std::int64_t quantum) { now_ = std::max(now_, quantum); }
+
 Timer::Timer(Clock& clock, int intervalMs, std::function<void()> onTick, bool enabled)
     : clock_(&clock),
       intervalMs_(intervalMs),
@@ -64,7 +73,13 @@ Timer::~Timer() {
 }
 
 void Timer::setEnabled(bool on) {
-    if (on && !enabled_ && clock_) due_ = clock_->now() + quanta_;
+    if (on && !enabled_ && clock_) {
+        clock_->catchUp();
+        due_ = clock_->now() + quanta_;
+        enabled_ = true;
+        clock_->dueAt(due_);
+        return;
+    }
     enabled_ = on;
 }
 
@@ -76,7 +91,10 @@ void Timer::restart() {
 void Timer::setInterval(int ms) {
     intervalMs_ = ms;
     quanta_ = Clock::quantaForInterval(ms);
-    if (clock_) due_ = clock_->now() + quanta_;
+    if (!clock_) return;
+    clock_->catchUp();
+    due_ = clock_->now() + quanta_;
+    if (enabled_) clock_->dueAt(due_);
 }
 
 void Timer::setOnTick(std::function<void()> onTick) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,11 +12,25 @@ class Timer;
 // The one clock of a program: it advances in quanta of 15.625 ms, 64 a second, the rate every
 // speed of the game is written for. Timers due in the same quantum fire in the order they were
 // created, so a run is reproducible. Tests step it by hand; the programs drive it with
-// RealTimeDriver.
+// RealTimeDriver, which passes over the quanta in which no timer is due (an idle lobby sleeps
+// instead of waking 64 times a second).
 class Clock {
 public:
     static constexpr int kQuantaPerSecond = 64;
     static constexpr double kQuantumMs = 1000.0 / kQuantaPerSecond;
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+    // What paces the clock in real time. A timer that starts counting outside a quantum counts
+    // from "now": the pacer is first asked to bring "now" up to real time (passing over idle
+    // quanta, never running one), then told the quantum the timer is due in, to wake in time.
+    class Pacer {
+    public:
+        virtual void catchUp() = 0;
+        virtual void dueAt(std::int64_t quantum) = 0;
+
+    protected:
+        ~Pacer() = default;
+    };
 
     // A timer interval in milliseconds as whole quanta: rounded up, at least one.
     static int quantaForInterval(int ms);
@@ -30,19 +45,34 @@ public:
     // Quanta run so far; during a quantum, the number of the quantum being run.
     std::int64_t now() const { return now_; }
 
-    // Called after every quantum, when every timer of that quantum has fired (the view repaints).
+    // Called after every quantum run, when every timer of that quantum has fired (the view
+    // repaints). Quanta passed over by skipTo() have none: nothing ran in them.
     void setAfterQuantum(std::function<void()> callback) { afterQuantum_ = std::move(callback); }
+
+    // The first quantum in which an enabled timer is due; kNever when none is.
+    std::int64_t nextDue() const;
+    // Moves the count on to `quantum` at once, running nothing: for quanta in which no timer is
+    // due (before nextDue()).
+    void skipTo(std::int64_t quantum);
+    void setPacer(Pacer* pacer) { pacer_ = pacer; }
 
 private:
     friend class Timer;
     void attach(Timer* timer);
     void detach(Timer* timer);
+    void catchUp() const {
+        if (pacer_ && !running_) pacer_->catchUp();
+    }
+    void dueAt(std::int64_t quantum) const {
+        if (pacer_ && !running_) pacer_->dueAt(quantum);
+    }
 
     std::vector<Timer*> timers_;  // creation order; a destroyed timer leaves a null until compacted
     bool running_ = false;
     bool holes_ = false;
     std::int64_t now_ = 0;
     std::function<void()> afterQuantum_;
+    Pacer* pacer_ = nullptr;
 };
 
 // A timer of the clock. Its interval is in milliseconds, as the game states it; it fires every

@@ -33,6 +33,7 @@ std::vector<RealTimeDriver*>& drivers() {
 
 RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
     drivers().push_back(this);
+    clock_.setPacer(this);
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
@@ -45,6 +46,7 @@ RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent),
 
 RealTimeDriver::~RealTimeDriver() {
     std::erase(drivers(), this);
+    clock_.setPacer(nullptr);
     notifier_.reset();
     if (timerFd_ >= 0) ::close(timerFd_);
 }
@@ -62,6 +64,7 @@ void RealTimeDriver::start() {
 
 void RealTimeDriver::stop() {
     running_ = false;
+    armedAt_ = Clock::kNever;
     if (timerFd_ >= 0) {
         const itimerspec off{};
         timerfd_settime(timerFd_, 0, &off, nullptr);
@@ -105,8 +108,34 @@ void RealTimeDriver::runDue() {
     if (depth_ == 0) runOwed();
 }
 
+std::int64_t RealTimeDriver::ownCount(std::int64_t clockQuantum) const {
+    if (clockQuantum == Clock::kNever) return Clock::kNever;
+    return clockQuantum - (clock_.now() - run_);
+}
+
+void RealTimeDriver::skipIdle(std::int64_t target) {
+    const std::int64_t idleEnd = std::min(target, ownCount(clock_.nextDue()) - 1);
+    if (idleEnd <= run_) return;
+    clock_.skipTo(clock_.now() + (idleEnd - run_));
+    run_ = idleEnd;
+}
+
+// A timer starts counting outside a quantum: "now" is brought up to real time first, so that
+// it counts from the quantum real time is in, however long the clock slept.
+void RealTimeDriver::catchUp() {
+    if (running_ && depth_ == 0) skipIdle(quantaOwed());
+}
+
+// ...and the wake-up comes in time for it.
+void RealTimeDriver::dueAt(std::int64_t quantum) {
+    if (!running_ || depth_ > 0) return;
+    const std::int64_t own = std::max(run_ + 1, ownCount(quantum));
+    if (own < armedAt_) arm(own);
+}
+
 void RealTimeDriver::runOwed() {
     if (!running_) return;
+    skipIdle(quantaOwed());
     std::int64_t owed = quantaOwed() - run_;
     if (owed <= 0) return;
     if (owed > kMaxCatchUp) {
@@ -124,7 +153,23 @@ void RealTimeDriver::runOwed() {
 }
 
 void RealTimeDriver::scheduleNext() {
-    const std::int64_t nextNs = (run_ + 1) * kQuantumNs + forgivenNs_;
+    const std::int64_t due = ownCount(clock_.nextDue());
+    if (due == Clock::kNever) {
+        // Nothing is due: no wake-up until a timer is switched on (dueAt) or input arrives.
+        armedAt_ = Clock::kNever;
+        if (timerFd_ >= 0) {
+            const itimerspec off{};
+            timerfd_settime(timerFd_, 0, &off, nullptr);
+        }
+        timer_.stop();
+        return;
+    }
+    arm(std::max(run_ + 1, due));
+}
+
+void RealTimeDriver::arm(std::int64_t quantum) {
+    armedAt_ = quantum;
+    const std::int64_t nextNs = quantum * kQuantumNs + forgivenNs_;
     if (timerFd_ >= 0) {
         // Armed at the boundary itself; a boundary already past fires at once.
         const std::int64_t at = startNs_ + nextNs;

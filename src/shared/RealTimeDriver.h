@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Clock.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -9,15 +11,15 @@ class QSocketNotifier;
 
 namespace zorvan {
 
-class Clock;
-
 // Drives a Clock from real time on an absolute schedule: quantum n is due at n * 15.625 ms after
 // start. Each wake-up runs the quanta owed (at most kMaxCatchUp, so a stall cannot snowball: the
-// rest is forgiven and the schedule moves on from now) and sets a one-shot wake-up at the next
-// quantum's boundary, so the rate stays exactly 64 a second without polling. The wake-up is a
-// kernel timer armed at the boundary itself (to the nanosecond), watched by the event loop; where
-// none can be had, a precise QTimer rounded up to the next millisecond takes its place.
-class RealTimeDriver : public QObject {
+// rest is forgiven and the schedule moves on from now) and sets a one-shot wake-up at the
+// boundary of the next quantum in which a timer is due, so the rate stays exactly 64 a second
+// without polling, and a clock with nothing due (an idle lobby) sleeps. Quanta in which no timer
+// is due are passed over at once (Clock::skipTo). The wake-up is a kernel timer armed at the
+// boundary itself (to the nanosecond), watched by the event loop; where none can be had, a
+// precise QTimer rounded up to the next millisecond takes its place.
+class RealTimeDriver : public QObject, private Clock::Pacer {
     Q_OBJECT
 public:
     static constexpr int kMaxCatchUp = 4;
@@ -49,6 +51,13 @@ private:
     void wake();
     void runOwed();
     void scheduleNext();
+    void arm(std::int64_t quantum);
+    // Passes over the quanta up to `target` (this driver's count) in which no timer is due.
+    void skipIdle(std::int64_t target);
+    // A quantum of the clock in this driver's count.
+    std::int64_t ownCount(std::int64_t clockQuantum) const;
+    void catchUp() override;
+    void dueAt(std::int64_t quantum) override;
 
     Clock& clock_;
     int timerFd_ = -1;
@@ -59,6 +68,7 @@ private:
     std::int64_t run_ = 0;         // quanta run since start
     std::int64_t forgivenNs_ = 0;  // time skipped after stalls
     std::int64_t lastLatenessNs_ = 0;
+    std::int64_t armedAt_ = 0;     // the quantum the wake-up is set for; Clock::kNever when none
     int depth_ = 0;                // quanta running now (a message box inside one runs more)
 };
 

@@ -114,12 +114,15 @@ TEST_F(MatchSetup, CerrarResetsTheWindowAndReopensClean) {
     EXPECT_FALSE(battle.restartRunning());
     EXPECT_FALSE(battle.tmrPoderes().enabled());
     EXPECT_TRUE(battle.tmrVentanaActiva().enabled());
+    clock.advance(1);  // reports the cursor off the field, if it was not, then rests
+    EXPECT_FALSE(battle.tmrVentanaActiva().enabled());
     EXPECT_EQ(f.frmGame.Caption, "Zorvan...");
     EXPECT_EQ(f.lblTitle.caption, "");
     EXPECT_EQ(battle.barPlayer().value(), 0);
     EXPECT_TRUE(battle.Bot);  // the window's own variable outlives the close
 
     open();
+    EXPECT_TRUE(battle.tmrVentanaActiva().enabled());
     EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [0] Vs Beto [0]");
     seconds(10);
     EXPECT_FALSE(battle.restartRunning());

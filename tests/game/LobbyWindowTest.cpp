@@ -123,7 +123,7 @@ TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
     // Lobby timers: load on (1 ms), watchdog off, address check on (1000 ms), flash and Bot wait off.
     const Lobby& m = *lobby.lobby;
     EXPECT_TRUE(m.tmrLoad.enabled());
-    EXPECT_FALSE(m.link().tmrState.enabled());
+    EXPECT_FALSE(m.link().watching());
     EXPECT_TRUE(m.tmrIPCheck.enabled());
     EXPECT_EQ(m.tmrIPCheck.interval(), 1000);
     EXPECT_EQ(m.tmrIPCheckTag, 0);

@@ -76,6 +76,25 @@ TEST(PeerLink, APeerThatClosesResetsTheLobbyExactlyOnce) {
     }
 }
 
+// The watchdog looks after a socket's state changed and rests while nothing changes (an idle
+// lobby's clock has nothing due and sleeps); a change still reaches it in the next quantum.
+TEST(PeerLink, TheWatchdogRestsWhileNothingChanges) {
+    Opened a;
+    const Timer& watchdog = a.lobby->link().tmrState;
+    a.step(2);
+    EXPECT_FALSE(watchdog.enabled());
+    auto peer = rawPeer(a.port);
+    ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {}));
+    EXPECT_TRUE(watchdog.enabled());
+    a.step();
+    EXPECT_EQ(a.state(), QStringLiteral("|7|0|0| - Versión: 8"));
+    a.step(2);
+    EXPECT_FALSE(watchdog.enabled());
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return a.state() == kListening; }, {&a}));
+    EXPECT_EQ(a.peerResets, 1);
+}
+
 // Another program holds the port: the error shows in the state line and resets the lobby once,
 // not on every quantum.
 TEST(PeerLink, APortTakenByAnotherProgramResetsOnce) {

@@ -143,7 +143,7 @@ TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
 
     // The load step ran once; the watchdog took over and wsS listens.
     EXPECT_FALSE(lobby.lobby->tmrLoad.enabled());
-    EXPECT_TRUE(lobby.lobby->link().tmrState.enabled());
+    EXPECT_TRUE(lobby.lobby->link().watching());
     EXPECT_EQ(lobby.wsS()->state(), net::Listening);
     EXPECT_EQ(lobby.state(), QStringLiteral("|0|0|0|"));
     lobby.step();
@@ -163,7 +163,7 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
     {
         TestLobby lobby({}, real);
         lobby.open();
-        EXPECT_TRUE(lobby.lobby->link().tmrState.enabled());
+        EXPECT_TRUE(lobby.lobby->link().watching());
     }
     TestLobby lobby({}, real);
     for (const char* name : {"Dirvela", "Updater"}) {

@@ -127,16 +127,16 @@ TEST(Stranger, ASilentConnectionLetsGoOfThePortAfterTenSeconds) {
     EXPECT_EQ(a.wsS()->state(), net::Connected);
 }
 
-// A box that waits for the player: the clock goes on meanwhile.
+// A box that waits for the player: the clock goes on meanwhile (a timer of one quantum counts).
 struct PatientBoxes final : MessageBoxes {
-    RealTimeDriver* driver = nullptr;
-    std::int64_t quantaWhileOpen = -1;
+    const int* ticks = nullptr;
+    int quantaWhileOpen = -1;
     Answer show(Icon, const QString&, const QString&, bool) override {
-        const std::int64_t before = driver->quantaRun();
+        const int before = *ticks;
         QEventLoop player;
         QTimer::singleShot(300, &player, &QEventLoop::quit);
         player.exec();
-        quantaWhileOpen = driver->quantaRun() - before;
+        quantaWhileOpen = *ticks - before;
         return Answer::Ok;
     }
 };
@@ -147,7 +147,9 @@ TEST(Stranger, TheClockKeepsTickingWhileTheServerWarningIsOpen) {
     overrides.boxes = &boxes;
     TestLobby a({}, overrides);
     RealTimeDriver driver(a.clock);
-    boxes.driver = &driver;
+    int ticks = 0;
+    Timer everyQuantum(a.clock, 1, [&] { ++ticks; }, true);
+    boxes.ticks = &ticks;
     a.open();
     driver.start();
     a.lobby->setMaster(Lobby::Master::Connecting);

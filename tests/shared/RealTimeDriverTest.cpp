@@ -115,3 +115,24 @@ TEST_F(RealTimeDriverTest, DueQuantaRunOnDemandButNeverInsideAQuantum) {
     EXPECT_EQ(clock.now(), driver.quantaRun());
     EXPECT_EQ(nestedAt, 1);  // the call inside the first quantum ran nothing
 }
+
+// A clock with nothing due sleeps: no wake-up, no quantum. The quanta it slept through are
+// passed over at once when input asks, and a timer switched on then counts from real time.
+TEST_F(RealTimeDriverTest, AClockWithNothingDueSleepsAndTimersCountFromRealTime) {
+    std::int64_t firedAt = -1;
+    Timer later(clock, 5 * 1000 / Clock::kQuantaPerSecond, [&] {
+        if (firedAt < 0) firedAt = clock.now();
+    });
+    ASSERT_EQ(later.intervalQuanta(), 5);
+    driver.start();
+    runEventsFor(100);  // about 6 quanta
+    EXPECT_EQ(driver.quantaRun(), 0);
+
+    later.setEnabled(true);
+    const std::int64_t enabledAt = clock.now();
+    EXPECT_GE(enabledAt, 5);  // caught up before counting
+    EXPECT_EQ(enabledAt, driver.quantaRun());
+    runEventsFor(200);
+    EXPECT_EQ(firedAt, enabledAt + 5);
+    EXPECT_EQ(clock.now(), driver.quantaRun());
+}
