@@ -8,7 +8,7 @@ namespace zorvan {
 
 bool dispatchToBattle(Battle& battle, const net::Message& message) {
     if (!battle.shown()) return false;
-    const QString reply = QString(net::kSpaceReply);
+    static const QString reply = QString(net::kSpaceReply);
 
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
         battle.receiveChat(chat->line);

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,20 +30,38 @@ public:
 
 class QtScreen final : public ScreenMetrics {
 public:
+    ~QtScreen() override { QObject::disconnect(watch_); }
     QSize sizeInPixels() const override {
         const QScreen* s = QGuiApplication::primaryScreen();
         return s ? s->geometry().size() : QSize();
     }
     // A twip is 1/1440 inch: 15 per pixel at the usual 96 dots per inch.
-    double twipsPerPixelX() const override { return perPixel(true); }
-    double twipsPerPixelY() const override { return perPixel(false); }
+    double twipsPerPixelX() const override { return perPixel(dpi().x); }
+    double twipsPerPixelY() const override { return perPixel(dpi().y); }
 
 private:
-    static double perPixel(bool horizontal) {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        const double dpi = s ? (horizontal ? s->logicalDotsPerInchX() : s->logicalDotsPerInchY()) : 0;
-        return dpi > 0 ? 1440.0 / dpi : 15.0;
+    struct Dpi {
+        double x = 0;
+        double y = 0;
+    };
+    static double perPixel(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }
+    // Every position of a match is converted with these: they are asked of the platform once,
+    // and again only when the primary screen or its dots per inch change.
+    const Dpi& dpi() const {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!known_ || s != screen_) {
+            QObject::disconnect(watch_);
+            screen_ = s;
+            dpi_ = s ? Dpi{s->logicalDotsPerInchX(), s->logicalDotsPerInchY()} : Dpi{};
+            if (s) watch_ = QObject::connect(s, &QScreen::logicalDotsPerInchChanged, [this] { known_ = false; });
+            known_ = true;
+        }
+        return dpi_;
     }
+    mutable QPointer<QScreen> screen_;
+    mutable Dpi dpi_;
+    mutable bool known_ = false;
+    mutable QMetaObject::Connection watch_;
 };
 
 class QtBoxes final : public MessageBoxes {

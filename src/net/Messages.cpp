@@ -119,13 +119,22 @@ const MessageRule* findRule(QChar code) {
 
 std::optional<double> readNumber(QStringView text) {
     qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) ++at;
+    const qsizetype digitsFrom = at;
     if (!digitRun(text, at)) return std::nullopt;
-    if (at < text.size() && text[at] == u'.') {
+    const bool fraction = at < text.size() && text[at] == u'.';
+    if (fraction) {
         ++at;
         if (!digitRun(text, at)) return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
+    if (!fraction) {
+        // A whole number of at most nine digits, as positions are: exact in a double.
+        std::int64_t whole = 0;
+        for (qsizetype i = digitsFrom; i < at; ++i) whole = whole * 10 + (text[i].unicode() - u'0');
+        return negative ? -double(whole) : double(whole);
+    }
     // What passed is plain ASCII of at most 20 characters; from_chars reads it correctly
     // rounded without the locale machinery and the copies of QString::toDouble.
     std::array<char, 24> ascii{};

@@ -240,11 +240,11 @@ void Socket::onReadable() {
     qsizetype total = 0;
     int lost = 0;
     for (;;) {
-        inbox_.resize(kReadPerTurn);
-        const ssize_t n = ::recv(fd_, inbox_.data(), std::size_t(kReadPerTurn), MSG_DONTWAIT);
+        if (inbox_.size() != std::size_t(kReadPerTurn)) inbox_.resize(std::size_t(kReadPerTurn));
+        const ssize_t n = ::recv(fd_, inbox_.data(), inbox_.size(), MSG_DONTWAIT);
         if (n > 0) {
-            inbox_.resize(n);
-            frames_.append(buffer_.append(inbox_));
+            // Read in place: the frame buffer copies what it keeps.
+            frames_.append(buffer_.append(QByteArray::fromRawData(inbox_.data(), qsizetype(n))));
             if (buffer_.overflowed()) {
                 // A frame without end: the peer is broken. The latched error makes the owner
                 // reset; what this turn brought goes with the link.
@@ -335,9 +335,7 @@ void Socket::dropConnection() {
 }
 
 void Socket::sendMessage(const QString& text) {
-    QByteArray bytes = cp1252::encode(text);
-    bytes.append(FrameBuffer::kMarker);
-    sendBytes(bytes);
+    sendBytes(cp1252::encode(text, FrameBuffer::kMarker));
 }
 
 void Socket::sendBytes(const QByteArray& bytes) {

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <vector>
+
 class QSocketNotifier;
 class QTcpSocket;
 
@@ -124,7 +126,7 @@ private:
     QSocketNotifier* readable_ = nullptr;
     QSocketNotifier* writable_ = nullptr;
     QByteArray unsent_;                  // what the kernel could not take yet, in order, at most kMaxUnsent
-    QByteArray inbox_;                   // kept between reads: no allocation per arrival
+    std::vector<char> inbox_;            // kept between reads: no allocation per arrival
     FrameBuffer buffer_;
     QList<QByteArray> frames_;
 };

@@ -21,6 +21,10 @@ char toByte(char16_t c) {
     return '?';
 }
 
+void encodeInto(const QString& text, char* out) {
+    for (const QChar c : text) *out++ = toByte(c.unicode());
+}
+
 }  // namespace
 
 QString decode(const QByteArray& bytes) {
@@ -35,8 +39,14 @@ QString decode(const QByteArray& bytes) {
 
 QByteArray encode(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar c : text) *out++ = toByte(c.unicode());
+    encodeInto(text, bytes.data());
+    return bytes;
+}
+
+QByteArray encode(const QString& text, char end) {
+    QByteArray bytes(text.size() + 1, Qt::Uninitialized);
+    encodeInto(text, bytes.data());
+    bytes[text.size()] = end;
     return bytes;
 }
 

@@ -9,5 +9,7 @@ namespace zorvan::cp1252 {
 QString decode(const QByteArray& bytes);
 // Characters the code page lacks go out as "?".
 QByteArray encode(const QString& text);
+// The same with one more byte at the end (a frame marker), in one allocation.
+QByteArray encode(const QString& text, char end);
 
 }  // namespace zorvan::cp1252

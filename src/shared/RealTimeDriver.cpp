@@ -134,7 +134,8 @@ void RealTimeDriver::dueAt(std::int64_t quantum) {
 }
 
 void RealTimeDriver::runOwed() {
-    if (!running_) return;
+    // Every message that arrives asks first: nothing owed is the common answer.
+    if (!running_ || quantaOwed() <= run_) return;
     skipIdle(quantaOwed());
     std::int64_t owed = quantaOwed() - run_;
     if (owed <= 0) return;
