@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -243,8 +244,8 @@ void Socket::onReadable() {
         if (inbox_.size() != std::size_t(kReadPerTurn)) inbox_.resize(std::size_t(kReadPerTurn));
         const ssize_t n = ::recv(fd_, inbox_.data(), inbox_.size(), MSG_DONTWAIT);
         if (n > 0) {
-            // Read in place: the frame buffer copies what it keeps.
-            frames_.append(buffer_.append(QByteArray::fromRawData(inbox_.data(), qsizetype(n))));
+            // Read in place; each frame is decoded straight from the bytes read.
+            takeIn(QByteArrayView(inbox_.data(), qsizetype(n)));
             if (buffer_.overflowed()) {
                 // A frame without end: the peer is broken. The latched error makes the owner
                 // reset; what this turn brought goes with the link.
@@ -285,13 +286,18 @@ void Socket::readWaitingEverywhere() {
     }
 }
 
+void Socket::takeIn(QByteArrayView bytes) {
+    buffer_.append(bytes, [this](QByteArrayView frame) { frames_.append(cp1252::decode(frame)); });
+}
+
 void Socket::deliver(const QByteArray& bytes) {
-    const QList<QByteArray> frames = buffer_.append(bytes);
+    const qsizetype had = frames_.size();
+    takeIn(bytes);
     if (buffer_.overflowed()) {
+        frames_.resize(had);
         linkLost(Error);
         return;
     }
-    frames_.append(frames);
     emit dataArrival();
 }
 
@@ -361,13 +367,7 @@ void Socket::sendBytes(const QByteArray& bytes) {
     }
 }
 
-QList<QString> Socket::takeFrames() {
-    QList<QString> texts;
-    texts.reserve(frames_.size());
-    for (const QByteArray& f : frames_) texts.append(cp1252::decode(f));
-    frames_.clear();
-    return texts;
-}
+QList<QString> Socket::takeFrames() { return std::exchange(frames_, {}); }
 
 QString Socket::localAddress() const {
     if (fd_ >= 0) return addressOf(fd_, false);

@@ -111,6 +111,8 @@ private:
     qsizetype sendNow(const QByteArray& bytes);
     void onWritable();
     void deliver(const QByteArray& bytes);
+    // Splits arrived bytes into frames, decoded into frames_.
+    void takeIn(QByteArrayView bytes);
     void linkLost(int state);
     void dropConnection();
 
@@ -128,7 +130,7 @@ private:
     QByteArray unsent_;                  // what the kernel could not take yet, in order, at most kMaxUnsent
     std::vector<char> inbox_;            // kept between reads: no allocation per arrival
     FrameBuffer buffer_;
-    QList<QByteArray> frames_;
+    QList<QString> frames_;  // decoded on arrival
 };
 
 // Call before the application object is made. Chooses Qt's own event dispatcher instead of the

@@ -27,7 +27,7 @@ void encodeInto(const QString& text, char* out) {
 
 }  // namespace
 
-QString decode(const QByteArray& bytes) {
+QString decode(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes) {
