@@ -115,6 +115,11 @@ def find(results, pattern):
     return None
 
 def counter(results, pattern, key):
+    # A benchmark run several times counts with the median of its runs.
+    if results:
+        for name, b in results.items():
+            if re.search(pattern, name) and b.get("aggregate_name") == "median" and key in b:
+                return float(b[key])
     b = find(results, pattern)
     return None if b is None or key not in b else float(b[key])
 
@@ -146,8 +151,12 @@ if r is not None:
     check("peerlink", "game/bare median ratio", counter(r, r"GameRoundTrip", "median_ratio"), 1.3)
     check("peerlink", "game/bare p99 ratio", counter(r, r"GameRoundTrip", "p99_ratio"), 2.0)
     check("peerlink", "game p99", counter(r, r"GameRoundTrip", "game_p99_us"), 1000, "us")
-    lost = counter(r, r"GameRoundTrip", "lost")
-    if lost is not None: row("peerlink", "game round trips lost", int(lost), "0", lost == 0)
+    # Lost round trips of every run, not their median.
+    runs = [b for n, b in r.items() if re.search(r"GameRoundTrip", n) and b.get("run_type", "iteration") == "iteration"
+            and "lost" in b]
+    if runs:
+        lost = sum(float(b["lost"]) for b in runs)
+        row("peerlink", "game round trips lost", int(lost), "0", lost == 0)
 
 r = load("battle")
 if r is not None:

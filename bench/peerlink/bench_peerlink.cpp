@@ -14,8 +14,8 @@
 // machine's load shows in every figure, the bare sockets' included: compare figures of one run.
 //
 // BM_GameRoundTrip: the echoing side is the real Zorvan program in an open match (see there);
-// game_* and bare_* as above, median_ratio and p99_ratio against the bare echo. Goals: median
-// ratio <= 1.3, p99 ratio <= 2.
+// game_* and bare_* as above, median_ratio and p99_ratio against the bare echo, three runs and
+// their median. Goals: median ratio <= 1.3, p99 ratio <= 2.
 #include "../common/RealGame.h"
 #include "net/FrameBuffer.h"
 #include "net/Socket.h"
@@ -361,7 +361,9 @@ void BM_GameRoundTrip(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_GameRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Three runs, each against a new game: a machine's state (how deeply its cores sleep) swings
+// the figures of one run; the table takes the median of the three.
+BENCHMARK(BM_GameRoundTrip)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
