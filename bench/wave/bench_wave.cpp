@@ -363,7 +363,6 @@ int main(int argc, char** argv) {
     // On a display the whole-frame run paints a real window; without one, offscreen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && (qEnvironmentVariableIsEmpty("DISPLAY") || !cave.isEmpty() || !portales.isEmpty()))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    chooseWindowTransfer();  // as the game sends its window to the X server
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (!cave.isEmpty() || !portales.isEmpty()) {

@@ -117,8 +117,4 @@ QtPlatform::QtPlatform() : parts_(std::make_unique<Parts>()) {
 
 QtPlatform::~QtPlatform() = default;
 
-void chooseWindowTransfer() {
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
 }  // namespace zorvan

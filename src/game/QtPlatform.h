@@ -21,12 +21,4 @@ private:
     Platform services_;
 };
 
-// Call before the application object is made. On X the window's pixels go to the server through
-// its socket, not through shared memory: with shared memory, Qt waits for the server to finish
-// reading the last frame before it paints over the same pixels again, and a peer's message
-// arriving meanwhile waits for the server too. What changes from quantum to quantum is small
-// (the parts that moved), so the copy costs little. The environment may choose otherwise
-// (QT_XCB_NO_MITSHM set, even empty).
-void chooseWindowTransfer();
-
 }  // namespace zorvan

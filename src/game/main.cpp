@@ -16,8 +16,6 @@ int main(int argc, char* argv[]) {
     // Qt's own event loop rather than glib's: each turn costs less, and a peer's position
     // waits for one turn on each side of the link.
     zorvan::net::chooseEventDispatcher();
-    // On X the window's pixels go through the server's socket (QtPlatform.h says why).
-    zorvan::chooseWindowTransfer();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the

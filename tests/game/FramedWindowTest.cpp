@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -40,8 +41,12 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display_);
         wm_.setProcessEnvironment(env);
-        wm_.start(wm, {});
-        return wm_.waitForStarted(5000);
+        // A window mapped before the window manager holds the screen may never be framed: openbox
+        // runs its start-up command once it manages the screen, and the desktop is ready then.
+        const QString ready = folder_.filePath(QStringLiteral("ready"));
+        wm_.start(wm, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        if (!wm_.waitForStarted(5000)) return false;
+        return QTest::qWaitFor([&] { return QFile::exists(ready); }, 20000);
     }
     ~Desktop() {
         for (QProcess* p : {&wm_, &server_}) {
@@ -56,6 +61,7 @@ public:
     const QString& display() const { return display_; }
 
 private:
+    QTemporaryDir folder_;
     QProcess server_;
     QProcess wm_;
     QString display_;
