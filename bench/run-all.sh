@@ -5,7 +5,7 @@
 #
 #   --build      build the benchmark programs first (in the build folder, two jobs)
 #   --quick      leave out the slow ones (master, updater, the busy-core and comparison wave
-#                runs, the 1 ms polling clock): about three minutes
+#                runs, the 1 ms polling clock): about five minutes
 #   --skip/only  benchmarks by name: clock peerlink battle paint wave program master updater
 #
 # program and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see

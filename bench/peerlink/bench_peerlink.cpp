@@ -308,7 +308,8 @@ void BM_PositionRoundTrip(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Three runs and their median, as for the game below.
+BENCHMARK(BM_PositionRoundTrip)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same round trip with the real Zorvan program answering, in an open match with its window
 // shown and painted (on the display of the environment, an Xvfb for the true cost; offscreen
