@@ -3,6 +3,8 @@
 // for the true cost of painting) or, without one, on the offscreen platform; and a peer over a
 // plain blocking socket that opens a match with it.
 #pragma once
+#include "../../tests/support/SendAll.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -55,15 +57,7 @@ public:
     }
     bool open() const { return fd_ >= 0; }
 
-    bool send(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (fd_ >= 0 && done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += n;
-        }
-        return done == bytes.size();
-    }
+    bool send(const QByteArray& bytes) { return zorvan::support::sendAll(fd_, bytes); }
     // The next whole message (without its marker), or nothing within the time.
     std::optional<QByteArray> frame(int limitMs) {
         QElapsedTimer t;

@@ -1,6 +1,8 @@
 // The built Zorvan program, started from a program folder of its own, and what the whole-program
 // tests need around it.
 #pragma once
+#include "support/SendAll.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -146,15 +148,7 @@ public:
         }
         return false;
     }
-    bool send(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (fd_ >= 0 && done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += n;
-        }
-        return done == bytes.size();
-    }
+    bool send(const QByteArray& bytes) { return zorvan::support::sendAll(fd_, bytes); }
     // What arrives within the time (at most `max` bytes); stops early once `until` is in it.
     QByteArray receive(int limitMs, const QByteArray& until = {}, qsizetype max = 1 << 20) {
         QByteArray got;
