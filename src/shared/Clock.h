@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
