@@ -51,6 +51,7 @@ using zorvan::net::Socket;
 constexpr int kSamplesPerSide = 1500;
 constexpr int kBlock = 100;  // the two kinds take turns in blocks, so both see the same machine
 constexpr int kIdleMs = 8;
+constexpr timespec kPause{0, kIdleMs * 1'000'000L};
 constexpr char kEchoSocket[] = "--echo-socket";
 constexpr char kEchoBare[] = "--echo-bare";
 const QHostAddress kLoopback(QHostAddress::LocalHost);
@@ -211,52 +212,17 @@ private:
     int lost_ = 0;
 };
 
-class BareSide {
-public:
-    explicit BareSide(quint16 port) {
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_port = htons(port);
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int tries = 0; tries < 200; ++tries) {
-            fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-            if (::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) break;
-            ::close(fd_);
-            fd_ = -1;
-            QThread::msleep(10);
-        }
-        const int on = 1;
-        if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
-    ~BareSide() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool ready() const { return fd_ >= 0; }
+// The bare end of a round trip: the same blocking client that measures the game below.
+bool connectBare(bench::PeerSocket& bare, quint16 port) {
+    for (int tries = 0; tries < 200 && !bare.connectTo(port); ++tries) QThread::msleep(10);
+    return bare.open();
+}
 
-    // One round trip in nanoseconds, blocking in read() for the reply.
-    qint64 roundTrip(int i) {
-        QByteArray message = zorvan::cp1252::encode(position(i));
-        message.append(zorvan::net::FrameBuffer::kMarker);
-        QElapsedTimer t;
-        t.start();
-        if (::write(fd_, message.constData(), size_t(message.size())) != message.size()) return -1;
-        char reply[2];
-        std::size_t got = 0;
-        while (got < sizeof reply) {
-            const ssize_t n = ::read(fd_, reply + got, sizeof reply - got);
-            if (n <= 0) return -1;
-            got += std::size_t(n);
-        }
-        return t.nsecsElapsed();
-    }
-    void idle() const {
-        const timespec pause{0, kIdleMs * 1'000'000L};
-        nanosleep(&pause, nullptr);
-    }
-
-private:
-    int fd_ = -1;
-};
+QByteArray framed(int i) {
+    QByteArray message = zorvan::cp1252::encode(position(i));
+    message.append(zorvan::net::FrameBuffer::kMarker);
+    return message;
+}
 
 double percentileUs(std::vector<qint64> v, double p) {
     if (v.empty()) return 0;
@@ -272,8 +238,8 @@ void BM_PositionRoundTrip(benchmark::State& state) {
         Echo socketEcho(kEchoSocket, socketPort);
         Echo bareEcho(kEchoBare, barePort);
         SocketSide socket(socketPort);
-        BareSide bare(barePort);
-        if (!socket.ready() || !bare.ready()) {
+        bench::PeerSocket bare;
+        if (!socket.ready() || !connectBare(bare, barePort)) {
             state.SkipWithError("the echoing children could not be reached");
             return;
         }
@@ -285,10 +251,10 @@ void BM_PositionRoundTrip(benchmark::State& state) {
             lost += socket.run(block * kBlock, kBlock, socketNs);
             idle();
             for (int i = 0; i < kBlock; ++i) {
-                const qint64 ns = bare.roundTrip(block * kBlock + i);
+                const qint64 ns = bare.roundTrip(framed(block * kBlock + i));
                 if (ns < 0) ++lost;
                 else bareNs.push_back(ns);
-                bare.idle();
+                nanosleep(&kPause, nullptr);
             }
         }
         socket.close();
@@ -326,8 +292,7 @@ void BM_GameRoundTrip(benchmark::State& state) {
         const quint16 barePort = freePort();
         Echo bareEcho(kEchoBare, barePort);
         bench::PeerSocket bare;
-        for (int tries = 0; tries < 200 && !bare.connectTo(barePort); ++tries) QThread::msleep(10);
-        if (!bare.open()) {
+        if (!connectBare(bare, barePort)) {
             state.SkipWithError("the bare echo could not be reached");
             return;
         }
@@ -335,18 +300,15 @@ void BM_GameRoundTrip(benchmark::State& state) {
         game.drain();
         std::vector<qint64> gameNs, bareNs;
         int lost = 0;
-        const timespec pause{0, kIdleMs * 1'000'000L};
         // The two take turns in blocks, so both see the same machine.
         for (int block = 0; block < kSamplesPerSide / kBlock; ++block) {
             for (bench::PeerSocket* far : {&game.peer(), &bare}) {
                 std::vector<qint64>& samples = far == &bare ? bareNs : gameNs;
                 for (int i = 0; i < kBlock; ++i) {
-                    QByteArray message = zorvan::cp1252::encode(position(block * kBlock + i));
-                    message.append(zorvan::net::FrameBuffer::kMarker);
-                    const qint64 ns = far->roundTrip(message);
+                    const qint64 ns = far->roundTrip(framed(block * kBlock + i));
                     if (ns < 0) ++lost;
                     else samples.push_back(ns);
-                    nanosleep(&pause, nullptr);
+                    nanosleep(&kPause, nullptr);
                 }
             }
         }

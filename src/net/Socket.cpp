@@ -81,7 +81,7 @@ private:
     Socket* owner_;
 };
 
-Socket::Socket(QObject* parent) : QObject(parent) { sockets().push_back(this); }
+Socket::Socket(QObject* parent) : QObject(parent), inbox_(std::size_t(kReadPerTurn)) { sockets().push_back(this); }
 
 Socket::~Socket() {
     std::erase(sockets(), this);
@@ -241,7 +241,6 @@ void Socket::onReadable() {
     qsizetype total = 0;
     int lost = 0;
     for (;;) {
-        if (inbox_.size() != std::size_t(kReadPerTurn)) inbox_.resize(std::size_t(kReadPerTurn));
         const ssize_t n = ::recv(fd_, inbox_.data(), inbox_.size(), MSG_DONTWAIT);
         if (n > 0) {
             // Read in place; each frame is decoded straight from the bytes read.

@@ -134,10 +134,12 @@ void RealTimeDriver::dueAt(std::int64_t quantum) {
 }
 
 void RealTimeDriver::runOwed() {
+    if (!running_) return;
     // Every message that arrives asks first: nothing owed is the common answer.
-    if (!running_ || quantaOwed() <= run_) return;
-    skipIdle(quantaOwed());
-    std::int64_t owed = quantaOwed() - run_;
+    const std::int64_t target = quantaOwed();
+    if (target <= run_) return;
+    skipIdle(target);
+    std::int64_t owed = target - run_;
     if (owed <= 0) return;
     if (owed > kMaxCatchUp) {
         // A stall: run a few and move the schedule on, instead of racing to catch up.
