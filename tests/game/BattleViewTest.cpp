@@ -25,11 +25,6 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& app() {
-    ensureApplication();
-    return *qApp;
-}
-
 // What the battle asks of the program, recorded.
 struct ViewHost : BattleHost {
     QStringList sent;

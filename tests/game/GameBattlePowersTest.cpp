@@ -18,11 +18,6 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& app() {
-    ensureApplication();
-    return *qApp;
-}
-
 // The game's battle window with the powers of its battle: their pictures reach the view, and a
 // move over a portal reaches the portals.
 struct WindowWithPowers : ::testing::Test {

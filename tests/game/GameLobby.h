@@ -2,7 +2,15 @@
 #include "game/frmMain.h"
 #include "lobby/LobbyFixture.h"
 
+#include <QApplication>
+
 namespace zorvan::testing {
+
+// The widget application of the test process, made on first use: a window fixture's first member.
+inline QApplication& app() {
+    ensureApplication();
+    return *qApp;
+}
 
 // A lobby with its window: the model of TestLobby drawn by frmMain, for the clicks and the look.
 // useGame() gives it the game's dispatcher and battle window.

@@ -41,11 +41,6 @@ QString bichitoPath() {
 // A match on the shipped pictures, painted two ways side by side: one painter paints the whole
 // frame every quantum, the other only the pixels it finds changed, as the battle window does. After
 // every quantum both pictures must be the same, pixel for pixel.
-QApplication& app() {
-    ensureApplication();
-    return *qApp;
-}
-
 struct PaintOnChange : ::testing::Test {
     QApplication& application = app();
     QTemporaryDir folder;

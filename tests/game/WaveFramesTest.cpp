@@ -17,11 +17,6 @@
 namespace zorvan::testing {
 namespace {
 
-QApplication& app() {
-    ensureApplication();
-    return *qApp;
-}
-
 struct SilentHost : BattleHost {
     void sendToPeer(const QString&) override {}
 };
@@ -29,6 +24,21 @@ struct SilentHost : BattleHost {
 // Each wave frame a plain colour of its own (its red is 3 times its number), frame 40 missing.
 QColor frameColour(int n) { return QColor(3 * n, 128, 255 - 3 * n); }
 constexpr int kMissing = 40;
+
+// The field's painter with the wave frames of `folder`, painting into an 800 x 600 picture.
+struct PaintedField {
+    explicit PaintedField(const QString& folder) : pictures(folder), painter(pictures), frames(folder) {
+        painter.setWaveFrames(&frames);
+    }
+    void paint(Battle& battle) {
+        QPainter p(&shot);
+        painter.paint(p, battle, TwipsPerPixel{});
+    }
+    PictureCache pictures;
+    FieldPainter painter;
+    WaveFrames frames;
+    QImage shot{800, 600, QImage::Format_RGB32};
+};
 
 struct WaveFramesFixture : ::testing::Test {
     QTemporaryDir dir;
@@ -87,15 +97,10 @@ TEST_F(WaveFramesFixture, CaveMakesTheFirstFramesReadyAndNoMore) {
 // The whole wave through the painter: every frame painted when due, never more than a handful
 // kept, the field back afterwards.
 TEST_F(WaveFramesFixture, PainterShowsEachFrameAsTheModelNamesIt) {
-    PictureCache pictures(dir.path());
-    FieldPainter painter(pictures);
-    WaveFrames w(dir.path());
-    painter.setWaveFrames(&w);
-    QImage shot(800, 600, QImage::Format_RGB32);
-    auto paint = [&] {
-        QPainter p(&shot);
-        painter.paint(p, battle, TwipsPerPixel{});
-    };
+    PaintedField view(dir.path());
+    WaveFrames& w = view.frames;
+    const QImage& shot = view.shot;
+    auto paint = [&] { view.paint(battle); };
     Field& f = battle.field();
     f.imgCueva.visible = true;
     paint();
@@ -183,20 +188,12 @@ TEST_F(WaveFramesFixture, UndecodableFrameKeepsThePreviousBackground) {
     QImage fieldPoint(800, 600, QImage::Format_RGB32);
     fieldPoint.fill(Qt::blue);
     ASSERT_TRUE(fieldPoint.save(dir.filePath(f.imgBack1.picture), "PNG"));
-    PictureCache pictures(dir.path());
-    FieldPainter painter(pictures);
-    WaveFrames w(dir.path());
-    painter.setWaveFrames(&w);
-    QImage shot(800, 600, QImage::Format_RGB32);
+    PaintedField view(dir.path());
     auto paint = [&] {
-        {
-            QPainter p(&shot);
-            painter.paint(p, battle, TwipsPerPixel{});
-        }
-        w.waitIdle();  // the quantum's time passes: every frame asked for is decoded or failed
-        QPainter p(&shot);
-        painter.paint(p, battle, TwipsPerPixel{});
-        return shot.pixelColor(400, 300);
+        view.paint(battle);
+        view.frames.waitIdle();  // the quantum's time passes: every frame asked for is decoded or failed
+        view.paint(battle);
+        return view.shot.pixelColor(400, 300);
     };
     f.frmGame.Picture = f.imgBack1.picture;
     EXPECT_EQ(paint(), QColor(Qt::blue));
