@@ -11,6 +11,7 @@ struct Settings {
     QString masterHost;           // ZORVAN_MASTER_HOST
     int masterPort = 524;         // ZORVAN_MASTER_PORT
     int discoveryPort = 525;      // ZORVAN_DISCOVERY_PORT: the master server's address service
+    int lanPort = 523;            // ZORVAN_LAN_PORT: UDP, where games announce themselves to the local network
     QString updateUrl;            // ZORVAN_UPDATE_URL
     QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 
