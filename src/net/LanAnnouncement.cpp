@@ -11,11 +11,16 @@ namespace {
 
 constexpr int kIdDigits = 16;
 
-bool isDigits(QStringView text, qsizetype max) {
-    if (text.isEmpty() || text.size() > max) return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9') return false;
-    return true;
+// A decimal number as QString::number writes it (no sign, no leading zero), of at most `max`
+// digits; -1 when it is not one. One writing per number keeps one announcement one datagram.
+int decimal(QStringView text, qsizetype max) {
+    if (text.isEmpty() || text.size() > max || (text.size() > 1 && text[0] == u'0')) return -1;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 bool isLowerHex(QStringView text) {
@@ -42,12 +47,13 @@ Reading readAnnouncement(QByteArrayView datagram, int ownVersion, std::uint64_t 
     const auto piece = master::splitPiece(cp1252::decode(datagram));
     if (!piece || piece->code != kCode) return {Refusal::Malformed, {}};
     const QStringList f = piece->payload.split(master::kBullet);
-    if (!isDigits(f[0], 9)) return {Refusal::Malformed, {}};
-    if (f[0].toInt() != ownVersion) return {Refusal::OtherVersion, {}};
+    const int version = decimal(f[0], 9);
+    if (version < 0) return {Refusal::Malformed, {}};
+    if (version != ownVersion) return {Refusal::OtherVersion, {}};
     if (f.size() != 6) return {Refusal::Malformed, {}};
     const QString& nick = f[2];
     const bool nickOk = !nick.isEmpty() && nick.size() <= master::kMaxNickLength && FiltrarTexto(nick) == nick;
-    const int port = isDigits(f[5], 5) ? f[5].toInt() : 0;
+    const int port = decimal(f[5], 5);
     if (!isLowerHex(f[1]) || !nickOk || !master::isScore(f[3]) || (f[4] != u"+" && f[4] != u"-") || port < 1 ||
         port > 65535)
         return {Refusal::Malformed, {}};

@@ -72,6 +72,10 @@ TEST(LanAnnouncement, RefusedDatagrams) {
         {"port 0", datagram({"8", "fedcba9876543210", "Beto", "4", "-", "0"}), Refusal::Malformed},
         {"port 65536", datagram({"8", "fedcba9876543210", "Beto", "4", "-", "65536"}), Refusal::Malformed},
         {"port with a sign", datagram({"8", "fedcba9876543210", "Beto", "4", "-", "+523"}), Refusal::Malformed},
+        {"port with a leading zero", datagram({"8", "fedcba9876543210", "Beto", "4", "-", "0523"}),
+         Refusal::Malformed},
+        {"version with a leading zero", datagram({"08", "fedcba9876543210", "Beto", "4", "-", "523"}),
+         Refusal::Malformed},
         {"port 65535", datagram({"8", "fedcba9876543210", "Beto", "4", "-", "65535"}), Refusal::None},
     };
     for (const Case& c : cases) EXPECT_EQ(readAnnouncement(c.bytes, 8, kOwnId).refusal, c.refusal) << c.why;
