@@ -126,6 +126,8 @@ public:
         if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), QStringLiteral("127.0.0.1"));
         env.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
+        // The announcer runs as in any lobby, on a port of this copy's own.
+        env.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));
         // The master server and the discovery service are ports where nothing listens: a
         // master of another program on this machine coming or going cannot end the match.
         env.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));

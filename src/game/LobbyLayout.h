@@ -32,6 +32,13 @@ constexpr QRect kConnectFrame{239, 266, 161, 56};  // Line5..Line8
 constexpr QRect kConectar{259, 282, 121, 375 / 15};
 constexpr QRect kUsers{110, 190, 419, 210};
 constexpr QRect kUsersConnected{110, 404, 419, 16};
+// "Red local", while any game is heard there: under the connect button, or, once logged in,
+// under a shorter master list.
+constexpr QRect kUsersAboveLan{110, 190, 419, 118};
+constexpr QRect kLanCaption{110, 326, 419, 16};
+constexpr QRect kLan{110, 342, 419, 62};
+constexpr QRect kLanCaptionLoggedIn{110, 310, 419, 16};
+constexpr QRect kLanLoggedIn{110, 326, 419, 74};
 
 constexpr QRect kSendFrame{110, 190, 419, 74};  // Line1..Line4
 constexpr QRect kConectarA{126, 205, 78, 18};

@@ -4,6 +4,8 @@
 #include "shared/Clock.h"
 #include "shared/RealTimeDriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 #include <cinttypes>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kReportIntervalMs = 1000;
 constexpr int kAcceptCheckMs = 100;
+constexpr int kLanCheckMs = 1000;
 
 // The hooks' timers, kept for the whole run.
 std::vector<std::unique_ptr<Timer>>& hooks() {
@@ -48,6 +51,35 @@ void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby) {
         hooks().push_back(std::make_unique<Timer>(clock, kAcceptCheckMs, [&lobby] {
             const bool shown = lobby.battle() && lobby.battle()->isShown();
             if (!shown && lobby.invitation()) lobby.cmdAceptar_Click();
+        }, true));
+    }
+    const QString lanReport = qEnvironmentVariable("ZORVAN_TEST_LAN_REPORT");
+    const QString lanInvite = qEnvironmentVariable("ZORVAN_TEST_LAN_INVITE");
+    if (!lanReport.isEmpty() || !lanInvite.isEmpty()) {
+        auto written = std::make_shared<QByteArray>();
+        auto invited = std::make_shared<bool>(false);
+        hooks().push_back(std::make_unique<Timer>(clock, kLanCheckMs, [&lobby, lanReport, lanInvite, written, invited] {
+            const LanPlayers* lan = lobby.lan();
+            QByteArray text = lobby.battle() && lobby.battle()->isShown() ? "match 1\n" : "match 0\n";
+            for (int i = 0; lan && i < lan->entries().size(); ++i) {
+                const LanPlayer& p = lan->entries()[i];
+                text += p.nick.toUtf8() + ' ' + p.address.toString().toUtf8() + '\n';
+                if (!*invited && !lanInvite.isEmpty()) {
+                    QFile wanted(lanInvite);
+                    if (wanted.open(QIODevice::ReadOnly) && wanted.readAll().trimmed() == p.nick.toUtf8()) {
+                        *invited = true;
+                        lobby.lsvLan_DblClick(i);
+                    }
+                }
+            }
+            if (lanReport.isEmpty() || text == *written) return;
+            // Written beside and renamed: a reader sees the old report or the new one, whole.
+            QFile next(lanReport + QStringLiteral(".next"));
+            if (next.open(QIODevice::WriteOnly | QIODevice::Truncate) && next.write(text) == text.size()) {
+                next.close();
+                if (::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(lanReport).constData()) == 0)
+                    *written = text;
+            }
         }, true));
     }
 }

@@ -107,6 +107,19 @@ void frmMain::refreshPlayers() {
     lblUsersConnected->setText(QString::number(lobby_.players.size()) + texts::kUsersConnected.toString());
 }
 
+void frmMain::refreshLan() {
+    const LanPlayers* lan = lobby_.lan();
+    if (!lan || lanDrawn_ == lan->version()) return;
+    lanDrawn_ = lan->version();
+    const QSignalBlocker quiet(lsvLan);
+    lsvLan->clear();
+    const QIcon icon(picture(game_, pictures::kPlayerIcon));
+    for (const LanPlayer& p : lan->entries()) {
+        auto* item = new QTreeWidgetItem(lsvLan, {p.nick, p.score, p.connectivity});
+        item->setIcon(0, icon);
+    }
+}
+
 void frmMain::refreshPreferences() {
     for (const PreferenceEntry& e : preferenceEntries_)
         e.action->setChecked(lobby_.preferences().isChecked(e.group, e.code));
@@ -164,6 +177,7 @@ void frmMain::refresh() {
         cmdConectar->setFont(f);
     }
     refreshPlayers();
+    refreshLan();
     refreshSinglePlayer();
 
     if (txtNick->text() != lobby_.nick()) {
@@ -208,6 +222,12 @@ void frmMain::refreshTabs() {
     cmdConectar->setVisible(players);
     lsvUsers->setVisible(players && loggedIn);
     lblUsersConnected->setVisible(players && loggedIn);
+    const bool lan = players && lobby_.lan() && !lobby_.lan()->entries().isEmpty();
+    lsvUsers->setGeometry(lan ? kUsersAboveLan : kUsers);
+    lblLan->setGeometry(loggedIn ? kLanCaptionLoggedIn : kLanCaption);
+    lsvLan->setGeometry(loggedIn ? kLanLoggedIn : kLan);
+    lblLan->setVisible(lan);
+    lsvLan->setVisible(lan);
 
     setShown(Line1a4, invitations);
     for (QWidget* w : std::initializer_list<QWidget*>{lblConectarA, txtIpConnect, lblCondiciones, cmdEnviar})

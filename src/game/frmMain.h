@@ -73,6 +73,8 @@ public:
     QTreeWidget* lsvUsers = nullptr;
     QLabel* lblUsersConnected = nullptr;
     QList<QFrame*> Line5a8;  // the frame around the connect button
+    QLabel* lblLan = nullptr;  // "Red local"
+    QTreeWidget* lsvLan = nullptr;
 
     // Invitations tab.
     QList<QFrame*> Line1a4;
@@ -121,6 +123,7 @@ private:
     void refreshTabs();
     void refreshPreferences();
     void refreshPlayers();
+    void refreshLan();
     void refreshSinglePlayer();
     void applyFocus();
     bool inFront() const;
@@ -135,6 +138,7 @@ private:
     QList<PreferenceEntry> preferenceEntries_;
     QPixmap background_;
     int playersDrawn_ = -1;  // the version of the model's list the view shows
+    int lanDrawn_ = -1;      // the same for the local network's list
     // The program has shown the window once: from then on the model decides when it shows.
     bool shownOnce_ = false;
     // The pictures the two shaped controls show now (they are loaded again only on a change).

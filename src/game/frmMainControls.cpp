@@ -169,6 +169,17 @@ void frmMain::createControls() {
             [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
     lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
                               Qt::AlignRight | Qt::AlignVCenter);
+    // The games of the local network, with the master list's columns; a double click invites.
+    lblLan = label(this, "lblLan", texts::kLocalNetwork, kLanCaption);
+    lsvLan = place(new QTreeWidget(this), kLan, texts::kLocalNetwork);
+    lsvLan->setObjectName(QStringLiteral("lsvLan"));
+    lsvLan->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
+    lsvLan->setRootIsDecorated(false);
+    lsvLan->setColumnWidth(0, 220);
+    lsvLan->setColumnWidth(1, 80);
+    connect(lsvLan, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+        lobby_.lsvLan_DblClick(lsvLan->indexOfTopLevelItem(i));
+    });
 
     // Invitations tab.
     Line1a4 = frameLines(this, "Line", 1, kSendFrame);

@@ -80,11 +80,11 @@ bool Lobby::ValidateNick() {
     return true;
 }
 
-void Lobby::Invite(const QString& host) {
+void Lobby::Invite(const QString& host, quint16 port) {
     outgoing_ = Outgoing::Connecting;
     link_.wsC->close();
     notify();
-    link_.wsC->connectToHost(host, static_cast<quint16>(game_.settings.peerPort));
+    link_.wsC->connectToHost(host, port ? port : static_cast<quint16>(game_.settings.peerPort));
 }
 
 void Lobby::cmdEnviar_Click() {

@@ -99,6 +99,7 @@ void Lobby::tmrLoad_Timer() {
         l->start(game_.folder, QStringLiteral("Updater"), {QString::number(game_.VersionJuego)}, false);
     }
     link_.startWatching();
+    startLan();
     notify();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "lobby/BattleWindow.h"
+#include "lobby/LanPlayers.h"
 #include "lobby/PeerLink.h"
 #include "lobby/PlayerList.h"
 #include "lobby/Score.h"
@@ -120,6 +121,11 @@ public:
     void mnPedir_Click();
     // Every change of the list counts up, so the view knows when to draw it again.
     int playersVersion() const { return playersVersion_; }
+    // ---- The local network ("Red local") --------------------------------------------------------
+    // The games heard on the local network; null before the load step.
+    const LanPlayers* lan() const { return lan_.get(); }
+    // A double click on an entry: an invitation straight to the address it was heard from.
+    void lsvLan_DblClick(int entry);
     // Sets the link's state directly (tests of what the button and the watchdog do).
     void setMaster(Master state);
     // The player closed the battle window: the match ends, the lobby comes back.
@@ -221,7 +227,10 @@ private:
     void ReceiveAcceptance(const QString& payload);
     void Refuse();
     bool ValidateNick();
-    void Invite(const QString& host);
+    void Invite(const QString& host, quint16 port = 0);  // 0: the own game port
+    void startLan();
+    // What this game announces, and whether it does, follow the lobby's state.
+    void followLan();
     void OpenMatch(QString enemy);
     void EndMatch();
     void focus(Focus where) { focus_ = where; }
@@ -229,13 +238,17 @@ private:
     // quantum or a socket handler, so the clock and the sockets keep running while it is open.
     void showBoxLater(MessageBoxes::Icon icon, const QString& text);
     void showBox(MessageBoxes::Icon icon, const QString& text);
-    void notify() { emit changed(); }
+    void notify() {
+        followLan();
+        emit changed();
+    }
 
     Game& game_;
     PeerLink link_;
     BattleFactory battleFactory_;
     Score score_;
     std::unique_ptr<BattleWindow> battle_;
+    std::unique_ptr<LanPlayers> lan_;
     bool loaded_ = false;
 
     Tab tab_ = Tab::Players;
