@@ -46,6 +46,7 @@ struct Link {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 0;  // 0: a port free right now
     quint16 masterPort = 524;  // where the master server listens, on 127.0.0.1
+    quint16 lanPort = 0;       // the local network's UDP port; 0: the lobby stays off it
 };
 
 // Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
@@ -66,8 +67,9 @@ inline std::pair<Link, Link> twoMachines() {
 
 namespace detail {
 
-inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort) {
+inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort, quint16 lanPort) {
     Settings s;
+    s.lanPort = lanPort;
     s.peerPort = port;
     s.bindAddress = address;
     s.masterHost = QStringLiteral("127.0.0.1");
@@ -102,7 +104,7 @@ struct TestLobby {
         : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
           address(link.address),
           port(link.port ? link.port : freePort()),
-          game(folder, detail::settingsFor(address, port, link.masterPort), clock, detail::merged(fake.services(), overrides)),
+          game(folder, detail::settingsFor(address, port, link.masterPort, link.lanPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
         lobby->onPeerMessage = [this](const QString& piece) {
             if (!piece.isEmpty()) received.append(piece);
