@@ -17,10 +17,11 @@ namespace lan = net::lan;
 LanPlayers::LanPlayers(Clock& clock, int version, std::uint64_t ownId, Network network, Now now, QObject* parent)
     : QObject(parent), gameVersion_(version), ownId_(ownId), network_(std::move(network)), now_(std::move(now)),
       tmrAnnounce(clock, kAnnounceMs, [this] { send(); }),
-      tmrSoon(clock, 1000,
+      tmrSoon(clock, kSendGapMs,
               [this] {
                   tmrSoon.setEnabled(false);
-                  announceNow();
+                  send();
+                  tmrAnnounce.restart();
               }),
       tmrSweep(clock, 1000, [this] { tmrSweep_Timer(); }) {
     if (!now_) {
@@ -35,6 +36,7 @@ LanPlayers::LanPlayers(Clock& clock, int version, std::uint64_t ownId, Network n
     if (!listening_) socket_.bind(network_.bindAddress, 0);
     // The group's datagrams reach only this network.
     socket_.setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
+    socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
     if (listening_) joinGroup();
     connect(&socket_, &QUdpSocket::readyRead, this, &LanPlayers::readPending);
 }
@@ -58,7 +60,7 @@ void LanPlayers::setAnnouncing(bool on) {
 
 void LanPlayers::announceNow() {
     // The others read one datagram a second from an address: a change sooner than that waits.
-    if (lastSent_ >= 0 && now_() - lastSent_ < kReadGapMs) {
+    if (lastSent_ >= 0 && now_() - lastSent_ < kSendGapMs) {
         if (!tmrSoon.enabled()) tmrSoon.setEnabled(true);
         return;
     }
@@ -104,7 +106,9 @@ void LanPlayers::joinGroup() {
 }
 
 void LanPlayers::readPending() {
-    for (int n = 0; n < kReadsPerWake && socket_.hasPendingDatagrams(); ++n) {
+    // Everything waiting is read (a datagram left unread would keep the socket from signalling
+    // the next); the receive buffer bounds how much that is.
+    while (socket_.hasPendingDatagrams()) {
         // One byte more than an announcement may have: a longer datagram shows as too long.
         const QNetworkDatagram d = socket_.receiveDatagram(lan::kMaxDatagramBytes + 1);
         bool ipv4 = false;

@@ -40,8 +40,11 @@ public:
     // Time between two datagrams read from one address, and the most sources remembered for it.
     static constexpr int kReadGapMs = 1000;
     static constexpr int kMaxSources = 1024;
-    // Datagrams read per wake-up; the rest wait for the next one.
-    static constexpr int kReadsPerWake = 64;
+    // Time between two announcements of this game: a little more than the others' read gap, so
+    // that a change sent at once is never dropped for arriving a moment early.
+    static constexpr int kSendGapMs = 1250;
+    // The socket's receive buffer: what one wake-up may find waiting, and so all it reads.
+    static constexpr int kReceiveBufferBytes = 64 * 1024;
 
     // Where the game listens and announces. With no destinations the announcement goes to the
     // local network: the multicast group on every interface that carries multicast, and the
@@ -103,7 +106,7 @@ private:
     int version_ = 0;
 
     Timer tmrAnnounce;
-    Timer tmrSoon;  // a change came less than a second after the last announcement
+    Timer tmrSoon;  // a change came within kSendGapMs of the last announcement
     Timer tmrSweep;
 };
 

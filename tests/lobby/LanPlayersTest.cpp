@@ -105,21 +105,22 @@ TEST_F(LanPlayersTest, TwoGamesListEachOtherAndForgetASilentOneAfter15Seconds) {
     EXPECT_GT(ana->version(), changes);
 }
 
-TEST_F(LanPlayersTest, AChangeGoesOutAtOnceButNotTwiceInOneSecond) {
+TEST_F(LanPlayersTest, AChangeGoesOutAtOnceButNotTwiceWithinTheGap) {
     auto ana = game(net.a, net.b, 1);
     auto beto = game(net.b, net.a, 2);
     beto->setAnnouncing(true);
     beto->setAnnouncement(QStringLiteral("Beto"), QStringLiteral("1"), QStringLiteral("+"), 5231);
     ASSERT_TRUE(waitFor([&] { return find(*ana, QStringLiteral("Beto")); }));
-    clock.advance(kSecond);
-    // A second later a change is sent at once.
+    clock.advance(2 * kSecond);
+    // Later a change is sent at once.
     beto->setAnnouncement(QStringLiteral("Beto"), QStringLiteral("2"), QStringLiteral("+"), 5231);
     ASSERT_TRUE(waitFor([&] { return find(*ana, QStringLiteral("Beto"))->score == u"2"; }));
-    // The next change within the second waits for the clock's next second.
+    // The next change within the gap waits until the gap is over.
     beto->setAnnouncement(QStringLiteral("Beto"), QStringLiteral("3"), QStringLiteral("+"), 5231);
+    clock.advance(kSecond);
     QTest::qWait(300);
     EXPECT_EQ(find(*ana, QStringLiteral("Beto"))->score, QStringLiteral("2"));
-    clock.advance(kSecond);
+    clock.advance(Clock::quantaForInterval(LanPlayers::kSendGapMs) - kSecond);
     ASSERT_TRUE(waitFor([&] { return find(*ana, QStringLiteral("Beto"))->score == u"3"; }));
 }
 
