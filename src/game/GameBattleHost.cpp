@@ -21,12 +21,10 @@ namespace {
 constexpr auto kMusicSetting = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Game& game, BattleLink link, PictureCache& pictures)
-    : game_(game), enlace_(std::move(link)), pictures_(pictures) {}
+GameBattleHost::GameBattleHost(Game& game, MatchOwner& owner, PictureCache& pictures)
+    : game_(game), owner_(owner), pictures_(pictures) {}
 
-void GameBattleHost::sendToPeer(const QString& message) {
-    if (enlace_.Send) enlace_.Send(message);
-}
+void GameBattleHost::sendToPeer(const QString& message) { owner_.sendToPeer(message); }
 
 bool GameBattleHost::battleInFront() {
     if (!window_) return false;
@@ -116,9 +114,7 @@ void GameBattleHost::closeMusic() {
     if (MusicPlayer* m = musicPlayer(); m && m->loaded()) m->close();
 }
 
-void GameBattleHost::changeScore(int delta) {
-    if (enlace_.changeScore) enlace_.changeScore(delta);
-}
+void GameBattleHost::changeScore(int delta) { owner_.recordResult(delta); }
 
 void GameBattleHost::showBattleWindow() {
     if (showWindow) {
@@ -131,8 +127,6 @@ void GameBattleHost::showBattleWindow() {
     window_->activateWindow();
 }
 
-void GameBattleHost::battleClosed() {
-    if (enlace_.battleClosed) enlace_.battleClosed();
-}
+void GameBattleHost::battleClosed() { owner_.battleWindowClosed(); }
 
 }  // namespace zorvan

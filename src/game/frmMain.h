@@ -37,8 +37,8 @@ public:
     ~frmMain() override;
 
     Lobby& lobby() const { return lobby_; }
-    // The game's own battle window (GameBattle) is made by the load step and its view follows
-    // the clock after every quantum. Without this the lobby uses its factory or the stub.
+    // The game's own battle window (GameBattle) is made by the load step (it puts its view on
+    // the clock itself). Without this the lobby uses the factory it was given, or none.
     void useGameBattle();
     // Draws the model as it is now.
     void refresh();
@@ -140,8 +140,6 @@ private:
     // The pictures the two shaped controls show now (they are loaded again only on a change).
     const pictures::PictureEntry* shownLevel_ = nullptr;
     const pictures::PictureEntry* shownPlay_ = nullptr;
-    // useGameBattle put the battle view on the clock: taken off again when the window goes.
-    bool followsClock_ = false;
 };
 
 }  // namespace zorvan

@@ -5,9 +5,22 @@
 
 namespace zorvan {
 
+// What a battle reaches in the lobby that opened its match: the peer, the end of the match and
+// the score. The lobby is the one implementer; tests record.
+class MatchOwner {
+public:
+    virtual ~MatchOwner() = default;
+    // One message to the peer (without its frame marker).
+    virtual void sendToPeer(const QString& message) = 0;
+    // The player closed the battle window: the match ends, the lobby comes back.
+    virtual void battleWindowClosed() = 0;
+    // A match against a person ended: +1 won, -1 lost.
+    virtual void recordResult(int delta) = 0;
+};
+
 // What the lobby asks of the battle window (frmGame). The lobby opens and ends every match; the
-// battle sends through the lobby's Send and reports a player's close of its window to the lobby,
-// which then ends the match through closeWindow.
+// battle sends through its MatchOwner and reports a player's close of its window there, and the
+// lobby then ends the match through closeWindow.
 class BattleWindow {
 public:
     virtual ~BattleWindow() = default;
@@ -21,32 +34,6 @@ public:
     // A peer message for the battle. False when the window is hidden: the lobby takes the
     // message (invitations and acceptances). While it is shown every message ends here.
     virtual bool dispatch(const net::Message& message) = 0;
-};
-
-// The battle window before there is a battle to show: a match only marks it shown, and it
-// takes every message while shown. Tests drive it.
-class BattleWindowStub final : public BattleWindow {
-public:
-    bool isShown() const override { return shown; }
-    void closeWindow() override {
-        shown = false;
-        ++closes;
-    }
-    void AbrirBatalla(const QString& ownNick, const QString& enemyNick) override {
-        own = ownNick;
-        enemy = enemyNick;
-        shown = true;
-        ++opens;
-    }
-    void setBot(bool b) override { bot = b; }
-    bool dispatch(const net::Message&) override { return shown; }
-
-    bool shown = false;
-    bool bot = false;
-    int closes = 0;
-    int opens = 0;
-    QString own;
-    QString enemy;
 };
 
 }  // namespace zorvan

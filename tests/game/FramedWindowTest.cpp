@@ -11,6 +11,7 @@
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
+#include "support/MatchRecorder.h"
 #include "lobby/Game.h"
 #include "game/frmGame.h"
 
@@ -97,7 +98,8 @@ TEST(FramedBattleWindowOnDesktop, OpenedWindow) {
     Clock clock;
     FakePlatform platform;
     Game game{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    MatchRecorder lobby;
+    GameBattle window{game, lobby};
     game.state.Condiciones = {"200", "30", "1"};
     window.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     frmGame& view = window.view();

@@ -8,6 +8,7 @@
 #include "battle/Battle.h"
 #include "game/FieldMouse.h"
 #include "game/GameBattle.h"
+#include "support/MatchRecorder.h"
 #include "lobby/Game.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
@@ -26,7 +27,8 @@ struct WindowWithPowers : ::testing::Test {
     Clock clock;
     FakePlatform platform;
     Game game{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    MatchRecorder lobby;
+    GameBattle window{game, lobby};
     Battle& battle = window.battle();
 
     void SetUp() override {

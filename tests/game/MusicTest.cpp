@@ -20,6 +20,7 @@
 #include "GameLobby.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
+#include "support/MatchRecorder.h"
 #include "lobby/Game.h"
 #include "game/QtMusic.h"
 #include "game/frmGame.h"
@@ -42,8 +43,8 @@ struct MusicBattle {
     Clock clock;
     FakePlatform fake;
     Game game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
-                      res};
+    MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
+    GameBattle window{game, lobby, res};
     Battle& battle = window.battle();
 
     static Platform withMusic(Platform p, MusicPlayer* m) {

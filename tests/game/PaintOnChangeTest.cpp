@@ -9,6 +9,7 @@
 #include "battle/BattleHost.h"
 #include "game/FieldPainter.h"
 #include "game/GameBattle.h"
+#include "support/MatchRecorder.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
@@ -47,7 +48,8 @@ struct PaintOnChange : ::testing::Test {
     Clock clock;
     FakePlatform platform;
     Game juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}},
+    MatchRecorder lobby;
+    GameBattle window{juego, lobby,
                       QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res")};
     Battle& battle = window.battle();
     PictureCache pictures{QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res")};

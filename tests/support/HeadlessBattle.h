@@ -2,7 +2,6 @@
 #include "battle/BattleHost.h"
 #include "lobby/BattleWindow.h"
 
-#include <functional>
 #include <memory>
 
 namespace zorvan {
@@ -14,9 +13,8 @@ struct Game;
 // lobby's link, for the places that need no screen (the fuzz target drives the lobby with it).
 class HeadlessBattle final : public BattleWindow, private BattleHost {
 public:
-    // send: the lobby's Send to the peer; scoreChanged: a match against a person ended.
-    HeadlessBattle(Game& game, std::function<void(const QString&)> send,
-                   std::function<void(int)> scoreChanged = {});
+    // owner: the lobby that sends to the peer and keeps the score.
+    HeadlessBattle(Game& game, MatchOwner& owner);
     ~HeadlessBattle() override;
 
     Battle& battle() { return *battle_; }
@@ -31,8 +29,7 @@ private:
     void sendToPeer(const QString& message) override;
     void changeScore(int delta) override;
 
-    std::function<void(const QString&)> send_;
-    std::function<void(int)> scoreChanged_;
+    MatchOwner& owner_;
     std::unique_ptr<Battle> battle_;
 };
 
