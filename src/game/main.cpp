@@ -1,7 +1,7 @@
 #include "game/QtPlatform.h"
 #include "game/TestHooks.h"
 #include "game/frmMain.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Lobby.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
     zorvan::QtPlatform platform;
-    zorvan::Game game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
+    zorvan::RunContext game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
                       platform.services());
     zorvan::Lobby lobby(game);
     zorvan::frmMain window(lobby);

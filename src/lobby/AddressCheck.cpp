@@ -1,6 +1,6 @@
 #include "lobby/AddressCheck.h"
 
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Lobby.h"
 #include "lobby/Texts.h"
 #include "net/LocalAddress.h"

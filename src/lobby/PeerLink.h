@@ -6,7 +6,7 @@
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 namespace net {
 class Socket;
 }
@@ -32,7 +32,7 @@ public:
     // a silent stranger cannot hold the port.
     static constexpr int kIdleIncomingMs = 10'000;
 
-    PeerLink(Game& game, QObject* parent = nullptr);
+    PeerLink(RunContext& game, QObject* parent = nullptr);
     ~PeerLink() override;
 
     net::Socket* wsS = nullptr;
@@ -100,7 +100,7 @@ private:
     void wsM_DataArrival();
     void idleIncoming_Timer();
 
-    Game& game_;
+    RunContext& game_;
     Seen seen_;
     bool watched_ = false;
     bool watching_ = false;

@@ -52,23 +52,23 @@ void Updater::start(const QString& commandLine) {
 
 void Updater::listArrived(Transfer::Outcome outcome) {
     if (outcome != Transfer::Outcome::Done) return finish();
-    lista_ = ListaActualizacion(transfer_->data());
-    if (lista_.size() != list::kFieldCount) return finish();
-    if (lista_[0] == commandLine_) return finish();  // up to date
+    list_ = ListaActualizacion(transfer_->data());
+    if (list_.size() != list::kFieldCount) return finish();
+    if (list_[0] == commandLine_) return finish();  // up to date
 
     if (!services_.boxes || services_.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
                                                   texts::kOferta.toString(), true) != MessageBoxes::Answer::Yes)
         return finish();
 
-    if (needsFullDownload(lista_) || leadingNumber(lista_[0]) < versionMinima_) {
+    if (needsFullDownload(list_) || leadingNumber(list_[0]) < versionMinima_) {
         // The link is shown as well: on this desktop the clipboard's content leaves with the
         // program that put it there.
-        if (services_.clipboard) services_.clipboard->setText(lista_[1]);
-        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + lista_[1]);
+        if (services_.clipboard) services_.clipboard->setText(list_[1]);
+        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + list_[1]);
         return finish();
     }
 
-    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(lista_);
+    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(list_);
     if (!downloads) {
         message(MessageBoxes::Icon::Critical, texts::kError.toString());
         return finish();
@@ -100,7 +100,7 @@ void Updater::fileArrived(Transfer::Outcome outcome) {
     fetchingFile_ = false;
     if (outcome != Transfer::Outcome::Done || transfer_->received() != downloads_[current_].size || !QFile::exists(downloadPath(current_))) return fail();
     // Each executable's signature is served beside it.
-    const QUrl signatureUrl(lista_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
+    const QUrl signatureUrl(list_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
     connect(transfer_, &Transfer::finished, this, &Updater::signatureArrived, Qt::SingleShotConnection);
     transfer_->toMemory(signatureUrl, signature::kSignatureBytes, options_.stallMs);
 }
@@ -108,7 +108,7 @@ void Updater::fileArrived(Transfer::Outcome outcome) {
 void Updater::signatureArrived(Transfer::Outcome outcome) {
     const Download& d = downloads_[current_];
     if (outcome != Transfer::Outcome::Done ||
-        !verifyReleaseFile(options_.publicKey, transfer_->data(), lista_[0], d.program, downloadPath(current_), d.size))
+        !verifyReleaseFile(options_.publicKey, transfer_->data(), list_[0], d.program, downloadPath(current_), d.size))
         return fail();
     if (++current_ < kReleaseFiles) return downloadNext();
     swapIn();

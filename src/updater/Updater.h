@@ -80,7 +80,7 @@ private:
     Stage stage_ = Stage::Checking;
     QString commandLine_;
     int versionMinima_ = 0;
-    QStringList lista_;
+    QStringList list_;
     std::array<Download, kReleaseFiles> downloads_{};
     int current_ = 0;
     bool fetchingFile_ = false;  // the transfer carries an executable (not the list or a signature)

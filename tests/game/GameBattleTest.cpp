@@ -10,7 +10,7 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
 
@@ -33,7 +33,7 @@ protected:
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
     MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
     QStringList& sent = lobby.sent;
     GameBattle window{game, lobby};
