@@ -4,10 +4,10 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "lobby/RunContext.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
+#include "lobby/RunContext.h"
 #include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Pictures.h"

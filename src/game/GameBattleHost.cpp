@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "lobby/RunContext.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
+#include "lobby/RunContext.h"
 #include "shared/Files.h"
 #include "shared/Pictures.h"
 

@@ -1,13 +1,14 @@
 #include "game/QtPlatform.h"
 #include "game/TestHooks.h"
 #include "game/frmMain.h"
-#include "lobby/RunContext.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
+#include "updater/Swap.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -26,11 +27,14 @@ int main(int argc, char* argv[]) {
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);
 
+    // Nothing from the program folder may start from a half-swapped release.
+    zorvan::updater::finishInterruptedSwap(zorvan::programFolder());
+
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
     zorvan::QtPlatform platform;
     zorvan::RunContext game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
-                      platform.services());
+                            platform.services());
     zorvan::Lobby lobby(game);
     zorvan::frmMain window(lobby);
     // The battle window the load step makes, painted after every quantum.

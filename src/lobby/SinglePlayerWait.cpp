@@ -2,8 +2,8 @@
 // invitation (the handshake accepts it on its own while the wait lasts).
 #include "lobby/SinglePlayerWait.h"
 
-#include "lobby/RunContext.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 
 namespace zorvan {

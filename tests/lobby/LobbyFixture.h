@@ -1,7 +1,7 @@
 #pragma once
 #include "lobby/FakePlatform.h"
-#include "lobby/RunContext.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "support/BattleSeatStub.h"
