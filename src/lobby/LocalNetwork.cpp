@@ -1,7 +1,7 @@
 // The lobby's side of the local network: what this game announces there and when, and inviting a
 // game heard there. LanPlayers does the sending, listening and listing.
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 
 #include <QRandomGenerator>
 
@@ -18,13 +18,14 @@ void Lobby::startLan() {
     connect(lan_.get(), &LanPlayers::changed, this, &Lobby::changed);
 }
 
+// The LanPlayers exists only from the end of the load step on.
 void Lobby::followLan() {
     if (!lan_) return;
     lan_->setAnnouncement(filteredNick(), QString::number(score_.value()),
-                          crossShown_ ? QStringLiteral("-") : QStringLiteral("+"),
+                          address_.crossShown() ? QStringLiteral("-") : QStringLiteral("+"),
                           static_cast<quint16>(game_.settings.peerPort));
     // A game in a match cannot be invited; in the low-consumption mode it refuses every player.
-    lan_->setAnnouncing(loaded_ && lobbyShown_ && !game_.BajoConsumo());
+    lan_->setAnnouncing(lobbyShown_ && !game_.BajoConsumo());
 }
 
 void Lobby::lsvLan_DblClick(int entry) {
@@ -32,11 +33,8 @@ void Lobby::lsvLan_DblClick(int entry) {
     if (singlePlayer_ || link_.connectingOut() || link_.peerAttachedIn()) return;
     if (!ValidateNick()) return;
     const LanPlayer& player = lan_->entries()[entry];
-    const QString address = player.address.toString();
-    const quint16 port = player.port;
     chooseTab(Tab::Invitations);
-    inviteTarget_ = address;
-    Invite(address, port);
+    handshake_.inviteAddress(player.address.toString(), player.port);
 }
 
 }  // namespace zorvan

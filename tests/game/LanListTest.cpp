@@ -51,8 +51,8 @@ TEST(LanList, ShownWhileAGameIsHeardAndADoubleClickInvitesIt) {
     QTest::mouseClick(m.lsvLan->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(m.lsvLan->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(w.lobby->tab(), Lobby::Tab::Invitations);
-    EXPECT_EQ(w.lobby->inviteTarget(), QStringLiteral("127.0.0.1"));
-    EXPECT_NE(w.lobby->outgoing(), Lobby::Outgoing::None);
+    EXPECT_EQ(w.lobby->handshake().inviteTarget(), QStringLiteral("127.0.0.1"));
+    EXPECT_NE(w.lobby->handshake().outgoing(), Handshake::Outgoing::None);
     EXPECT_FALSE(m.lsvLan->isVisible());  // the invitations tab is on
 }
 

@@ -45,10 +45,10 @@ TEST(LocalNetworkLobby, ADoubleClickInvitesWhereTheGameWasHeardAndAMatchStopsThe
     // A "-" (not reachable from outside) does not keep a game of the same network from an invitation.
     a.lobby->lsvLan_DblClick(0);
     EXPECT_EQ(a.lobby->tab(), Lobby::Tab::Invitations);
-    EXPECT_EQ(a.lobby->inviteTarget(), b.address);
-    ASSERT_TRUE(waitFor([&] { return b.lobby->invitation().has_value(); }, {&a, &b}));
-    EXPECT_EQ(b.lobby->invitation()->nick, QStringLiteral("Ana"));
-    b.lobby->cmdAceptar_Click();
+    EXPECT_EQ(a.lobby->handshake().inviteTarget(), b.address);
+    ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&a, &b}));
+    EXPECT_EQ(b.lobby->handshake().invitation()->nick, QStringLiteral("Ana"));
+    b.lobby->handshake().cmdAceptar_Click();
     ASSERT_TRUE(waitFor([&] { return a.stub()->isShown(); }, {&a, &b}));
     EXPECT_FALSE(a.lobby->lan()->announcing());
 
