@@ -32,7 +32,7 @@ Lobby::Lobby(Game& game, QObject* parent)
       single_(*this),
       handshake_(*this),
       session_(*this),
-      score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
+      score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()) {
     connect(&link_, &PeerLink::pieceArrived, this, &Lobby::ProcesarMensaje);
     connect(&link_, &PeerLink::serverPieceArrived, this,
@@ -60,7 +60,7 @@ void Lobby::showBoxLater(MessageBoxes::Icon icon, const QString& text) {
 
 bool Lobby::initialize(const QString& commandLine) {
     const Platform& p = game_.platform;
-    if (p.instance && !p.instance->claim(game_.folder)) {
+    if (p.instance && !p.instance->claim(game_.dataFolder)) {
         showBox(MessageBoxes::Icon::Critical, texts::kAlreadyOpen.toString());
         return false;
     }
