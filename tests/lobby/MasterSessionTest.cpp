@@ -344,6 +344,7 @@ TEST(MasterSession, TheNickIsTrimmedBeforeTheLogIn) {
 
 // The connection to the master server leaves from the address the game is bound to.
 TEST(MasterSession, TheServerConnectionLeavesFromTheBoundAddress) {
+    ensureApplication();  // before the server's socket
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
     Link link;
