@@ -4,10 +4,10 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
+#include "lobby/RunContext.h"
 #include "powers/Powers.h"
 #include "shared/Clock.h"
 #include "shared/Pictures.h"
@@ -25,7 +25,7 @@ WhichPortal portalOf(HitTarget d) {
 }
 }  // namespace
 
-GameBattle::GameBattle(Game& game, MatchOwner& owner, const QString& resFolder)
+GameBattle::GameBattle(RunContext& game, MatchOwner& owner, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
           resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 #include "game/GameBattleHost.h"
 
 namespace zorvan {
@@ -13,15 +13,15 @@ class Clock;
 class PictureCache;
 class WaveFrames;
 class frmGame;
-struct Game;
+struct RunContext;
 
 // The game's battle window as the lobby makes it in its load step: the pictures of "#res", the
 // host, the battle logic and its view. It starts hidden; AbrirBatalla shows it. While it exists
 // its view follows the clock: it is painted after every quantum.
-class GameBattle final : public BattleWindow {
+class GameBattle final : public BattleSeat {
 public:
     // resFolder: the "#res" folder; empty means the one in the program folder.
-    GameBattle(Game& game, MatchOwner& owner, const QString& resFolder = {});
+    GameBattle(RunContext& game, MatchOwner& owner, const QString& resFolder = {});
     ~GameBattle() override;
     GameBattle(const GameBattle&) = delete;
     GameBattle& operator=(const GameBattle&) = delete;

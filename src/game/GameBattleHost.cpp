@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
+#include "lobby/RunContext.h"
 #include "shared/Files.h"
 #include "shared/Pictures.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr auto kMusicSetting = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Game& game, MatchOwner& owner, PictureCache& pictures)
+GameBattleHost::GameBattleHost(RunContext& game, MatchOwner& owner, PictureCache& pictures)
     : game_(game), owner_(owner), pictures_(pictures) {}
 
 void GameBattleHost::sendToPeer(const QString& message) { owner_.sendToPeer(message); }

@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "battle/BattleHost.h"
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 
 class QWidget;
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 class MusicPlayer;
 class PictureCache;
 class WaveFrames;
@@ -19,7 +19,7 @@ class WaveFrames;
 // the battle window's widget.
 class GameBattleHost final : public BattleHost {
 public:
-    GameBattleHost(Game& game, MatchOwner& owner, PictureCache& pictures);
+    GameBattleHost(RunContext& game, MatchOwner& owner, PictureCache& pictures);
 
     // The battle window, once it exists.
     void setWindow(QWidget* window) { window_ = window; }
@@ -48,7 +48,7 @@ private:
     QString musicTrack() const;    // the track, in "#res"
     MusicPlayer* musicPlayer() const;
 
-    Game& game_;
+    RunContext& game_;
     MatchOwner& owner_;
     PictureCache& pictures_;
     QWidget* window_ = nullptr;

@@ -4,7 +4,7 @@
 #include "game/GameBattle.h"
 #include "game/TransPictureBox.h"
 #include "game/frmHelp.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
 #include "net/Socket.h"
@@ -76,7 +76,7 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
 frmMain::~frmMain() = default;
 
 void frmMain::useGameBattle() {
-    lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleWindow> {
+    lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleSeat> {
         return std::make_unique<GameBattle>(l.game(), l);
     });
 }
@@ -201,16 +201,16 @@ void frmMain::refreshTabs() {
                                : players     ? texts::kPlayersInstructions.toString()
                                              : texts::kInvitationsInstructions.toString());
 
-    setShown(Line5a8, players && !loggedIn);
+    setShown(Line5to8, players && !loggedIn);
     cmdConectar->setVisible(players);
     lsvUsers->setVisible(players && loggedIn);
     lblUsersConnected->setVisible(players && loggedIn);
 
-    setShown(Line1a4, invitations);
+    setShown(Line1to4, invitations);
     for (QWidget* w : std::initializer_list<QWidget*>{lblConectarA, txtIpConnect, lblCondiciones, cmdEnviar})
         w->setVisible(invitations);
     const bool box = invitations && lobby_.handshake().invitation().has_value();
-    setShown(Linea1a4, box);
+    setShown(Linea1to4, box);
     for (QWidget* w : std::initializer_list<QWidget*>{lblInvitador, lblTeInvita, lblCondicionesDadas,
                                                       cmdAceptar, cmdCancelar})
         w->setVisible(box);
@@ -223,11 +223,11 @@ void frmMain::refreshTabs() {
 // The level boxes, its picture and word, the play button's picture and the waiting dots.
 void frmMain::refreshSinglePlayer() {
     const SinglePlayerWait::Difficulty level = lobby_.single().difficulty();
-    chkFacil->setChecked(level == SinglePlayerWait::Difficulty::Facil);
+    chkFacil->setChecked(level == SinglePlayerWait::Difficulty::Easy);
     chkMedio->setChecked(level == SinglePlayerWait::Difficulty::Normal);
-    chkDificil->setChecked(level == SinglePlayerWait::Difficulty::Dificil);
-    const pictures::PictureEntry& levelPicture = level == SinglePlayerWait::Difficulty::Facil     ? pictures::kFacil
-                                                : level == SinglePlayerWait::Difficulty::Dificil ? pictures::kDificil
+    chkDificil->setChecked(level == SinglePlayerWait::Difficulty::Hard);
+    const pictures::PictureEntry& levelPicture = level == SinglePlayerWait::Difficulty::Easy     ? pictures::kFacil
+                                                : level == SinglePlayerWait::Difficulty::Hard ? pictures::kDificil
                                                                                       : pictures::kMedio;
     const pictures::PictureEntry& playPicture =
         lobby_.single().playButtonPicture() == SinglePlayerWait::PlayPicture::Hover     ? pictures::kPlayHover

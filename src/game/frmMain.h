@@ -22,7 +22,7 @@ class QTreeWidget;
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 namespace pictures {
 struct PictureEntry;
 }
@@ -72,16 +72,16 @@ public:
     QPushButton* cmdConectar = nullptr;
     QTreeWidget* lsvUsers = nullptr;
     QLabel* lblUsersConnected = nullptr;
-    QList<QFrame*> Line5a8;  // the frame around the connect button
+    QList<QFrame*> Line5to8;  // the frame around the connect button
 
     // Invitations tab.
-    QList<QFrame*> Line1a4;
+    QList<QFrame*> Line1to4;
     QLabel* lblConectarA = nullptr;  // "Conectar a..."
     QLineEdit* txtIpConnect = nullptr;
     QLabel* lblCondiciones = nullptr;
     QPushButton* cmdEnviar = nullptr;
     // The incoming-invitation box.
-    QList<QFrame*> Linea1a4;
+    QList<QFrame*> Linea1to4;
     QLabel* lblInvitador = nullptr;
     QLabel* lblTeInvita = nullptr;  // "...te está invitando a jugar:"
     QLabel* lblCondicionesDadas = nullptr;
@@ -126,7 +126,7 @@ private:
     bool inFront() const;
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     struct PreferenceEntry {
         QAction* action;
         net::ConditionGroup group;

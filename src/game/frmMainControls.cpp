@@ -2,7 +2,7 @@
 #include "game/LobbyLayout.h"
 #include "game/TransPictureBox.h"
 #include "game/frmMain.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
 #include "shared/Fonts.h"
@@ -24,7 +24,7 @@ namespace zorvan {
 
 namespace lobby_layout {
 
-QPixmap picture(const Game& game, const pictures::PictureEntry& entry) {
+QPixmap picture(const RunContext& game, const pictures::PictureEntry& entry) {
     QPixmap pixmap(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
                                                 entry.fileName()));
     if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;
@@ -154,7 +154,7 @@ void frmMain::createControls() {
                               Qt::AlignCenter, true);
 
     // Players tab.
-    Line5a8 = frameLines(this, "Line", 5, kConnectFrame);
+    Line5to8 = frameLines(this, "Line", 5, kConnectFrame);
     cmdConectar = button(this, "cmdConectar", texts::kConnect, kConectar);
     QFont ten = font();
     ten.setPointSize(10);
@@ -183,7 +183,7 @@ void frmMain::createControls() {
                               Qt::AlignRight | Qt::AlignVCenter);
 
     // Invitations tab.
-    Line1a4 = frameLines(this, "Line", 1, kSendFrame);
+    Line1to4 = frameLines(this, "Line", 1, kSendFrame);
     lblConectarA = label(this, "lblConectarA", texts::kConnectTo, kConectarA);
     txtIpConnect = textBox(this, "txtIpConnect", kIpConnect, texts::kConnectTo);
     connect(txtIpConnect, &QLineEdit::textChanged, this,
@@ -193,7 +193,7 @@ void frmMain::createControls() {
     lblCondiciones->installEventFilter(this);
     cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation, kEnviar);
     connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdEnviar_Click(); });
-    Linea1a4 = frameLines(this, "Linea", 1, kInvitationFrame);
+    Linea1to4 = frameLines(this, "Linea", 1, kInvitationFrame);
     lblInvitador = label(this, "lblInvitador", {}, kInvitador, Qt::AlignCenter);
     lblInvitador->setFont(bold);
     lblTeInvita = label(this, "lblTeInvita", texts::kInvitesYou, kTeInvita, Qt::AlignCenter);
@@ -215,7 +215,7 @@ void frmMain::createControls() {
     chkDificil = checkBox(this, "chkDificil", {}, kDificil, u"Difícil");
     using Level = SinglePlayerWait::Difficulty;
     const std::pair<QCheckBox*, Level> levels[] = {
-        {chkFacil, Level::Facil}, {chkMedio, Level::Normal}, {chkDificil, Level::Dificil}};
+        {chkFacil, Level::Easy}, {chkMedio, Level::Normal}, {chkDificil, Level::Hard}};
     for (const auto& [box, level] : levels) {
         const SinglePlayerWait::Difficulty chosen = level;
         connect(box, &QCheckBox::clicked, this, [this, chosen] {

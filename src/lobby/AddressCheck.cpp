@@ -1,7 +1,7 @@
 #include "lobby/AddressCheck.h"
 
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/LocalAddress.h"
 #include "shared/Files.h"

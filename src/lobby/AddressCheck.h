@@ -18,7 +18,7 @@ struct AddressReport {
 AddressReport LeerIP(const QString& report);
 
 class Lobby;
-struct Game;
+struct RunContext;
 
 // The address check: Dirvela writes the address report, tmrIPCheck reads it (LeerIP), and the
 // lobby shows the public address, the address it listens on, and the red cross when the game's
@@ -56,7 +56,7 @@ private:
     void readAddressReport();
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     QString publicAddress_;
     QString networkAddress_;
     bool crossShown_ = false;

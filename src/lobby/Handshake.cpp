@@ -2,8 +2,8 @@
 // accepting and refusing it, and the acceptance on the inviting side.
 #include "lobby/Handshake.h"
 
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/Messages.h"
 #include "net/Socket.h"

@@ -8,7 +8,7 @@
 namespace zorvan {
 
 class Lobby;
-struct Game;
+struct RunContext;
 class PeerLink;
 
 // The invitation handshake, both sides: this side's own invitation (connecting out, then waiting
@@ -69,7 +69,7 @@ private:
     void Refuse();
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     PeerLink& link_;
     Outgoing outgoing_ = Outgoing::None;
     std::optional<Invitation> invitation_;

@@ -2,7 +2,7 @@
 // closing a match, the tabs and the nick.
 #include "lobby/Lobby.h"
 
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/Messages.h"
 #include "net/Socket.h"
@@ -22,7 +22,7 @@ constexpr int kMinHeight = 600;
 
 }  // namespace
 
-Lobby::Lobby(Game& game, QObject* parent)
+Lobby::Lobby(RunContext& game, QObject* parent)
     : QObject(parent),
       game_(game),
       tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
@@ -156,7 +156,7 @@ void Lobby::EndMatch() {
     link_.closePeers();
     lobbyShown_ = true;
     address_.resume();
-    game_.state.ReiniciarPeer();
+    game_.state.resetPeerState();
 }
 
 void Lobby::battleWindowClosed() {

@@ -1,6 +1,6 @@
 #pragma once
 #include "lobby/AddressCheck.h"
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 #include "lobby/Handshake.h"
 #include "lobby/MasterSession.h"
 #include "lobby/PeerLink.h"
@@ -18,7 +18,7 @@
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 
 // The lobby: the coordinator of the peer link, the invitation handshake, the master session, the
 // single-player wait, the address check and the score, each an object with its own typed state.
@@ -27,7 +27,7 @@ struct Game;
 // keeps what they share: the nick, the tab, the preferences, the keyboard focus it asks for, and
 // opening and closing a match. The window (frmMain) draws these states and turns clicks and keys
 // into calls on them; it never stores a state of its own. The battle window is made by the factory
-// in the load step and reached only through BattleWindow.
+// in the load step and reached only through BattleSeat.
 class Lobby : public QObject, public MatchOwner {
     Q_OBJECT
 public:
@@ -38,12 +38,12 @@ public:
     // The button that Enter presses when no button has the focus.
     enum class DefaultButton { None, Connect, SendInvitation };
 
-    using BattleFactory = std::function<std::unique_ptr<BattleWindow>(Lobby&)>;
+    using BattleFactory = std::function<std::unique_ptr<BattleSeat>(Lobby&)>;
 
-    explicit Lobby(Game& game, QObject* parent = nullptr);
+    explicit Lobby(RunContext& game, QObject* parent = nullptr);
     ~Lobby() override;
 
-    Game& game() const { return game_; }
+    RunContext& game() const { return game_; }
     PeerLink& link() { return link_; }
     const PeerLink& link() const { return link_; }
     Handshake& handshake() { return handshake_; }
@@ -56,7 +56,7 @@ public:
     const AddressCheck& address() const { return address_; }
     const Score& score() const { return score_; }
     // The battle window, made hidden by the load step (null before it, or without a factory).
-    BattleWindow* battle() const { return battle_.get(); }
+    BattleSeat* battle() const { return battle_.get(); }
 
     // ---- Start-up -----------------------------------------------------------------------------
     // Before the window first shows. False when the program must end (a second copy in the same
@@ -146,7 +146,7 @@ private:
 
     // Declared in the order their timers fire within one quantum: the load step, the link's
     // watchdog, the address check, the nick's flash, the Bot's wait.
-    Game& game_;
+    RunContext& game_;
     Timer tmrLoad;
     PeerLink link_;
     AddressCheck address_;
@@ -156,7 +156,7 @@ private:
     MasterSession session_;
     Score score_;
     BattleFactory battleFactory_;
-    std::unique_ptr<BattleWindow> battle_;
+    std::unique_ptr<BattleSeat> battle_;
 
     Tab tab_ = Tab::Players;
     bool singlePlayer_ = false;

@@ -2,8 +2,8 @@
 // listed player or asking him for an invitation, and his requests to be invited.
 #include "lobby/MasterSession.h"
 
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MasterMessages.h"
 #include "net/Socket.h"

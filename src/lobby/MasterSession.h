@@ -6,7 +6,7 @@
 namespace zorvan {
 
 class Lobby;
-struct Game;
+struct RunContext;
 class PeerLink;
 
 // The lobby's session on the master server (over the link's wsM): logging in, the player list it
@@ -69,7 +69,7 @@ private:
     void inviteListed(const QString& nick);
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     PeerLink& link_;
     State state_ = State::Offline;
     int selected_ = -1;

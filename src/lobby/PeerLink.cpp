@@ -1,6 +1,6 @@
 #include "lobby/PeerLink.h"
 
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "net/Messages.h"
 #include "net/Socket.h"
 
@@ -19,7 +19,7 @@ bool isBroken(int state) { return state == net::Closing || state == net::Error; 
 
 }  // namespace
 
-PeerLink::PeerLink(Game& game, QObject* parent)
+PeerLink::PeerLink(RunContext& game, QObject* parent)
     : QObject(parent),
       tmrState(game.clock, 1, [this] { tmrState_Timer(); }, false),
       game_(game),

@@ -10,7 +10,7 @@
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 namespace net {
 class Socket;
 }
@@ -49,7 +49,7 @@ public:
     // A waiting connection that has sent no invitation within this time is closed.
     static constexpr int kWaitingMs = 3'000;
 
-    PeerLink(Game& game, QObject* parent = nullptr);
+    PeerLink(RunContext& game, QObject* parent = nullptr);
     ~PeerLink() override;
 
     net::Socket* wsS = nullptr;
@@ -127,7 +127,7 @@ private:
     void dropWaiting(net::Socket* socket);
     void dropAllWaiting();
 
-    Game& game_;
+    RunContext& game_;
     Seen seen_;
     bool watched_ = false;
     bool watching_ = false;

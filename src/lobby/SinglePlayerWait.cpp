@@ -2,8 +2,8 @@
 // invitation (the handshake accepts it on its own while the wait lasts).
 #include "lobby/SinglePlayerWait.h"
 
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 
 namespace zorvan {
@@ -32,16 +32,16 @@ void SinglePlayerWait::chooseDifficulty(Difficulty level) {
 
 QString SinglePlayerWait::difficultyWord() const {
     switch (difficulty_) {
-    case Difficulty::Facil: return QStringLiteral("Fácil");
-    case Difficulty::Dificil: return QStringLiteral("Difícil");
+    case Difficulty::Easy: return QStringLiteral("Fácil");
+    case Difficulty::Hard: return QStringLiteral("Difícil");
     default: return QStringLiteral("Normal");
     }
 }
 
 std::uint32_t SinglePlayerWait::difficultyColour() const {
     switch (difficulty_) {
-    case Difficulty::Facil: return kGreen;
-    case Difficulty::Dificil: return kRed;
+    case Difficulty::Easy: return kGreen;
+    case Difficulty::Hard: return kRed;
     default: return kOrange;
     }
 }

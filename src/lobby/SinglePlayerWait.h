@@ -8,7 +8,7 @@
 namespace zorvan {
 
 class Lobby;
-struct Game;
+struct RunContext;
 class PeerLink;
 
 // The single-player tab: the Bot's level, the play button, and the wait for the Bot's invitation
@@ -16,7 +16,7 @@ class PeerLink;
 class SinglePlayerWait {
 public:
     // The Bot's level: the number is what its command line carries.
-    enum class Difficulty { Facil = 1, Normal = 2, Dificil = 3 };
+    enum class Difficulty { Easy = 1, Normal = 2, Hard = 3 };
     // The play button's picture: normal, under the mouse, pressed (while the Bot is awaited).
     enum class PlayPicture { Normal, Hover, Pressed };
 
@@ -56,7 +56,7 @@ private:
     void tmrEsperarBot_Timer();
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     PeerLink& link_;
     Difficulty difficulty_ = Difficulty::Normal;
     PlayPicture playPicture_ = PlayPicture::Normal;

@@ -7,7 +7,7 @@
 // sanitizer report, hang or broken property below is a finding.
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "support/HeadlessBattle.h"
 #include "lobby/Lobby.h"
 #include "net/FrameBuffer.h"
@@ -85,7 +85,7 @@ struct Match {
     zorvan::Clock clock;
     zorvan::testing::FakePlatform fake;
     QTcpServer peer;  // takes the lobby's own invitations, so one can wait for its answer
-    zorvan::Game game{dir.path(), settings(), clock, fake.services()};
+    zorvan::RunContext game{dir.path(), settings(), clock, fake.services()};
     zorvan::Lobby lobby{game};
 
     zorvan::Settings settings() {
@@ -97,7 +97,7 @@ struct Match {
     }
 
     Match() {
-        lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleWindow> {
+        lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleSeat> {
             return std::make_unique<zorvan::HeadlessBattle>(l.game(), l);
         });
         lobby.initialize({});

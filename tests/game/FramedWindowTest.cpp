@@ -12,7 +12,7 @@
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
 #include "support/MatchRecorder.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 
 #include "GameLobby.h"
@@ -97,7 +97,7 @@ TEST(FramedBattleWindowOnDesktop, OpenedWindow) {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
     MatchRecorder lobby;
     GameBattle window{game, lobby};
     game.state.Condiciones = {"200", "30", "1"};

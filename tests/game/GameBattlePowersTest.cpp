@@ -9,7 +9,7 @@
 #include "game/FieldMouse.h"
 #include "game/GameBattle.h"
 #include "support/MatchRecorder.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
 #include "shared/Pictures.h"
@@ -26,7 +26,7 @@ struct WindowWithPowers : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
     MatchRecorder lobby;
     GameBattle window{game, lobby};
     Battle& battle = window.battle();

@@ -11,7 +11,7 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 #include "net/Messages.h"
 #include "shared/Clock.h"
@@ -35,7 +35,7 @@ protected:
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
     MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
     QStringList& sent = lobby.sent;
     GameBattle window{game, lobby};

@@ -102,7 +102,7 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_EQ(b.lblCondicionesDadas->text(), QStringLiteral("Vida: 200 | Cambio: 1min (Poderes extra desactivados)"));
     EXPECT_EQ(p.b.lobby->handshake().invitation()->codes, (net::MatchCodes{2, 4, 2}));
     EXPECT_TRUE(b.cmdCancelar->isVisible());
-    for (QFrame* f : b.Linea1a4) EXPECT_TRUE(f->isVisible());
+    for (QFrame* f : b.Linea1to4) EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(battleOf(p.b).isShown());
 
     QTest::mouseClick(b.cmdAceptar, Qt::LeftButton);

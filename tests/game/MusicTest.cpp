@@ -21,7 +21,7 @@
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
 #include "support/MatchRecorder.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/QtMusic.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
@@ -42,7 +42,7 @@ struct MusicBattle {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform fake;
-    Game game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
+    RunContext game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
     MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
     GameBattle window{game, lobby, res};
     Battle& battle = window.battle();

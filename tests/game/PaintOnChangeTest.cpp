@@ -14,7 +14,7 @@
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
 #include "lobby/FakePlatform.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 
 #include "GameLobby.h"
 
@@ -47,7 +47,7 @@ struct PaintOnChange : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game juego{folder.path(), Settings{}, clock, platform.services()};
+    RunContext juego{folder.path(), Settings{}, clock, platform.services()};
     MatchRecorder lobby;
     GameBattle window{juego, lobby,
                       QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res")};

@@ -62,8 +62,8 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         std::function<void(TestLobby&)> setUp;  // the invited lobby's state
         QString shows;                          // the inviter shown, or empty: refused
     };
-    const auto esperaBot = [](TestLobby& l) { l.lobby->single().tmrEsperarBot.setEnabled(true); };
-    const auto bajoConsumo = [](TestLobby& l) { l.game.state.BajoConsumo = true; };
+    const auto waitingForBot = [](TestLobby& l) { l.lobby->single().tmrEsperarBot.setEnabled(true); };
+    const auto lowConsumption = [](TestLobby& l) { l.game.state.BajoConsumo = true; };
     const Case cases[] = {
         {"version 8", QStringLiteral("Ð#Juan|8|1|1|1"), {}, QStringLiteral("Juan")},
         {"version 7", QStringLiteral("Ð#Juan|7|1|1|1"), {}, {}},
@@ -75,10 +75,10 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         {"four fields", QStringLiteral("Ð#Juan|8|1|1"), {}, {}},
         {"six fields", QStringLiteral("Ð#Juan|8|1|1|1|1"), {}, {}},
         {"no nick", QStringLiteral("Ð#|8|1|1|1"), {}, {}},
-        {"low-consumption mode", QStringLiteral("Ð#Juan|8|1|1|1"), bajoConsumo, {}},
-        {"waiting for the Bot, a human", QStringLiteral("Ð#Juan|8|1|1|1"), esperaBot, {}},
+        {"low-consumption mode", QStringLiteral("Ð#Juan|8|1|1|1"), lowConsumption, {}},
+        {"waiting for the Bot, a human", QStringLiteral("Ð#Juan|8|1|1|1"), waitingForBot, {}},
         {"the Bot after the wait ran out", QStringLiteral("Ð#&BOT&|8|1|1|1"), {}, QStringLiteral("&BOT&")},
-        {"the Bot after the wait, low-consumption", QStringLiteral("Ð#&BOT&|8|1|1|1"), bajoConsumo, {}},
+        {"the Bot after the wait, low-consumption", QStringLiteral("Ð#&BOT&|8|1|1|1"), lowConsumption, {}},
     };
     for (const Case& c : cases) {
         Opened b;

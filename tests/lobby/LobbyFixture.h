@@ -1,11 +1,11 @@
 #pragma once
 #include "lobby/FakePlatform.h"
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/Cp1252.h"
-#include "support/BattleWindowStub.h"
+#include "support/BattleSeatStub.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -107,7 +107,7 @@ struct TestLobby {
           port(link.port ? link.port : freePort()),
           game(folder, detail::settingsFor(address, port, link.masterPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
-        lobby->setBattleFactory([](Lobby&) { return std::make_unique<BattleWindowStub>(); });
+        lobby->setBattleFactory([](Lobby&) { return std::make_unique<BattleSeatStub>(); });
         // The link reports to the recorder instead of the dispatcher.
         QObject::disconnect(&lobby->link(), &PeerLink::pieceArrived, lobby.get(), nullptr);
         QObject::connect(&lobby->link(), &PeerLink::pieceArrived, [this](const QString& piece) {
@@ -134,7 +134,7 @@ struct TestLobby {
     net::Socket* wsS() const { return lobby->link().wsS; }
     net::Socket* wsC() const { return lobby->link().wsC; }
     net::Socket* wsM() const { return lobby->link().wsM; }
-    BattleWindowStub* stub() const { return dynamic_cast<BattleWindowStub*>(lobby->battle()); }
+    BattleSeatStub* stub() const { return dynamic_cast<BattleSeatStub*>(lobby->battle()); }
 
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
     QByteArray readFile(const QString& name) const {
@@ -152,7 +152,7 @@ struct TestLobby {
     quint16 port;
     Clock clock;
     FakePlatform fake;
-    Game game;
+    RunContext game;
     std::unique_ptr<Lobby> lobby;
     QStringList received;  // non-empty pieces handed on by the link, in order
     int peerResets = 0;    // Restart(false)

@@ -11,7 +11,7 @@ namespace {
 
 void useHeadlessBattle(TestLobby& l) {
     l.useDispatcher();
-    l.lobby->setBattleFactory([](Lobby& lobby) -> std::unique_ptr<BattleWindow> {
+    l.lobby->setBattleFactory([](Lobby& lobby) -> std::unique_ptr<BattleSeat> {
         return std::make_unique<HeadlessBattle>(lobby.game(), lobby);
     });
 }

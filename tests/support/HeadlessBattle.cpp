@@ -2,11 +2,11 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 
 namespace zorvan {
 
-HeadlessBattle::HeadlessBattle(Game& game, MatchOwner& owner)
+HeadlessBattle::HeadlessBattle(RunContext& game, MatchOwner& owner)
     : owner_(owner),
       battle_(std::make_unique<Battle>(game.clock, game.state, static_cast<BattleHost&>(*this))) {}
 

@@ -1,20 +1,20 @@
 #pragma once
 #include "battle/BattleHost.h"
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 
 #include <memory>
 
 namespace zorvan {
 
 class Battle;
-struct Game;
+struct RunContext;
 
 // The battle as a model with no window: the same battle the game shows, played through the
 // lobby's link, for the places that need no screen (the fuzz target drives the lobby with it).
-class HeadlessBattle final : public BattleWindow, private BattleHost {
+class HeadlessBattle final : public BattleSeat, private BattleHost {
 public:
     // owner: the lobby that sends to the peer and keeps the score.
-    HeadlessBattle(Game& game, MatchOwner& owner);
+    HeadlessBattle(RunContext& game, MatchOwner& owner);
     ~HeadlessBattle() override;
 
     Battle& battle() { return *battle_; }

@@ -1,5 +1,5 @@
 #pragma once
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 
 #include <QString>
 #include <QStringList>

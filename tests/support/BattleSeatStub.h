@@ -1,5 +1,5 @@
 #pragma once
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 
 #include <QString>
 
@@ -7,7 +7,7 @@ namespace zorvan {
 
 // A battle window with no battle: a match only marks it shown, and it takes every message while
 // shown. The lobby tests seat it (TestLobby) and drive it.
-class BattleWindowStub final : public BattleWindow {
+class BattleSeatStub final : public BattleSeat {
 public:
     bool isShown() const override { return shown; }
     void closeWindow() override {

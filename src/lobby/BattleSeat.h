@@ -18,12 +18,13 @@ public:
     virtual void recordResult(int delta) = 0;
 };
 
-// What the lobby asks of the battle window (frmGame). The lobby opens and ends every match; the
-// battle sends through its MatchOwner and reports a player's close of its window there, and the
-// lobby then ends the match through closeWindow.
-class BattleWindow {
+// The battle's seat in the lobby: what the lobby asks of the battle it holds, with a window (the
+// game's frmGame) or without one (tests and the fuzz target). The lobby opens and ends every
+// match; the battle sends through its MatchOwner and reports a player's close of its window
+// there, and the lobby then ends the match through closeWindow.
+class BattleSeat {
 public:
-    virtual ~BattleWindow() = default;
+    virtual ~BattleSeat() = default;
     virtual bool isShown() const = 0;
     // Unloads the window: the match is over (the lobby has ended it).
     virtual void closeWindow() = 0;
