@@ -47,7 +47,10 @@ void Lobby::cmdConectar_Click() {
     master_ = Master::Connecting;
     link_.wsM->close();
     notify();
-    link_.wsM->connectToHost(game_.settings.masterHost, static_cast<quint16>(game_.settings.masterPort));
+    // The server announces the address a player connects from: on a machine with several, it
+    // must be the one this game listens on.
+    link_.wsM->connectToHost(game_.settings.masterHost, static_cast<quint16>(game_.settings.masterPort),
+                             game_.settings.bindAddress);
 }
 
 QString Lobby::logInMessage() const {

@@ -26,7 +26,10 @@ const QByteArray& identificateFrame() {
 
 }  // namespace
 
-Hall::Hall(Limits limits, int version, Log log) : limits_(limits), version_(version), log_(std::move(log)) {}
+QString nickKey(const QString& nick) { return nick.trimmed().toCaseFolded(); }
+
+Hall::Hall(Limits limits, int version, Log log)
+    : limits_(limits), version_(version), log_(std::move(log)), refusals_(log_, limits.refusalLinesPerSecond) {}
 
 Hall::~Hall() {
     // Whatever the network layer did not release yet.
@@ -36,14 +39,14 @@ Hall::~Hall() {
 }
 
 Hall::Client* Hall::open(const QHostAddress& address, qint64 now) {
-    const QString who = address.toString();
+    now_ = now;
     if (connections_ >= limits_.maxClients) {
-        log_(QStringLiteral("refused %1: server full (%2 players)").arg(who).arg(players()));
+        refused(address, QStringLiteral("server full"));
         return nullptr;
     }
     int& count = perAddress_[address];
     if (count >= limits_.maxPerAddress) {
-        log_(QStringLiteral("refused %1: too many connections from this address (%2 players)").arg(who).arg(players()));
+        refused(address, QStringLiteral("too many connections from this address"));
         return nullptr;
     }
     ++count;
@@ -57,6 +60,7 @@ Hall::Client* Hall::open(const QHostAddress& address, qint64 now) {
 }
 
 void Hall::receive(Client* c, const char* bytes, qsizetype size, qint64 now) {
+    now_ = now;
     qsizetype start = 0;
     while (c->ending == Ending::None && start < size) {
         const void* hit = memchr(bytes + start, kMarker, size_t(size - start));
@@ -102,34 +106,44 @@ void Hall::logIn(Client* c, const QByteArray& frame, qint64 /*now*/) {
         return;
     }
     const msg::LogIn& f = login->fields;
-    switch (msg::checkLogIn(f, version_)) {
-    case msg::LogInCheck::WrongVersion:
+    const msg::LogInCheck check = msg::checkLogIn(f, version_);
+    if (check == msg::LogInCheck::WrongVersion) {
         send(c, frameOf(msg::buildVersion()));
         end(c, Ending::AfterFlush, QStringLiteral("another game version"));
         return;
-    case msg::LogInCheck::Malformed:
-        end(c, Ending::Now, QStringLiteral("malformed log-in"));
-        return;
-    case msg::LogInCheck::Accepted:
-        break;
     }
-    if (byNick_.contains(f.nick)) {
+    // A nick of nothing but blanks would show as an empty line in every list; the refusal that
+    // makes the lobby ask for another nick is the one for a nick in use.
+    const QString key = nickKey(f.nick);
+    if (key.isEmpty() || byNick_.contains(key)) {
         send(c, frameOf(msg::buildYaHayUno()));
-        end(c, Ending::AfterFlush, QStringLiteral("nick %1 already logged in").arg(f.nick));
+        end(c, Ending::AfterFlush,
+            key.isEmpty() ? QStringLiteral("blank nick") : QStringLiteral("nick %1 already logged in").arg(f.nick));
+        return;
+    }
+    if (check == msg::LogInCheck::Malformed) {
+        end(c, Ending::Now, QStringLiteral("malformed log-in"));
         return;
     }
 
     waiting_.erase(c->waitingAt);
     c->nick = f.nick;
     c->seq = nextSeq_++;
-    c->entro = frameOf(msg::buildEntro(f));
+    // Others connect to the public address when they invite this player: it is the address the
+    // connection comes from, never the one claimed, so nobody can point them at another host.
+    msg::LogIn announced = f;
+    announced.publicAddress = c->address.toString();
+    c->entro = frameOf(msg::buildEntro(announced));
     c->listCursor = bySeq_.empty() ? c->seq : bySeq_.begin()->first;
     send(c, frameOf(msg::buildOK()));
     // Everyone already here hears of the newcomer; the one frame is shared by every outbox.
     for (auto& [seq, other] : bySeq_) send(other, c->entro);
     bySeq_.emplace(c->seq, c);
-    byNick_.insert(c->nick, c);
-    log_(QStringLiteral("login %1 from %2 (%3 players)").arg(c->nick, c->address.toString()).arg(players()));
+    byNick_.insert(key, c);
+    const QString claimed = announced.publicAddress == f.publicAddress
+                                ? QString()
+                                : QStringLiteral(", claimed %1").arg(f.publicAddress);
+    log_(QStringLiteral("login %1 from %2%3 (%4 players)").arg(c->nick, c->address.toString(), claimed).arg(players()));
 }
 
 bool Hall::fillList(Client* c, qsizetype budget) {
@@ -153,7 +167,7 @@ void Hall::pedir(Client* c, const QString& nick, qint64 now) {
         c->pedirCount = 0;
     }
     if (++c->pedirCount > limits_.pedirPerSecond) return;
-    Client* target = byNick_.value(nick);
+    Client* target = byNick_.value(nickKey(nick));
     if (!target || target == c) return;
     send(target, frameOf(msg::buildTePiden(c->nick)));
 }
@@ -182,11 +196,10 @@ void Hall::end(Client* c, Ending how, const QString& reason) {
     if (how == Ending::Now) c->outbox = QByteArray();
     if (c->seq == 0) {
         waiting_.erase(c->waitingAt);
-        if (!reason.isEmpty())
-            log_(QStringLiteral("refused %1: %2 (%3 players)").arg(c->address.toString(), reason).arg(players()));
+        if (!reason.isEmpty()) refused(c->address, reason);
     } else {
         bySeq_.erase(c->seq);
-        byNick_.remove(c->nick);
+        byNick_.remove(nickKey(c->nick));
         const QByteArray salio = frameOf(msg::buildSalio(c->nick));
         for (auto& [seq, other] : bySeq_) send(other, salio);
         log_(QStringLiteral("left %1 from %2: %3 (%4 players)").arg(c->nick, c->address.toString(), reason).arg(players()));
@@ -194,7 +207,14 @@ void Hall::end(Client* c, Ending how, const QString& reason) {
     ended_.push_back(c);
 }
 
+void Hall::refused(const QHostAddress& address, const QString& reason) {
+    if (refusals_.admit(address, now_))
+        log_(QStringLiteral("refused %1: %2 (%3 players)").arg(address.toString(), reason).arg(players()));
+}
+
 void Hall::sweep(qint64 now) {
+    now_ = now;
+    refusals_.tick(now);
     while (!waiting_.empty() && now - waiting_.front()->openedAt >= limits_.logInTimeoutMs)
         end(waiting_.front(), Ending::Now, QStringLiteral("no log-in in time"));
 }

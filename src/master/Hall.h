@@ -1,4 +1,6 @@
 #pragma once
+#include "master/RefusalLog.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -22,7 +24,11 @@ struct Limits {
     int kernelSendBuffer = 64 * 1024;
     qint64 logInTimeoutMs = 10000;  // a connection must log in within this time
     int pedirPerSecond = 4;         // invitation requests relayed per client and second
+    int refusalLinesPerSecond = 10; // refusal lines in the log; the rest are summed up
 };
+
+// The key under which a nick is unique: "Ana", "ana" and " ANA " are one player to the eye.
+QString nickKey(const QString& nick);
 
 // The master server's rooms and rules, without sockets: who is connected, who is logged in,
 // what each one is sent. The network layer feeds it arrivals and closes, and after each event
@@ -63,7 +69,8 @@ public:
     // The connection ended or failed (the player leaves) or must be dropped (too slow a reader).
     // Logged only for players: a connection that never logged in goes without a line.
     void leave(Client* c, const QString& reason);
-    // Closes the connections that have not logged in in time.
+    // Closes the connections that have not logged in in time; sums up the refusals of the last
+    // second in the log. Called at least once a second.
     void sweep(qint64 now);
 
     // Appends up to `budget` bytes of the initial player list to the client's outbox; true while
@@ -88,14 +95,17 @@ private:
     void pedir(Client* c, const QString& nick, qint64 now);
     void send(Client* c, const QByteArray& frame);
     void end(Client* c, Ending how, const QString& reason);
+    void refused(const QHostAddress& address, const QString& reason);
     void queue(Client* c);
 
     Limits limits_;
     int version_;
     Log log_;
+    RefusalLog refusals_;
+    qint64 now_ = 0;  // the time of the event being handled
     int connections_ = 0;
     QHash<QHostAddress, int> perAddress_;
-    QHash<QString, Client*> byNick_;
+    QHash<QString, Client*> byNick_;  // by nickKey
     std::map<quint64, Client*> bySeq_;  // the logged-in players in order of log-in
     quint64 nextSeq_ = 1;
     std::list<Client*> waiting_;        // not logged in yet, oldest first

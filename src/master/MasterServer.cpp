@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -35,8 +34,6 @@ constexpr int kListenBacklog = 1024;
 constexpr int kKeepAliveIdleS = 60;
 constexpr int kKeepAliveIntervalS = 10;
 constexpr int kKeepAliveProbes = 6;
-// After running out of file descriptors, accepting is tried again this much later.
-constexpr int kAcceptRetryMs = 200;
 
 QHostAddress peerAddress(int fd) {
     sockaddr_storage storage{};
@@ -70,19 +67,16 @@ struct MasterServer::Link {
 MasterServer::Link* MasterServer::linkOf(Hall::Client* c) { return static_cast<Link*>(c->link); }
 
 MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QObject* parent)
-    : QTcpServer(parent), hall_(limits, version, log), log_(std::move(log)) {
+    : QTcpServer(parent),
+      hall_(limits, version, log),
+      log_(log),
+      acceptor_(QStringLiteral("master server"), std::move(log), [this](int fd) { welcome(fd); }) {
     clock_.start();
     sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
     connect(&sweeper_, &QTimer::timeout, this, [this] {
         hall_.sweep(now());
         schedulePump();
         releaseFreedMemory();
-    });
-    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        log_(QStringLiteral("cannot accept: %1").arg(errorString()));
-        QTimer::singleShot(kAcceptRetryMs, this, [this] {
-            if (isListening()) resumeAccepting();
-        });
     });
 }
 
@@ -91,12 +85,16 @@ MasterServer::~MasterServer() { stop(); }
 bool MasterServer::start(const QHostAddress& address, quint16 port) {
     setListenBacklogSize(kListenBacklog);
     if (!listen(address, port)) return false;
+    // QTcpServer only opens the socket; the acceptor takes the connections.
+    pauseAccepting();
+    acceptor_.watch(int(socketDescriptor()));
     sweeper_.start();
     return true;
 }
 
 void MasterServer::stop() {
     stopped_ = true;
+    acceptor_.stop();
     close();
     sweeper_.stop();
     // Every connection closes at once; nobody is told of anybody leaving.
@@ -110,15 +108,13 @@ void MasterServer::stop() {
     freeSlots_.clear();
 }
 
-void MasterServer::incomingConnection(qintptr descriptor) {
-    const int fd = int(descriptor);
+void MasterServer::welcome(int fd) {
     const QHostAddress address = peerAddress(fd);
     Hall::Client* c = address.isNull() ? nullptr : hall_.open(address, now());
     if (!c) {
         ::close(fd);
         return;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // A player whose computer vanished without closing (power cut, cable pulled) is found by the
@@ -228,6 +224,7 @@ void MasterServer::closeLink(Hall::Client* c) {
     freeSlots_.push_back(link->slot);
     delete link;
     c->link = nullptr;
+    acceptor_.retry();
 }
 
 void MasterServer::releaseFreedMemory() {

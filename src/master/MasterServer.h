@@ -1,4 +1,5 @@
 #pragma once
+#include "master/Acceptor.h"
 #include "master/Hall.h"
 
 #include <QElapsedTimer>
@@ -32,14 +33,12 @@ public:
 
     const Hall& hall() const { return hall_; }
 
-protected:
-    void incomingConnection(qintptr descriptor) override;
-
 private:
     struct Link;
     static Link* linkOf(Hall::Client* c);
 
     qint64 now() const { return clock_.elapsed(); }
+    void welcome(int fd);
     void onReadable(Hall::Client* c);
     void onWritable(Hall::Client* c);
     // Hands bytes to the kernel; what it cannot take waits in the link. False on a broken link.
@@ -61,6 +60,7 @@ private:
 
     Hall hall_;
     Hall::Log log_;
+    Acceptor acceptor_;
     QElapsedTimer clock_;
     QTimer sweeper_;
     std::vector<Hall::Client*> linked_;  // unused slots are null; see Link::slot

@@ -125,12 +125,13 @@ void Socket::onIncoming(qintptr descriptor) {
     emit connectionRequest();
 }
 
-void Socket::connectToHost(const QString& host, quint16 port) {
+void Socket::connectToHost(const QString& host, quint16 port, const QString& localAddress) {
     close();
     auto* socket = new QTcpSocket(this);
     connecting_ = socket;
     watchConnecting(socket);
     setState(ResolvingHost);
+    if (!localAddress.isEmpty()) socket->bind(QHostAddress(localAddress));
     socket->connectToHost(host, port);
 }
 

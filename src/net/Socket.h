@@ -56,8 +56,9 @@ public:
 
     // Listens on the given address and port (state 2, or 9 when the port cannot be bound).
     void listen(const QHostAddress& address, quint16 port);
-    // Starts connecting (state 4 then 6, then 7 and connected(), or 9).
-    void connectToHost(const QString& host, quint16 port);
+    // Starts connecting (state 4 then 6, then 7 and connected(), or 9), from `localAddress`
+    // when one is given.
+    void connectToHost(const QString& host, quint16 port, const QString& localAddress = {});
     // Takes the connection request announced by connectionRequest() (state 7). The listening
     // stops: call after close(), as the lobby does. Without a waiting request, nothing happens.
     void accept();
