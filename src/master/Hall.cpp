@@ -35,6 +35,7 @@ Hall::~Hall() {
     // Whatever the network layer did not release yet.
     for (Client* c : waiting_) delete c;
     for (auto& [seq, c] : bySeq_) delete c;
+    for (Remote* r : remotes_) delete r;
     for (Client* c : ended_) delete c;
 }
 
@@ -89,6 +90,7 @@ void Hall::receive(Client* c, const char* bytes, qsizetype size, qint64 now) {
 
 void Hall::handleFrame(Client* c, const QByteArray& frame, qint64 now) {
     if (frame.isEmpty()) return;  // two markers in a row: nothing was said
+    if (c->ticket != 0) return;  // the log-in waits for its nick's claim
     if (c->seq == 0) {
         logIn(c, frame, now);
         return;
@@ -115,7 +117,7 @@ void Hall::logIn(Client* c, const QByteArray& frame, qint64 /*now*/) {
     // A nick of nothing but blanks would show as an empty line in every list; the refusal that
     // makes the lobby ask for another nick is the one for a nick in use.
     const QString key = nickKey(f.nick);
-    if (key.isEmpty() || byNick_.contains(key)) {
+    if (key.isEmpty() || byNick_.contains(key) || remotes_.contains(key)) {
         send(c, frameOf(msg::buildYaHayUno()));
         end(c, Ending::AfterFlush,
             key.isEmpty() ? QStringLiteral("blank nick") : QStringLiteral("nick %1 already logged in").arg(f.nick));
@@ -126,38 +128,139 @@ void Hall::logIn(Client* c, const QByteArray& frame, qint64 /*now*/) {
         return;
     }
 
-    waiting_.erase(c->waitingAt);
-    c->nick = f.nick;
-    c->seq = nextSeq_++;
     // Others connect to the public address when they invite this player: it is the address the
     // connection comes from, never the one claimed, so nobody can point them at another host.
     msg::LogIn announced = f;
     announced.publicAddress = c->address.toString();
-    c->entro = frameOf(msg::buildEntro(announced));
-    c->listCursor = bySeq_.empty() ? c->seq : bySeq_.begin()->first;
+    c->nick = f.nick;
+    c->announcement = msg::joinLogInFields(announced);
+    if (announced.publicAddress != f.publicAddress) c->claimedAddress = f.publicAddress;
+    if (!link_) {
+        admit(c, key);
+        return;
+    }
+    // Several front servers: the nick must be free on all of them.
+    if (!link_->ready()) {
+        end(c, Ending::Now, QStringLiteral("the shared hall (Redis) cannot be reached, no log-ins until it is back"));
+        return;
+    }
+    c->ticket = nextTicket_++;
+    claiming_.emplace(c->ticket, c);
+    link_->claim(c->ticket, key);
+}
+
+void Hall::claimed(quint64 ticket, const QString& key, ClaimResult result) {
+    const auto it = claiming_.find(ticket);
+    if (it == claiming_.end()) {
+        // The player went while the claim was under way.
+        if (result == ClaimResult::Granted && link_) link_->release(key);
+        return;
+    }
+    Client* c = it->second;
+    claiming_.erase(it);
+    c->ticket = 0;
+    if (result == ClaimResult::Unreachable) {
+        end(c, Ending::Now, QStringLiteral("the shared hall (Redis) cannot be reached, no log-ins until it is back"));
+    } else if (result == ClaimResult::Taken || byNick_.contains(key)) {
+        send(c, frameOf(msg::buildYaHayUno()));
+        end(c, Ending::AfterFlush, QStringLiteral("nick %1 already logged in on another front server").arg(c->nick));
+        if (result == ClaimResult::Granted && link_) link_->release(key);
+    } else {
+        // The claim is the truth: an entry still listed under that nick is from a front server
+        // that went away unnoticed so far.
+        removeRemote(key);
+        admit(c, key);
+    }
+}
+
+void Hall::admit(Client* c, const QString& key) {
+    waiting_.erase(c->waitingAt);
+    c->seq = nextSeq_++;
+    c->entro = frameOf(msg::kEntro.toString() + msg::kSeparator + c->announcement);
+    c->listCursor = roster_.empty() ? c->seq : roster_.begin()->first;
     send(c, frameOf(msg::buildOK()));
     // Everyone already here hears of the newcomer; the one frame is shared by every outbox.
     for (auto& [seq, other] : bySeq_) send(other, c->entro);
     bySeq_.emplace(c->seq, c);
+    roster_.emplace(c->seq, &c->entro);
     byNick_.insert(key, c);
-    const QString claimed = announced.publicAddress == f.publicAddress
-                                ? QString()
-                                : QStringLiteral(", claimed %1").arg(f.publicAddress);
+    if (link_) link_->joined(key, c->announcement);
+    const QString claimed = c->claimedAddress.isEmpty() ? QString() : QStringLiteral(", claimed %1").arg(c->claimedAddress);
     log_(QStringLiteral("login %1 from %2%3 (%4 players)").arg(c->nick, c->address.toString(), claimed).arg(players()));
+}
+
+void Hall::remoteJoined(const QString& origin, const QString& announcement) {
+    const std::optional<msg::LogIn> fields = msg::readLogInFields(announcement);
+    if (!fields) return;
+    const QString key = nickKey(fields->nick);
+    if (key.isEmpty() || byNick_.contains(key)) return;
+    if (Remote* known = remotes_.value(key)) {
+        if (known->origin == origin) {
+            known->stale = false;
+            return;
+        }
+        removeRemote(key);  // the nick moved to another front server
+    }
+    auto* r = new Remote{fields->nick, origin, nextSeq_++, frameOf(msg::buildEntro(*fields)), false};
+    remotes_.insert(key, r);
+    roster_.emplace(r->seq, &r->entro);
+    for (auto& [seq, other] : bySeq_) send(other, r->entro);
+}
+
+void Hall::removeRemote(const QString& key) {
+    Remote* r = remotes_.take(key);
+    if (!r) return;
+    roster_.erase(r->seq);
+    const QByteArray salio = frameOf(msg::buildSalio(r->nick));
+    for (auto& [seq, other] : bySeq_) send(other, salio);
+    delete r;
+}
+
+void Hall::remoteLeft(const QString& origin, const QString& nick) {
+    const QString key = nickKey(nick);
+    const Remote* r = remotes_.value(key);
+    if (r && r->origin == origin) removeRemote(key);
+}
+
+void Hall::remoteListing(const QString& origin) {
+    for (Remote* r : remotes_)
+        if (r->origin == origin) r->stale = true;
+}
+
+void Hall::remoteListed(const QString& origin) {
+    QStringList gone;
+    for (auto it = remotes_.cbegin(); it != remotes_.cend(); ++it)
+        if (it.value()->origin == origin && it.value()->stale) gone.append(it.key());
+    for (const QString& key : gone) removeRemote(key);
+}
+
+int Hall::remoteGone(const QString& origin) {
+    remoteListing(origin);
+    const int before = int(remotes_.size());
+    remoteListed(origin);
+    return before - int(remotes_.size());
+}
+
+void Hall::forwarded(const QString& toNick, const QString& fromNick) {
+    if (Client* target = byNick_.value(nickKey(toNick))) send(target, frameOf(msg::buildTePiden(fromNick)));
+}
+
+void Hall::forEachPlayer(const std::function<void(const QString&, const QString&, const QString&)>& f) const {
+    for (const auto& [seq, c] : bySeq_) f(nickKey(c->nick), c->nick, c->announcement);
 }
 
 bool Hall::fillList(Client* c, qsizetype budget) {
     if (c->listCursor == 0 || c->ending != Ending::None) return false;
     // Players who left before their turn are simply no longer in the map; players who came
     // after the newcomer reach it by their own announcement, so the list stops at its own entry.
-    auto it = bySeq_.lower_bound(c->listCursor);
+    auto it = roster_.lower_bound(c->listCursor);
     qsizetype used = 0;
-    while (it != bySeq_.end() && it->first <= c->seq && used < budget) {
-        c->outbox.append(it->second->entro);
-        used += it->second->entro.size();
+    while (it != roster_.end() && it->first <= c->seq && used < budget) {
+        c->outbox.append(*it->second);
+        used += it->second->size();
         ++it;
     }
-    c->listCursor = (it != bySeq_.end() && it->first <= c->seq) ? it->first : 0;
+    c->listCursor = (it != roster_.end() && it->first <= c->seq) ? it->first : 0;
     return c->listCursor != 0;
 }
 
@@ -167,9 +270,12 @@ void Hall::pedir(Client* c, const QString& nick, qint64 now) {
         c->pedirCount = 0;
     }
     if (++c->pedirCount > limits_.pedirPerSecond) return;
-    Client* target = byNick_.value(nickKey(nick));
-    if (!target || target == c) return;
-    send(target, frameOf(msg::buildTePiden(c->nick)));
+    const QString key = nickKey(nick);
+    if (Client* target = byNick_.value(key)) {
+        if (target != c) send(target, frameOf(msg::buildTePiden(c->nick)));
+    } else if (const Remote* r = remotes_.value(key); r && link_) {
+        link_->forward(r->origin, r->nick, c->nick);
+    }
 }
 
 void Hall::send(Client* c, const QByteArray& frame) {
@@ -196,10 +302,14 @@ void Hall::end(Client* c, Ending how, const QString& reason) {
     if (how == Ending::Now) c->outbox = QByteArray();
     if (c->seq == 0) {
         waiting_.erase(c->waitingAt);
+        if (c->ticket != 0) claiming_.erase(c->ticket);
         if (!reason.isEmpty()) refused(c->address, reason);
     } else {
+        const QString key = nickKey(c->nick);
         bySeq_.erase(c->seq);
-        byNick_.remove(nickKey(c->nick));
+        roster_.erase(c->seq);
+        byNick_.remove(key);
+        if (link_) link_->left(key, c->nick);
         const QByteArray salio = frameOf(msg::buildSalio(c->nick));
         for (auto& [seq, other] : bySeq_) send(other, salio);
         log_(QStringLiteral("left %1 from %2: %3 (%4 players)").arg(c->nick, c->address.toString(), reason).arg(players()));

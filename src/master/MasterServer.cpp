@@ -82,9 +82,15 @@ MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QOb
 
 MasterServer::~MasterServer() { stop(); }
 
+void MasterServer::shareThrough(const RedisSettings& settings) {
+    shared_ = std::make_unique<RedisHall>(settings, hall_, log_, [this] { schedulePump(); });
+    hall_.attach(shared_.get());
+}
+
 bool MasterServer::start(const QHostAddress& address, quint16 port) {
     setListenBacklogSize(kListenBacklog);
     if (!listen(address, port)) return false;
+    if (shared_) shared_->start();
     // QTcpServer only opens the socket; the acceptor takes the connections.
     pauseAccepting();
     acceptor_.watch(int(socketDescriptor()));

@@ -1,12 +1,14 @@
 #pragma once
 #include "master/Acceptor.h"
 #include "master/Hall.h"
+#include "master/RedisHall.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <memory>
 #include <sys/types.h>
 #include <vector>
 
@@ -30,6 +32,8 @@ public:
     bool start(const QHostAddress& address, quint16 port);
     // Closes the listening socket and every connection.
     void stop();
+    // Shares the hall with other front servers through Redis (call before start).
+    void shareThrough(const RedisSettings& settings);
 
     const Hall& hall() const { return hall_; }
 
@@ -70,6 +74,7 @@ private:
     bool stopped_ = false;
     int lastConnections_ = 0;
     int calm_ = 0;  // sweeps since the number of connections last changed
+    std::unique_ptr<RedisHall> shared_;  // last: it refers to the hall
 };
 
 }  // namespace zorvan::master

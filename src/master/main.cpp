@@ -89,6 +89,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxPerAddress(QStringLiteral("max-per-address"),
                                            QStringLiteral("Connections at once from one address (default 16)."),
                                            QStringLiteral("count"), QStringLiteral("16"));
+    const QCommandLineOption redis(QStringLiteral("redis"),
+                                   QStringLiteral("Share the players with other front servers through the Redis server "
+                                                  "at host:port (default: this server alone)."),
+                                   QStringLiteral("host:port"));
+    const QCommandLineOption redisPrefix(QStringLiteral("redis-prefix"),
+                                         QStringLiteral("Prefix of every Redis key and channel (default zorvan:)."),
+                                         QStringLiteral("prefix"), QStringLiteral("zorvan:"));
     // Limits in milliseconds and bytes, for tests; hidden from --help.
     QCommandLineOption logInTimeout(QStringLiteral("login-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("10000"));
     QCommandLineOption maxBacklog(QStringLiteral("max-backlog"), {}, QStringLiteral("bytes"), QString::number(256 * 1024));
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
     QCommandLineOption refusalLines(QStringLiteral("refusal-lines-per-second"), {}, QStringLiteral("count"), QStringLiteral("10"));
     for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval, &refusalLines})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
+    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
                        checkTimeout, interval, refusalLines});
     parser.process(app);
 
@@ -132,6 +139,14 @@ int main(int argc, char** argv) {
     limits.kernelSendBuffer = int(kernelBuffer);
     limits.refusalLinesPerSecond = int(refusalsPerSecond);
     MasterServer master(limits, zorvan::build::kGameVersion, logLine);
+    if (parser.isSet(redis)) {
+        const QString value = parser.value(redis);
+        const qsizetype colon = value.lastIndexOf(u':');
+        qint64 redisPort = 0;
+        if (colon <= 0 || !readNumber(value.mid(colon + 1), 1, 65535, redisPort))
+            return fail(QStringLiteral("--redis needs host:port"));
+        master.shareThrough({value.left(colon), quint16(redisPort), parser.value(redisPrefix)});
+    }
     if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
     const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
     logLine(QStringLiteral("master server on %1 port %2").arg(where).arg(master.serverPort()));

@@ -202,7 +202,7 @@ TEST(MasterServer, HelpListsEveryOptionAndSigtermStopsCleanly) {
     help.start(QStringLiteral(ZORVAN_MASTER_BINARY), {QStringLiteral("--help")});
     ASSERT_TRUE(help.waitForFinished(5000));
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char* option : {"--bind", "--port", "--discovery-port", "--max-clients", "--max-per-address", "--help"})
+    for (const char* option : {"--bind", "--port", "--discovery-port", "--max-clients", "--max-per-address", "--redis", "--redis-prefix", "--help"})
         EXPECT_TRUE(text.contains(q(option))) << option;
 
     MasterProcess server;
