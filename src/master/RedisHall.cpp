@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <vector>
 
 namespace zorvan::master {
@@ -16,16 +17,26 @@ namespace {
 // A nick's lease: renewed every third of it, so two renewals may be lost before it runs out.
 constexpr int kLeaseMs = 9000;
 constexpr int kRenewMs = kLeaseMs / 3;
-// "alive" once a second; a front server not heard for this long is gone (its players leave).
+// Nicks renewed by one script call: thousands of players cost a few calls, not one each.
+constexpr int kRenewBatch = 1000;
+// Once a second this front server renews its own lease ("<prefix>server:<id>") and says
+// "alive"; a front server whose lease ran out is gone (its players leave).
 constexpr int kBeatMs = 1000;
-constexpr qint64 kSilenceMs = 5000;
+constexpr int kServerLeaseMs = 5000;
+// The lease is renewed from a thread of its own while the event loop keeps turning: under a
+// heavy load the loop may fall seconds behind, which makes this front server slow, not gone.
+// A loop that has not turned for this long is taken for hung, and the lease runs out.
+constexpr qint64 kHungMs = 20000;
 
-// Claims a nick for this front server, or renews the claim it already holds: 1 when the nick is
-// (still) this front server's, 0 when another holds it.
+// Claims each nick of KEYS for this front server (ARGV[1]) for ARGV[2] ms, or renews the claim
+// it already holds; returns the positions (from 1) of the nicks another front server holds.
 constexpr char kClaimScript[] =
-    "if redis.call('SET', KEYS[1], ARGV[1], 'NX', 'PX', ARGV[2]) then return 1 end "
-    "if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) return 1 end "
-    "return 0";
+    "local taken = {} "
+    "for i, key in ipairs(KEYS) do "
+    "if not redis.call('SET', key, ARGV[1], 'NX', 'PX', ARGV[2]) then "
+    "if redis.call('GET', key) == ARGV[1] then redis.call('PEXPIRE', key, ARGV[2]) "
+    "else taken[#taken + 1] = i end end end "
+    "return taken";
 // Frees a nick only if this front server holds it.
 constexpr char kReleaseScript[] =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
@@ -97,9 +108,10 @@ RedisHall::RedisHall(RedisSettings settings, Hall& hall, Hall::Log log, Changed 
       ownChannel_((settings_.prefix + QStringLiteral("to:") + id_).toUtf8()),
       commands_(std::make_unique<Connection>()),
       listener_(std::make_unique<Connection>()) {
-    clock_.start();
     commands_->owner = listener_->owner = this;
     listener_->listens = true;
+    serverKey_ = serverKey(id_);
+    clock_.start();
     beat_.setInterval(kBeatMs);
     connect(&beat_, &QTimer::timeout, this, &RedisHall::heartbeat);
     renew_.setInterval(kRenewMs);
@@ -108,17 +120,73 @@ RedisHall::RedisHall(RedisSettings settings, Hall& hall, Hall::Log log, Changed 
 
 void RedisHall::renewAll() {
     if (!ready_) return;
-    hall_.forEachPlayer([this](const QString& key, const QString& nick, const QString&) {
-        command({"EVAL", kClaimScript, "1", nickKey(key), id_.toUtf8(), QByteArray::number(kLeaseMs)},
-                [this, nick](const void* r) {
-                    const auto* reply = static_cast<const redisReply*>(r);
-                    if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0)
-                        log_(QStringLiteral("shared hall: nick %1 is now claimed by another front server").arg(nick));
-                });
+    QList<QByteArray> args;
+    QStringList nicks;
+    auto renew = [&] {
+        if (nicks.isEmpty()) return;
+        args[2] = QByteArray::number(nicks.size());
+        args.append(id_.toUtf8());
+        args.append(QByteArray::number(kLeaseMs));
+        command(args, [this, nicks](const void* r) {
+            const auto* reply = static_cast<const redisReply*>(r);
+            if (!reply || reply->type != REDIS_REPLY_ARRAY) return;
+            for (size_t i = 0; i < reply->elements; ++i) {
+                const long long at = reply->element[i]->integer;
+                if (at >= 1 && at <= nicks.size())
+                    log_(QStringLiteral("shared hall: nick %1 is now claimed by another front server").arg(nicks[at - 1]));
+            }
+        });
+        args = {"EVAL", kClaimScript, {}};
+        nicks.clear();
+    };
+    args = {"EVAL", kClaimScript, {}};
+    hall_.forEachPlayer([&](const QString& key, const QString& nick, const QString&) {
+        args.append(nickKey(key));
+        nicks.append(nick);
+        if (nicks.size() == kRenewBatch) renew();
     });
+    renew();
+}
+
+// Renews this front server's lease once a second on a blocking connection of its own, for as
+// long as the event loop still turns.
+void RedisHall::keepLease() {
+    const QByteArray host = settings_.host.toUtf8();
+    const QByteArray lease = QByteArray::number(kServerLeaseMs);
+    redisContext* ctx = nullptr;
+    std::unique_lock lock(keeperMutex_);
+    while (!keeperStop_) {
+        lock.unlock();
+        if (clock_.elapsed() - lastTurn_.load() < kHungMs) {
+            if (!ctx) {
+                ctx = redisConnectWithTimeout(host.constData(), settings_.port, timeval{1, 0});
+                if (ctx && !ctx->err) redisSetTimeout(ctx, timeval{2, 0});
+            }
+            const char* argv[] = {"SET", serverKey_.constData(), "1", "PX", lease.constData()};
+            const size_t lengths[] = {3, size_t(serverKey_.size()), 1, 2, size_t(lease.size())};
+            auto* reply = ctx && !ctx->err ? static_cast<redisReply*>(redisCommandArgv(ctx, 5, argv, lengths)) : nullptr;
+            if (reply) {
+                freeReplyObject(reply);
+            } else if (ctx) {  // connected anew next time
+                redisFree(ctx);
+                ctx = nullptr;
+            }
+        }
+        lock.lock();
+        keeperWake_.wait_for(lock, std::chrono::milliseconds(kBeatMs), [this] { return keeperStop_; });
+    }
+    if (ctx) redisFree(ctx);
 }
 
 RedisHall::~RedisHall() {
+    if (keeper_.joinable()) {
+        {
+            std::lock_guard lock(keeperMutex_);
+            keeperStop_ = true;
+        }
+        keeperWake_.notify_all();
+        keeper_.join();
+    }
     ready_ = false;
     for (Connection* c : {commands_.get(), listener_.get()}) {
         if (!c->ctx) continue;
@@ -136,6 +204,8 @@ void RedisHall::start() {
     beat_.start();
     renew_.start();
     connectBoth();
+    lastTurn_ = clock_.elapsed();
+    keeper_ = std::thread([this] { keepLease(); });
 }
 
 void RedisHall::connectBoth() {
@@ -219,11 +289,9 @@ void RedisHall::becomeReady() {
     ready_ = true;
     lostLogged_ = false;
     log_(QStringLiteral("shared hall ready (%1 players here)").arg(hall_.players()));
-    // Whoever was heard before the break gets the full silence again to speak up.
-    const qint64 now = clock_.elapsed();
-    for (qint64& heard : heard_) heard = now;
-    // The others may have missed leaves from here and dropped these players: the full list
-    // mends both; then this front server asks for theirs, and holds its nicks again.
+    readyFor_.start();
+    // This front server's lease first: whoever reads its list below finds it alive.
+    command({"SET", serverKey_, "1", "PX", QByteArray::number(kServerLeaseMs)});
     sendList(hallChannel_);
     publish(hallChannel_, {QStringLiteral("sync"), id_});
     renewAll();
@@ -238,25 +306,32 @@ void RedisHall::sendList(const QByteArray& channel) {
 }
 
 void RedisHall::heartbeat() {
+    lastTurn_ = clock_.elapsed();
     if (!commands_->ctx || !listener_->ctx) connectBoth();
     if (!ready_) return;
     publish(hallChannel_, {QStringLiteral("alive"), id_});
-    const qint64 now = clock_.elapsed();
-    bool changed = false;
-    for (auto it = heard_.begin(); it != heard_.end();) {
-        if (now - it.value() < kSilenceMs) {
-            ++it;
-            continue;
+    // Right after Redis came back the others need a beat to renew their leases there.
+    if (known_.isEmpty() || readyFor_.elapsed() < kServerLeaseMs) return;
+    // Whether the others are alive is asked of Redis, not judged by when their "alive" was read
+    // here: under load this front server reads the channel seconds late, and would drop front
+    // servers that are well.
+    const QStringList origins(known_.begin(), known_.end());
+    QList<QByteArray> args{"MGET"};
+    for (const QString& origin : origins) args.append(serverKey(origin));
+    command(args, [this, origins](const void* r) {
+        const auto* reply = static_cast<const redisReply*>(r);
+        if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != size_t(origins.size())) return;
+        bool changed = false;
+        for (qsizetype i = 0; i < origins.size(); ++i) {
+            if (reply->element[i]->type != REDIS_REPLY_NIL || !known_.remove(origins[i])) continue;
+            const int gone = hall_.remoteGone(origins[i]);
+            log_(QStringLiteral("shared hall: front server %1 is gone (its lease ran out), its %2 players left")
+                     .arg(origins[i])
+                     .arg(gone));
+            changed = true;
         }
-        const int gone = hall_.remoteGone(it.key());
-        log_(QStringLiteral("shared hall: front server %1 silent for %2 s, its %3 players left")
-                 .arg(it.key())
-                 .arg(kSilenceMs / 1000)
-                 .arg(gone));
-        it = heard_.erase(it);
-        changed = true;
-    }
-    if (changed) changed_();
+        if (changed) changed_();
+    });
 }
 
 void RedisHall::onMessage(const QByteArray& channel, const QByteArray& payload) {
@@ -264,12 +339,17 @@ void RedisHall::onMessage(const QByteArray& channel, const QByteArray& payload) 
     if (f.size() < 2 || f[1] == id_) return;
     const QString& kind = f[0];
     const QString& origin = f[1];
-    heard_[origin] = clock_.elapsed();
+    // A front server heard of for the first time, or again after it was dropped (its lease ran
+    // out while it was stalled): unless it is sending its list anyway, it is asked for it.
+    if (!known_.contains(origin)) {
+        known_.insert(origin);
+        if (kind != u"listing") publish(channelOf(origin), {QStringLiteral("sync"), id_});
+    }
     if (kind == u"in" && f.size() == 3) hall_.remoteJoined(origin, f[2]);
     else if (kind == u"out" && f.size() == 3) hall_.remoteLeft(origin, f[2]);
     else if (kind == u"listing") hall_.remoteListing(origin);
     else if (kind == u"listed") hall_.remoteListed(origin);
-    else if (kind == u"sync") sendList((settings_.prefix + QStringLiteral("to:") + origin).toUtf8());
+    else if (kind == u"sync") sendList(channelOf(origin));
     else if (kind == u"pedir" && f.size() == 4 && channel == ownChannel_) hall_.forwarded(f[2], f[3]);
     changed_();
 }
@@ -308,13 +388,21 @@ void RedisHall::publish(const QByteArray& channel, const QStringList& fields) {
 
 QByteArray RedisHall::nickKey(const QString& key) const { return (settings_.prefix + QStringLiteral("nick:") + key).toUtf8(); }
 
+QByteArray RedisHall::serverKey(const QString& origin) const {
+    return (settings_.prefix + QStringLiteral("server:") + origin).toUtf8();
+}
+
+QByteArray RedisHall::channelOf(const QString& origin) const {
+    return (settings_.prefix + QStringLiteral("to:") + origin).toUtf8();
+}
+
 void RedisHall::claim(quint64 ticket, const QString& key) {
     command({"EVAL", kClaimScript, "1", nickKey(key), id_.toUtf8(), QByteArray::number(kLeaseMs)},
             [this, ticket, key](const void* r) {
                 const auto* reply = static_cast<const redisReply*>(r);
-                const ClaimResult result = !reply || reply->type != REDIS_REPLY_INTEGER ? ClaimResult::Unreachable
-                                           : reply->integer == 1                          ? ClaimResult::Granted
-                                                                                          : ClaimResult::Taken;
+                const ClaimResult result = !reply || reply->type != REDIS_REPLY_ARRAY ? ClaimResult::Unreachable
+                                           : reply->elements == 0                     ? ClaimResult::Granted
+                                                                                      : ClaimResult::Taken;
                 hall_.claimed(ticket, key, result);
                 changed_();
             });
@@ -334,7 +422,7 @@ void RedisHall::left(const QString& key, const QString& nick) {
 }
 
 void RedisHall::forward(const QString& origin, const QString& toNick, const QString& fromNick) {
-    publish((settings_.prefix + QStringLiteral("to:") + origin).toUtf8(), {QStringLiteral("pedir"), id_, toNick, fromNick});
+    publish(channelOf(origin), {QStringLiteral("pedir"), id_, toNick, fromNick});
 }
 
 }  // namespace zorvan::master

@@ -3,14 +3,18 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 struct redisAsyncContext;
 
@@ -27,10 +31,14 @@ struct RedisSettings {
 //
 //   "<prefix>nick:<nick key>"  the owning front server's id, set only if absent (the claim of a
 //                              nick), with a lease this front server renews while the player is in
+//   "<prefix>server:<id>"      a front server's own lease, renewed once a second (by a thread of
+//                              its own): a front server whose lease ran out is gone, its players
+//                              leave every list
 //   "<prefix>hall"             channel every front server listens to:
 //        "in" origin announcement    a player logged in there (the six fields of "-Entro-")
 //        "out" origin nick           he left
-//        "alive" origin              once a second; a front server silent for 5 s is gone
+//        "alive" origin              once a second (one heard for the first time, or again
+//                                    after it was dropped, is asked for its full list)
 //        "listing" origin / "listed" origin   around a full list of that front server's players
 //        "sync" origin               asks every front server for its full list
 //   "<prefix>to:<id>"          channel of one front server: the lists it asked for, and
@@ -42,8 +50,7 @@ struct RedisSettings {
 // player of another front server (a request to be invited; later the relay's pairing) goes to
 // that front server's own channel with a kind of its own.
 //
-// Presence is soft state: a front server that dies stops saying "alive" and stops renewing its
-// leases, so its players leave every list and its nicks are free again within seconds. While
+// Presence is soft state: a front server that dies stops renewing its leases, so its players leave every list and its nicks are free again within seconds. While
 // Redis cannot be reached the players here stay, new log-ins are refused, and once it is back
 // this front server sends its full list, asks for everyone else's and claims its nicks again.
 class RedisHall : public QObject, public HallLink {
@@ -79,7 +86,10 @@ private:
     void sendList(const QByteArray& channel);
     void heartbeat();
     void renewAll();
+    void keepLease();
     QByteArray nickKey(const QString& key) const;
+    QByteArray serverKey(const QString& origin) const;
+    QByteArray channelOf(const QString& origin) const;
 
     RedisSettings settings_;
     Hall& hall_;
@@ -95,8 +105,15 @@ private:
     bool lostLogged_ = false;
     QTimer beat_;
     QTimer renew_;
+    QElapsedTimer readyFor_;
+    QByteArray serverKey_;  // this front server's own lease
     QElapsedTimer clock_;
-    QHash<QString, qint64> heard_;  // other front servers: when each was last heard
+    std::atomic<qint64> lastTurn_{0};  // when the event loop last beat, on clock_
+    std::thread keeper_;               // renews the lease (keepLease)
+    std::mutex keeperMutex_;
+    std::condition_variable keeperWake_;
+    bool keeperStop_ = false;
+    QSet<QString> known_;   // the other front servers heard of and not found gone since
 };
 
 }  // namespace zorvan::master

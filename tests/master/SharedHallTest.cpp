@@ -171,3 +171,47 @@ TEST(SharedHall, ThreeFrontServersShareTheirPlayersAndOutliveRedis) {
     EXPECT_EQ(entered(eva.frames(3, 3000)), (QStringList{q("Ana"), q("Beto"), q("Eva")}));
     EXPECT_EQ(entered(ana.frames(1, 3000)), QStringList{q("Eva")});
 }
+
+// A front server that stalls (here: stopped) is dropped once its lease in Redis runs out, and
+// listed again once it is back; the front server that stayed well keeps its players listed
+// over there, and the nicks' leases are renewed past their first term.
+TEST(SharedHall, AStalledFrontServerIsDroppedAndListedAgain) {
+    const QString redisBinary = QStandardPaths::findExecutable(QStringLiteral("redis-server"));
+    const QString redisCli = QStandardPaths::findExecutable(QStringLiteral("redis-cli"));
+    if (redisBinary.isEmpty() || redisCli.isEmpty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    RedisProcess redis(redisBinary, freeLoopbackPort());
+    const QString prefix = QStringLiteral("stall%1:").arg(::getpid());
+    const QStringList shared{QStringLiteral("--redis"), QStringLiteral("127.0.0.1:%1").arg(redis.port()),
+                             QStringLiteral("--redis-prefix"), prefix};
+    MasterProcess well(shared), stalled(shared);
+    ASSERT_NE(well.port(), 0);
+    ASSERT_NE(stalled.port(), 0);
+    ASSERT_TRUE(well.waitForOutput(q("shared hall ready"), 5000));
+    ASSERT_TRUE(stalled.waitForOutput(q("shared hall ready"), 5000));
+    const auto start = std::chrono::steady_clock::now();
+
+    RawClient ana(well.port()), beto(stalled.port());
+    logInAs(ana, q("Ana"));
+    EXPECT_EQ(ana.frames(2, 3000), (QStringList{kOK, entro(q("Ana"))}));
+    logInAs(beto, q("Beto"));
+    EXPECT_EQ(entered(beto.frames(3, 3000)), (QStringList{q("Ana"), q("Beto")}));
+    EXPECT_EQ(entered(ana.frames(1, 3000)), QStringList{q("Beto")});
+
+    const auto pid = pid_t(stalled.process().processId());
+    ::kill(pid, SIGSTOP);
+    EXPECT_EQ(ana.frames(1, 10000), QStringList{q("-Salio-#Beto")});
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(entered(ana.frames(1, 5000)), QStringList{q("Beto")});
+    // Over there nobody left meanwhile.
+    EXPECT_EQ(beto.framesWithin(1500), QStringList{});
+
+    // Past the first term of a nick's lease both nicks are still held in Redis.
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(12)) ::usleep(100000);
+    for (const char* key : {"ana", "beto"}) {
+        QProcess cli;
+        cli.start(redisCli, {QStringLiteral("-p"), QString::number(redis.port()), QStringLiteral("PTTL"),
+                             prefix + QStringLiteral("nick:") + q(key)});
+        ASSERT_TRUE(cli.waitForFinished(5000));
+        EXPECT_GT(cli.readAllStandardOutput().trimmed().toLongLong(), 0) << key;
+    }
+}
