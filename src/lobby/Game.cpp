@@ -4,6 +4,6 @@
 
 namespace zorvan {
 
-QString Game::file(const QString& name) const { return QDir(folder).filePath(name); }
+QString Game::file(const QString& name) const { return QDir(dataFolder).filePath(name); }
 
 }  // namespace zorvan

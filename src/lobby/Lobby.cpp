@@ -27,7 +27,7 @@ Lobby::Lobby(Game& game, QObject* parent)
       tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
       game_(game),
       link_(game, *this, this),
-      score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
+      score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()),
       tmrIPCheck(game.clock, 1000, [this] { tmrIPCheck_Timer(); }, true),
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
@@ -51,7 +51,7 @@ void Lobby::showBoxLater(MessageBoxes::Icon icon, const QString& text) {
 
 bool Lobby::initialize(const QString& commandLine) {
     const Platform& p = game_.platform;
-    if (p.instance && !p.instance->claim(game_.folder)) {
+    if (p.instance && !p.instance->claim(game_.dataFolder)) {
         showBox(MessageBoxes::Icon::Critical, texts::kAlreadyOpen.toString());
         return false;
     }
