@@ -20,8 +20,8 @@ inline constexpr std::int16_t kVersionJuego = 8;
 // One running game: the values every part of the program shares for the whole run. The program
 // makes one in main(); a test can make two, side by side, each with its own folder, clock and
 // platform double.
-struct Game {
-    Game(QString programFolder, Settings settings, Clock& clock, Platform platform)
+struct RunContext {
+    RunContext(QString programFolder, Settings settings, Clock& clock, Platform platform)
         : folder(std::move(programFolder)), dataFolder(localFilesFolder(folder)),
           settings(std::move(settings)), clock(clock), platform(platform) {}
 
