@@ -9,6 +9,7 @@
 #include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
+#include "updater/Swap.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
     // The program ends only when the lobby is closed, never because the battle window was the
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);
+
+    // Nothing from the program folder may start from a half-swapped release.
+    zorvan::updater::finishInterruptedSwap(zorvan::programFolder());
 
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
