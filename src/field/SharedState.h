@@ -64,7 +64,7 @@ struct ModuleState {
     int lastQueuedNumber() const { return static_cast<int>(ColaAtaques.size()) - 1; }
 
     // The peer part of the lobby's full reset: no cursor, no conditions, an empty queue.
-    void ReiniciarPeer() {
+    void resetPeerState() {
         PosLocalX = PosFuera;
         PosLocalY = PosFuera;
         Condiciones = {};

@@ -6,8 +6,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "shared/Files.h"
 #include "shared/Pictures.h"
 
@@ -64,7 +64,7 @@ void saveSoundSetting(const QString& file, bool on) {
     EscribirArchivo(on ? QStringLiteral("1") : QStringLiteral("0"), file);
 }
 
-void startLobbySounds(Game& game, Lobby& lobby) {
+void startLobbySounds(RunContext& game, Lobby& lobby) {
     SoundPlayer* player = game.platform.sounds;
     if (!player) return;
     if (soundSettingOn(game.file(QString::fromLatin1(kSoundSetting))))

@@ -32,7 +32,7 @@ private:
     bool loaded_ = false;
 };
 
-// The sound setting's file in the program folder.
+// The sound setting's file among the local files (RunContext::file).
 inline constexpr const char* kSoundSetting = "sound.dat";
 
 // The sound setting, a file of its own written whole: "0" when the player switched the sound
@@ -40,10 +40,10 @@ inline constexpr const char* kSoundSetting = "sound.dat";
 bool soundSettingOn(const QString& file);
 void saveSoundSetting(const QString& file, bool on);
 
-struct Game;
+struct RunContext;
 class Lobby;
 // The program's sounds outside the battle: with the setting on, the effects are loaded at start
 // (an invitation can arrive before any match), and an invitation arriving in the lobby is heard.
-void startLobbySounds(Game& game, Lobby& lobby);
+void startLobbySounds(RunContext& game, Lobby& lobby);
 
 }  // namespace zorvan

@@ -2,8 +2,8 @@
 #include "game/SoundEffects.h"
 #include "game/TestHooks.h"
 #include "game/frmMain.h"
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
@@ -34,8 +34,8 @@ int main(int argc, char* argv[]) {
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
     zorvan::QtPlatform platform;
-    zorvan::Game game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
-                      platform.services());
+    zorvan::RunContext game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
+                            platform.services());
     zorvan::Lobby lobby(game);
     zorvan::frmMain window(lobby);
     // The battle window the load step makes, painted after every quantum.

@@ -54,9 +54,9 @@ void Updater::start(const QString& commandLine) {
 void Updater::listArrived(Transfer::Outcome outcome) {
     if (outcome != Transfer::Outcome::Done) return finish();
     listBytes_ = transfer_->data();
-    lista_ = ListaActualizacion(listBytes_);
-    if (lista_.size() != list::kFieldCount) return finish();
-    if (lista_[0] == commandLine_) return finish();  // up to date
+    list_ = ListaActualizacion(listBytes_);
+    if (list_.size() != list::kFieldCount) return finish();
+    if (list_[0] == commandLine_) return finish();  // up to date
 
     // Nothing of the list is shown or used before its signature, served beside it, holds.
     QUrl signatureUrl = options_.listUrl;
@@ -75,15 +75,15 @@ void Updater::listSignatureArrived(Transfer::Outcome outcome) {
 
     // A version below the installed one is never installed: an old list, signed and replayed,
     // would otherwise step the game back one release at a time.
-    if (needsFullDownload(lista_) || leadingNumber(lista_[0]) < leadingNumber(commandLine_)) {
+    if (needsFullDownload(list_) || leadingNumber(list_[0]) < leadingNumber(commandLine_)) {
         // The link is shown as well: on this desktop the clipboard's content leaves with the
         // program that put it there.
-        if (services_.clipboard) services_.clipboard->setText(lista_[1]);
-        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + lista_[1]);
+        if (services_.clipboard) services_.clipboard->setText(list_[1]);
+        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + list_[1]);
         return finish();
     }
 
-    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(lista_);
+    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(list_);
     if (!downloads) {
         message(MessageBoxes::Icon::Critical, texts::kError.toString());
         return finish();
@@ -114,7 +114,7 @@ void Updater::fileArrived(Transfer::Outcome outcome) {
     fetchingFile_ = false;
     if (outcome != Transfer::Outcome::Done || transfer_->received() != downloads_[current_].size || !QFile::exists(downloadPath(current_))) return fail();
     // Each executable's signature is served beside it.
-    const QUrl signatureUrl(lista_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
+    const QUrl signatureUrl(list_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
     connect(transfer_, &Transfer::finished, this, &Updater::signatureArrived, Qt::SingleShotConnection);
     transfer_->toMemory(signatureUrl, signature::kSignatureBytes, options_.stallMs, options_.listDeadlineMs);
 }
@@ -123,7 +123,7 @@ void Updater::signatureArrived(Transfer::Outcome outcome) {
     const Download& d = downloads_[current_];
     if (outcome != Transfer::Outcome::Done) return fail();
     const std::optional<QByteArray> digest =
-        verifyReleaseFile(options_.publicKey, transfer_->data(), lista_[0], d.program, downloadPath(current_), d.size);
+        verifyReleaseFile(options_.publicKey, transfer_->data(), list_[0], d.program, downloadPath(current_), d.size);
     if (!digest) return fail();
     digests_[current_] = *digest;
     if (++current_ < kReleaseFiles) return downloadNext();

@@ -85,7 +85,7 @@ private:
     Stage stage_ = Stage::Checking;
     QString commandLine_;
     QByteArray listBytes_;  // as fetched: what the list's signature covers
-    QStringList lista_;
+    QStringList list_;
     std::array<Download, kReleaseFiles> downloads_{};
     std::array<QByteArray, kReleaseFiles> digests_{};  // of each download, as verified
     int current_ = 0;

@@ -20,9 +20,10 @@
 #include "game/SoundEffects.h"
 #include "game/frmGame.h"
 #include "lobby/FakePlatform.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "shared/Files.h"
 #include "shared/Pictures.h"
+#include "support/MatchRecorder.h"
 
 namespace zorvan::testing {
 namespace {
@@ -69,8 +70,9 @@ struct SoundBattle : ::testing::Test {
     Clock clock;
     FakePlatform fake;
     RecordingSounds sounds;
-    Game game{folder.path(), Settings{}, clock, withSounds(fake.services(), &sounds)};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}}, {}};
+    RunContext game{folder.path(), Settings{}, clock, withSounds(fake.services(), &sounds)};
+    MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
+    GameBattle window{game, lobby};
     Battle& battle = window.battle();
     const QString res = QDir(folder.path()).filePath(QString::fromLatin1(pictures::kResFolder));
 
@@ -82,7 +84,7 @@ struct SoundBattle : ::testing::Test {
         game.state.Condiciones = {"100", "30", "1"};
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
-    QString setting() const { return QDir(folder.path()).filePath(QString::fromLatin1(kSoundSetting)); }
+    QString setting() const { return game.file(QString::fromLatin1(kSoundSetting)); }
 };
 
 TEST_F(SoundBattle, TheBoxLoadsPlaysAndSavesTheSetting) {
