@@ -31,6 +31,9 @@ constexpr double kSlotLabelShift = 165;
 // The bottom lines: each chat line and the music box 240 twips above the next.
 constexpr double kLineStep = 240;
 constexpr double kMusicCaptionShift = 540;
+// The sound box stands this far left of the music's caption, its own caption beside it as the
+// music's is.
+constexpr double kSoundBoxShift = 300;
 constexpr double kMusicCaptionRise = 15;
 
 bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
@@ -110,6 +113,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     host_.showBattleWindow();
     Cargar();
     if (!host_.startMatchMusic()) f.chkMusica.value = false;
+    f.chkSound.value = host_.startMatchSound();
 }
 
 void Battle::Cargar() {
@@ -171,6 +175,10 @@ void Battle::Cargar() {
     f.chkMusica.left = W - kLineStep;
     f.lblMusic.top = f.chkMusica.top - kMusicCaptionRise;
     f.lblMusic.left = f.chkMusica.left - kMusicCaptionShift;
+    f.chkSound.top = f.chkMusica.top;
+    f.chkSound.left = f.lblMusic.left - kSoundBoxShift;
+    f.lblSound.top = f.lblMusic.top;
+    f.lblSound.left = f.chkSound.left - kMusicCaptionShift;
 }
 
 void Battle::frameMeasured() {
@@ -250,9 +258,23 @@ void Battle::chkMusicaMouseUp() {
     host_.switchMusic(field_.chkMusica.value);
 }
 
+// ---- The sound check box and the effects --------------------------------------------------------
+
+void Battle::chkSoundMouseUp() {
+    field_.chkSound.value = !field_.chkSound.value;
+    host_.switchSound(field_.chkSound.value);
+}
+
+void Battle::playSound(Sound sound) {
+    if (field_.chkSound.value) host_.playSound(sound);
+}
+
 // ---- What the peer sent -------------------------------------------------------------------------
 
-void Battle::receiveChat(const QString& line) { showChatLine(line, colour::kRed); }
+void Battle::receiveChat(const QString& line) {
+    showChatLine(line, colour::kRed);
+    playSound(Sound::ChatLine);
+}
 
 bool Battle::receivePosition(double xPixels, double yPixels) {
     // While this player steers the enemy's cursor, the enemy's own reports are not applied.
@@ -273,8 +295,10 @@ bool Battle::receivePosition(double xPixels, double yPixels) {
 
 bool Battle::receiveHealth(int health) {
     if (health > maxHealth()) return false;
+    const int before = lblRemote_->caption();
     lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
+    if (lblRemote_->caption() > 0 && lblRemote_->caption() < before) playSound(Sound::HitGiven);
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();
     return true;

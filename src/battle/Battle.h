@@ -22,6 +22,8 @@ namespace zorvan {
 namespace battle_consts {
 // Seconds of the restart countdown after a match ends.
 inline constexpr int kRestartSeconds = 5;
+// The countdown's last seconds, each with its tick sound.
+inline constexpr int kCountdownSoundSeconds = 3;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
 inline constexpr int kPainSteps = 10;
 // The field flash: the last sixteen frames of the Punchi wave.
@@ -115,6 +117,10 @@ public:
     // ---- The music check box -------------------------------------------------------------------
     // Mouse up on chkMusica: the click ticks or unticks it and switches the music.
     void chkMusicaMouseUp();
+    // Mouse up on chkSound: the click ticks or unticks it and switches the sound effects.
+    void chkSoundMouseUp();
+    // An effect for what just happened; asked of the host only while chkSound is ticked.
+    void playSound(Sound sound) override;
 
     // ---- State for the lobby, the dispatcher, the view and the powers --------------------------
     bool shown() const { return field_.frmGame.visible; }

@@ -23,6 +23,8 @@ void Battle::AplicarDanio(int damage) {
     const int health = lblPlayer_->caption();
     barPlayer_->setValue(health);
     send(net::buildHealth(health));
+    // The last hit sounds as the loss.
+    if (health > 0 && damage > 0) playSound(Sound::HitTaken);
     if (health <= 0) Perder();
 }
 
@@ -52,6 +54,7 @@ void Battle::Perder() {
     f.lblRemote.Tag += 1;
     updateCaption();
     if (!Bot) host_.changeScore(-1);
+    playSound(Sound::Loss);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
 }
@@ -69,6 +72,7 @@ void Battle::Ganar() {
     f.lblPlayer.Tag += 1;
     updateCaption();
     if (!Bot) host_.changeScore(+1);
+    playSound(Sound::Win);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
 }
@@ -79,6 +83,7 @@ void Battle::tmrRestartTimer() {
     Field& f = field_;
     tmrRestart_.Tag -= 1;
     f.lblTitle.caption = countdownTitle();
+    if (tmrRestart_.Tag > 0 && tmrRestart_.Tag <= kCountdownSoundSeconds) playSound(Sound::Countdown);
     if (tmrRestart_.Tag != 0) return;
 
     if (!botMode_) {

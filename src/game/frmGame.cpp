@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+
+#include <utility>
 
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
@@ -47,7 +50,8 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       battle_(battle),
       pictures_(pictures),
-      painter_(pictures) {
+      painter_(pictures),
+      accessible_(*this, battle) {
     setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(shownTitle(battle_.field().frmGame.Caption));
     if (const QPixmap& icon = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icon.isNull())
@@ -57,6 +61,9 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // Dead keys and compose sequences (an accent, then the vowel) reach the chat as the
+    // composed letter, through the platform's input method.
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 frmGame::~frmGame() = default;
@@ -71,6 +78,7 @@ void frmGame::afterQuantum() {
     followPointer();
     measureFrame();
     if (!isVisible()) return;
+    accessible_.follow();
     // Painted again only where the frame would change; a paint already asked for is not asked
     // again (Qt keeps one pending, growing its region).
     if (!askPaint()) painter_.follow(battle_);
@@ -191,6 +199,7 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
         case HitTarget::MoveOnly:
         case HitTarget::ExtraPower:
         case HitTarget::Music:
+        case HitTarget::Sound:
             battle_.MandarPos(x, y, false);
             break;
         case HitTarget::Lost:
@@ -218,16 +227,21 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
     if (d == HitTarget::Music && button == 1) musicPressed_ = true;
-    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
+    if (d == HitTarget::Sound && button == 1) soundPressed_ = true;
+    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || d == HitTarget::Sound ||
+        isPortal(d))
         battle_.Atacar(button, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
-// A left click on the music check box (pressed and released over it) ticks or unticks it.
+// A left click on the music or the sound check box (pressed and released over it) ticks or
+// unticks it.
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !musicPressed_) return;
-    musicPressed_ = false;
+    if (event->button() != Qt::LeftButton) return;
+    const bool music = std::exchange(musicPressed_, false);
+    const bool sound = std::exchange(soundPressed_, false);
     const QPointF t = toTwips(event->position());
-    if (isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (music && isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (sound && isUnder(battle_.field().chkSound, t.x(), t.y())) battle_.chkSoundMouseUp();
 }
 
 void frmGame::keyPressEvent(QKeyEvent* event) {
@@ -239,9 +253,15 @@ void frmGame::keyPressEvent(QKeyEvent* event) {
         battle_.TypeText(k.text);
 }
 
+void frmGame::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    if (!event->commitString().isEmpty()) battle_.TypeText(event->commitString());
+}
+
 void frmGame::focusOutEvent(QFocusEvent* event) {
     // Buttons released while another window had them are never reported.
     musicPressed_ = false;
+    soundPressed_ = false;
     QWidget::focusOutEvent(event);
 }
 

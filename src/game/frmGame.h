@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/FieldMouse.h"
+#include "game/BattleAccessibility.h"
 #include "game/FieldPainter.h"
 
 namespace zorvan {
@@ -47,6 +48,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Text an input method composed (an accented letter after its dead key).
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab is a key of the battle like any other, not a focus move.
@@ -66,6 +69,8 @@ private:
     PictureCache& pictures_;
     FieldPainter painter_;
     bool musicPressed_ = false;  // a left press began on the music check box
+    bool soundPressed_ = false;  // ... on the sound check box
+    BattleAccessibility accessible_;  // after painter_: its children lie over the painted field
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it

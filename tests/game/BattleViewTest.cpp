@@ -321,11 +321,13 @@ TEST_F(BattleView, KeysTypeWhatTheKeyboardLayoutProduces) {
     // A US layout (evdev 53 and 39): the layout's characters, not the Spanish keys there.
     key(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier, 53 + 8, QStringLiteral("?"));
     key(QEvent::KeyPress, Qt::Key_Colon, Qt::ShiftModifier, 39 + 8, QStringLiteral(":"));
-    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types nothing.
+    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types "ñ"; "ç" nothing.
     key(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 4 + 8, QStringLiteral("#"));
     key(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, 39 + 8, QStringLiteral("ñ"));
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#"));
+    key(QEvent::KeyPress, Qt::Key_Ccedilla, Qt::NoModifier, 51 + 8, QStringLiteral("ç"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#ñ"));
     QTest::keyClick(&view, Qt::Key_Tab);
+    QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Ho?:"));

@@ -86,6 +86,7 @@ inline Platform merged(Platform fake, const Platform& overrides) {
     fake.launcher = pick(fake.launcher, overrides.launcher);
     fake.instance = pick(fake.instance, overrides.instance);
     fake.boxes = pick(fake.boxes, overrides.boxes);
+    fake.sounds = pick(fake.sounds, overrides.sounds);
     return fake;
 }
 
