@@ -68,6 +68,7 @@ void Battle::resetControls() {
     tmrPoderes_.setEnabled(false);
     tmrRestart_.setEnabled(false);
     tmrRestart_.Tag = kRestartSeconds;
+    drawSettled_ = false;
     tmrDolorRemote_.setEnabled(false);
     tmrDolorRemote_.Tag = kPainSteps;
     tmrEffect_.setEnabled(false);
@@ -196,7 +197,8 @@ void Battle::updateCaption() {
 int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
-    if (!net::isChat(message) && restartRunning()) return;
+    // The SpaceReply carries nothing and keeps the peer's pairing of its answers.
+    if (restartRunning() && !net::isChat(message) && message != net::kSpaceReply) return;
     host_.sendToPeer(message);
 }
 
@@ -275,6 +277,11 @@ bool Battle::receiveHealth(int health) {
     if (health > maxHealth()) return false;
     lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
+    // A match that has ended is decided: a report only shows, or meets this side's own defeat.
+    if (restartRunning()) {
+        if (lblRemote_->caption() <= 0) settleDraw();
+        return true;
+    }
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();
     return true;

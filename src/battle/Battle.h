@@ -105,7 +105,8 @@ public:
     void receiveChat(const QString& line);
     // The enemy's pointer, pixels. False when refused (this player's telekinesis steers Remote).
     bool receivePosition(double xPixels, double yPixels);
-    // The enemy's health after a hit. False when refused (above the agreed maximum). May win.
+    // The enemy's health after a hit. False when refused (above the agreed maximum). May win;
+    // during the restart countdown it only shows, or settles a double defeat as a draw.
     bool receiveHealth(int health);
     // A launched power: Remote moves to the launch point, then the powers take it.
     void RecibirAtaque(const net::AttackMessage& m);
@@ -120,10 +121,14 @@ public:
     bool shown() const { return field_.frmGame.visible; }
     // tmrRestart runs: a match has just ended; only chat crosses the link.
     bool restartRunning() const override { return tmrRestart_.enabled(); }
-    // Sends a peer message; everything but chat is dropped during the restart countdown.
+    // Sends a peer message; everything but chat and the SpaceReply is dropped during the restart
+    // countdown.
     void send(const QString& message) override;
-    // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
+    // The countdown title of the restart ("Ganaste :) ...", "Perdiste :( ..." or "Empate :| ...").
     QString countdownTitle() const override;
+    // Both players lost in the same match: each side's defeat counted a win for the other, and
+    // both were taken back.
+    bool drawSettled() const { return drawSettled_; }
     // The agreed maximum health (Condiciones(0)); 0 when not a number.
     int maxHealth() const;
 
@@ -182,6 +187,7 @@ private:
     void lblPlayerChange();
     void updateCaption();
     void resetControls();
+    void settleDraw();
 
     Clock& clock_;
     ModuleState& state_;
@@ -204,6 +210,7 @@ private:
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
     BotMode* botMode_ = nullptr;
+    bool drawSettled_ = false;
 
     // The powers, last: created after every other member (their timers fire after the frame's
     // within a quantum), destroyed first.
