@@ -8,6 +8,7 @@
 #include "battle/BotMode.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
+#include "battle/PeerAnswers.h"
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
@@ -112,6 +113,16 @@ public:
     void RecibirAtaque(const net::AttackMessage& m);
     // An acknowledgement of a queued attack (0 up to the queue's highest number).
     void Atacar2(int numId);
+    // The peer's blank answer to a chat line, position or health report.
+    void receiveAnswer() { answers_.answered(); }
+
+    // ---- The link as the player sees it ---------------------------------------------------------
+    // "<nick> no responde (N s)..." while the peer has not answered a position for a while;
+    // empty otherwise.
+    QString noResponseText() const;
+    // "Ping: N ms", the round trip of positions; "Ping: -" before the first.
+    QString pingText() const;
+    const PeerAnswers& answers() const { return answers_; }
 
     // ---- The music check box -------------------------------------------------------------------
     // Mouse up on chkMusica: the click ticks or unticks it and switches the music.
@@ -188,6 +199,7 @@ private:
     void updateCaption();
     void resetControls();
     void settleDraw();
+    double nowMs();
 
     Clock& clock_;
     ModuleState& state_;
@@ -211,6 +223,7 @@ private:
     TaggedTimer<int> tmrBackEffect_;
     BotMode* botMode_ = nullptr;
     bool drawSettled_ = false;
+    PeerAnswers answers_;
 
     // The powers, last: created after every other member (their timers fire after the frame's
     // within a quantum), destroyed first.

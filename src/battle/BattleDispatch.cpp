@@ -10,6 +10,10 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
     if (!battle.shown()) return false;
     static const QString reply = QString(net::kSpaceReply);
 
+    if (std::holds_alternative<net::SpaceReply>(message)) {
+        battle.receiveAnswer();
+        return true;
+    }
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
         battle.receiveChat(chat->line);
         battle.send(reply);

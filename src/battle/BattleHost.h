@@ -47,6 +47,10 @@ public:
     virtual void switchMusic(bool on) { (void)on; }
     virtual void closeMusic() {}
 
+    // Monotonic milliseconds for measuring the link; negative: the clock's own time (the quanta
+    // run, as tests step them).
+    virtual double elapsedMs() { return -1; }
+
     // A match against a person ended: +1 won, -1 lost (the stored score).
     virtual void changeScore(int delta) { (void)delta; }
 

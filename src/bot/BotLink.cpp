@@ -109,7 +109,9 @@ void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& mess
     // Chat lines, positions and health reports in range are answered, even when not applied:
     // the player pairs each answer with what it sent, in order, to measure the link.
     const QString reply = QString(net::kSpaceReply);
-    if (std::holds_alternative<net::ChatMessage>(message)) {
+    if (std::holds_alternative<net::SpaceReply>(message)) {
+        battle.receiveAnswer();
+    } else if (std::holds_alternative<net::ChatMessage>(message)) {
         send(reply);  // the Bot does not read chat
     } else if (const auto* m = std::get_if<net::PositionMessage>(&message)) {
         if (!battle.restartRunning()) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
 #include "net/Socket.h"
+#include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -27,6 +29,26 @@ int buttonOf(Qt::MouseButton b) {
         case Qt::MiddleButton: return 4;
         default: return 0;
     }
+}
+
+// The link's two lines, pixels: the round trip left of the music box on the chat line, and the
+// silence one line above the older chat line.
+constexpr QRect kPingBox{640, 584, 100, 16};
+constexpr QRect kNoResponseBox{4, 536, 500, 16};
+
+QLabel* linkLabel(QWidget* parent, const QRect& box, const char* name, Qt::Alignment align, const char* colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(box);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(QLatin1String(colour)));
+    QFont f(QString::fromLatin1(fonts::kSans));
+    f.setPixelSize(11);
+    l->setFont(f);
+    return l;
 }
 
 bool isPortal(HitTarget d) {
@@ -51,6 +73,20 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    lblPing_ = linkLabel(this, kPingBox, "lblPing", Qt::AlignRight, "#c0c0c0");
+    lblNoResponse_ = linkLabel(this, kNoResponseBox, "lblNoResponde", Qt::AlignLeft, "#ffff00");
+    lblNoResponse_->hide();
+    followLink();
+}
+
+void frmGame::followLink() {
+    const QString ping = battle_.pingText();
+    if (lblPing_->text() != ping) lblPing_->setText(ping);
+    const QString silence = battle_.noResponseText();
+    if (lblNoResponse_->text() != silence) {
+        lblNoResponse_->setText(silence);
+        lblNoResponse_->setVisible(!silence.isEmpty());
+    }
 }
 
 frmGame::~frmGame() = default;
@@ -63,6 +99,7 @@ void frmGame::afterQuantum() {
     }
     if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
     followPointer();
+    followLink();
     measureFrame();
     if (!isVisible()) return;
     // Painted again only where the frame would change; a paint already asked for is not asked

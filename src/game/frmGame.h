@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLabel;
+
 #include "game/FieldMouse.h"
 #include "game/FieldPainter.h"
 
@@ -61,6 +63,9 @@ private:
     // the model, and a window shown centred is centred again with its frame.
     void measureFrame();
     void centre();
+    // The link as the player sees it: the round trip beside the chat line and, while the peer
+    // does not answer, a line in the chat area. Real labels, so a screen reader reads them.
+    void followLink();
 
     Battle& battle_;
     PictureCache& pictures_;
@@ -69,6 +74,8 @@ private:
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it
+    QLabel* lblPing_ = nullptr;
+    QLabel* lblNoResponse_ = nullptr;
 };
 
 }  // namespace zorvan
