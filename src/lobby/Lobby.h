@@ -2,6 +2,7 @@
 #include "lobby/AddressCheck.h"
 #include "lobby/BattleSeat.h"
 #include "lobby/Handshake.h"
+#include "lobby/LobbyNotice.h"
 #include "lobby/MasterSession.h"
 #include "lobby/PeerLink.h"
 #include "lobby/Score.h"
@@ -55,6 +56,9 @@ public:
     AddressCheck& address() { return address_; }
     const AddressCheck& address() const { return address_; }
     const Score& score() const { return score_; }
+    // The message line: what happened to the last invitation or match.
+    LobbyNotice& notice() { return notice_; }
+    const LobbyNotice& notice() const { return notice_; }
     // The battle window, made hidden by the load step (null before it, or without a factory).
     BattleSeat* battle() const { return battle_.get(); }
 
@@ -140,6 +144,8 @@ private:
     void showBoxLater(MessageBoxes::Icon icon, const QString& text);
     void showBox(MessageBoxes::Icon icon, const QString& text);
     void notify() { emit changed(); }
+    // A peer connection broke: what the message line will say once the lobby is reset.
+    QString whatTheCloseMeans() const;
 
     // Declared in the order their timers fire within one quantum: the load step, the link's
     // watchdog, the address check, the nick's flash, the Bot's wait.
@@ -152,6 +158,7 @@ private:
     Handshake handshake_;
     MasterSession session_;
     Score score_;
+    LobbyNotice notice_;
     BattleFactory battleFactory_;
     std::unique_ptr<BattleSeat> battle_;
 
@@ -161,6 +168,8 @@ private:
     bool nickFlashing_ = false;
     bool lobbyShown_ = true;
     Focus focus_ = Focus::None;
+    QString enemy_;           // the nick of the match's opponent
+    QString closeMeans_;      // the message line's text for the connection that just broke
     net::MatchPreferences preferences_;
 };
 
