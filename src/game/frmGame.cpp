@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
@@ -105,6 +106,23 @@ void frmGame::afterQuantum() {
     // Painted again only where the frame would change; a paint already asked for is not asked
     // again (Qt keeps one pending, growing its region).
     if (!askPaint()) painter_.follow(battle_);
+}
+
+void frmGame::paintArrival() {
+    if (!isVisible() || arrivalPaintWaits_) return;
+    if (!sinceArrivalPaint_.isValid() || sinceArrivalPaint_.elapsed() >= kArrivalGapMs) {
+        sinceArrivalPaint_.start();
+        askPaint();
+        return;
+    }
+    // Positions that come faster are joined into one paint at the end of the gap.
+    arrivalPaintWaits_ = true;
+    const int wait = kArrivalGapMs - static_cast<int>(sinceArrivalPaint_.elapsed());
+    QTimer::singleShot(std::max(0, wait), Qt::PreciseTimer, this, [this] {
+        arrivalPaintWaits_ = false;
+        sinceArrivalPaint_.start();
+        if (isVisible()) askPaint();
+    });
 }
 
 bool frmGame::askPaint() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ public:
     // model, a window the model closed goes away, and the field is painted again when anything
     // on it changed.
     void afterQuantum();
+    // The enemy's cursor moved between quanta (a position arrived): it is painted now rather than
+    // at the next quantum. At most one such paint waits, and two are at least kArrivalGapMs apart.
+    void paintArrival();
+    static constexpr int kArrivalGapMs = 4;
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
     void showMatch();
     // The lobby unloads the window (the match ends).
@@ -74,6 +79,8 @@ private:
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it
+    QElapsedTimer sinceArrivalPaint_;  // since the last paint asked for by an arrival
+    bool arrivalPaintWaits_ = false;   // a paint for an arrival waits for its gap
     QLabel* lblPing_ = nullptr;
     QLabel* lblNoResponse_ = nullptr;
 };
