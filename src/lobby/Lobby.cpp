@@ -32,7 +32,7 @@ Lobby::Lobby(RunContext& game, QObject* parent)
       single_(*this),
       handshake_(*this),
       session_(*this),
-      score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
+      score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()),
       notice_(game.clock, [this] { notify(); }) {
     connect(&link_, &PeerLink::pieceArrived, this, &Lobby::ProcesarMensaje);
@@ -65,7 +65,7 @@ void Lobby::showBoxLater(MessageBoxes::Icon icon, const QString& text) {
 
 bool Lobby::initialize(const QString& commandLine) {
     const Platform& p = game_.platform;
-    if (p.instance && !p.instance->claim(game_.folder)) {
+    if (p.instance && !p.instance->claim(game_.dataFolder)) {
         showBox(MessageBoxes::Icon::Critical, texts::kAlreadyOpen.toString());
         return false;
     }

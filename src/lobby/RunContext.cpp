@@ -4,6 +4,6 @@
 
 namespace zorvan {
 
-QString RunContext::file(const QString& name) const { return QDir(folder).filePath(name); }
+QString RunContext::file(const QString& name) const { return QDir(dataFolder).filePath(name); }
 
 }  // namespace zorvan

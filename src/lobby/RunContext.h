@@ -1,5 +1,6 @@
 #pragma once
 #include "field/SharedState.h"
+#include "shared/CoreServices.h"
 #include "shared/Platform.h"
 #include "shared/Random.h"
 #include "shared/Settings.h"
@@ -21,19 +22,20 @@ inline constexpr std::int16_t kVersionJuego = 8;
 // platform double.
 struct RunContext {
     RunContext(QString programFolder, Settings settings, Clock& clock, Platform platform)
-        : folder(std::move(programFolder)), settings(std::move(settings)), clock(clock),
-          platform(platform) {}
+        : folder(std::move(programFolder)), dataFolder(localFilesFolder(folder)),
+          settings(std::move(settings)), clock(clock), platform(platform) {}
 
     std::int16_t VersionJuego = kVersionJuego;
     ModuleState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
 
-    const QString folder;  // the program folder: local files and side programs live there
+    const QString folder;      // the program folder: side programs and "#res" live there
+    const QString dataFolder;  // where the local files live (see localFilesFolder)
     const Settings settings;
     Clock& clock;
     Random random;
     const Platform platform;
 
-    // A file of the program folder ("nick.dat" -> "<folder>/nick.dat").
+    // A local file ("nick.dat" -> "<dataFolder>/nick.dat").
     QString file(const QString& name) const;
     bool BajoConsumo() const { return state.BajoConsumo; }
 };
