@@ -50,7 +50,8 @@ Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
       tmrRestart_(clock, kRestartInterval, kRestartSeconds, [this] { tmrRestartTimer(); }),
       tmrDolorRemote_(clock, kDolorRemoteInterval, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
       tmrEffect_(clock, kEffectInterval, 1, [this] { tmrEffectTimer(); }),
-      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }) {
+      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }),
+      answers_(clock, [this] { return nowMs(); }) {
     resetControls();
 }
 
@@ -71,6 +72,7 @@ void Battle::resetControls() {
     tmrPoderes_.setEnabled(false);
     tmrRestart_.setEnabled(false);
     tmrRestart_.Tag = kRestartSeconds;
+    drawSettled_ = false;
     tmrDolorRemote_.setEnabled(false);
     tmrDolorRemote_.Tag = kPainSteps;
     tmrEffect_.setEnabled(false);
@@ -109,6 +111,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     state_.resetAttackQueue();
 
     f.frmGame.visible = true;
+    answers_.start(true);
     tmrVentanaActiva_.setEnabled(true);
     host_.showBattleWindow();
     Cargar();
@@ -188,6 +191,7 @@ void Battle::frameMeasured() {
 }
 
 void Battle::close() {
+    answers_.start(false);
     host_.closeMusic();
     resetControls();
     powers_.Descargar();
@@ -204,8 +208,31 @@ void Battle::updateCaption() {
 int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
-    if (!net::isChat(message) && restartRunning()) return;
+    // The SpaceReply carries nothing and keeps the peer's pairing of its answers.
+    if (restartRunning() && !net::isChat(message) && message != net::kSpaceReply) return;
     host_.sendToPeer(message);
+    // What the peer answers with a blank.
+    const QChar code = message.isEmpty() ? QChar() : message.front();
+    if (code == QChar(char16_t(net::Code::Position)))
+        answers_.sent(true);
+    else if (code == QChar(char16_t(net::Code::Chat)) || code == QChar(char16_t(net::Code::Health)))
+        answers_.sent(false);
+}
+
+double Battle::nowMs() {
+    const double ms = host_.elapsedMs();
+    return ms >= 0 ? ms : static_cast<double>(clock_.now()) * Clock::kQuantumMs;
+}
+
+QString Battle::noResponseText() const {
+    const std::optional<int> s = answers_.silentSeconds();
+    if (!s) return {};
+    return field_.barRemote.Tag + QStringLiteral(" no responde (") + QString::number(*s) + QStringLiteral(" s)...");
+}
+
+QString Battle::pingText() const {
+    const std::optional<int> ms = answers_.pingMs();
+    return ms ? QStringLiteral("Ping: ") + QString::number(*ms) + QStringLiteral(" ms") : QStringLiteral("Ping: -");
 }
 
 // ---- Cursors ----------------------------------------------------------------------------------
@@ -299,6 +326,11 @@ bool Battle::receiveHealth(int health) {
     lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
     if (lblRemote_->caption() > 0 && lblRemote_->caption() < before) playSound(Sound::HitGiven);
+    // A match that has ended is decided: a report only shows, or meets this side's own defeat.
+    if (restartRunning()) {
+        if (lblRemote_->caption() <= 0) settleDraw();
+        return true;
+    }
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();
     return true;

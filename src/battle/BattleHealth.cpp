@@ -30,6 +30,8 @@ void Battle::AplicarDanio(int damage) {
 
 QString Battle::countdownTitle() const {
     const QString countdown = QString::number(tmrRestart_.Tag);
+    if (drawSettled_)
+        return QStringLiteral("Empate :| - Partida nueva en ") + countdown + QStringLiteral("...");
     if (field_.lblTitle.Tag == true)
         return QStringLiteral("Ganaste :) - Partida nueva en ") + countdown + QStringLiteral("...");
     return QStringLiteral("Perdiste :( - Partida nueva en ") + countdown + QStringLiteral("...");
@@ -77,6 +79,20 @@ void Battle::Ganar() {
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
 }
 
+// The enemy's own defeat arrived while this side's defeat counts down: both lost within one
+// delivery time, and each side dropped the other's report of 0, so each counted a win for the
+// other and nobody counted one. Both sides see the same two defeats and settle it the same way:
+// the win counted for the enemy is taken back, and so is the point the defeat cost.
+void Battle::settleDraw() {
+    Field& f = field_;
+    if (drawSettled_ || !restartRunning() || f.lblTitle.Tag != false) return;
+    drawSettled_ = true;
+    f.lblRemote.Tag -= 1;
+    updateCaption();
+    if (!Bot) host_.changeScore(+1);
+    f.lblTitle.caption = countdownTitle();
+}
+
 // Once a second after a match ended: the title counts 5, 4, 3, 2, 1; the fifth tick starts the
 // new match in the same window.
 void Battle::tmrRestartTimer() {
@@ -105,6 +121,7 @@ void Battle::tmrRestartTimer() {
     }
     tmrRestart_.Tag = kRestartSeconds;
     tmrRestart_.setEnabled(false);
+    drawSettled_ = false;
 }
 
 void Battle::DolorRemote() {

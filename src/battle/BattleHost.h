@@ -56,6 +56,10 @@ public:
     // One effect, started at once over whatever plays; the battle asks only while the box is ticked.
     virtual void playSound(Sound sound) { (void)sound; }
 
+    // Monotonic milliseconds for measuring the link; negative: the clock's own time (the quanta
+    // run, as tests step them).
+    virtual double elapsedMs() { return -1; }
+
     // A match against a person ended: +1 won, -1 lost (the stored score).
     virtual void changeScore(int delta) { (void)delta; }
 

@@ -26,7 +26,9 @@ constexpr QRect kSingleIzq{290, 103, 18, 16};
 constexpr QRect kSingle{310, 102, 18, 20};
 constexpr QRect kSingleDer{331, 103, 18, 16};
 constexpr QRect kManual{480, 102, 120, 20};
-constexpr QRect kInstrucciones2{24, 132, 591, 48};
+// The message line sits under the tabs; the tab's instructions below it.
+constexpr QRect kNotice{24, 122, 591, 16};
+constexpr QRect kInstrucciones2{24, 138, 591, 48};
 
 constexpr QRect kConnectFrame{239, 266, 161, 56};  // Line5..Line8
 constexpr QRect kConectar{259, 282, 121, 375 / 15};

@@ -1,5 +1,7 @@
 #include "game/TestHooks.h"
 
+#include "battle/Battle.h"
+#include "game/GameBattle.h"
 #include "lobby/Lobby.h"
 #include "shared/Clock.h"
 #include "shared/RealTimeDriver.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocalSocket>
 
 #include <cinttypes>
 #include <cstdio>
@@ -29,6 +32,25 @@ std::vector<std::unique_ptr<Timer>>& hooks() {
     return all;
 }
 
+// One command of the control socket; the answer, if any.
+QByteArray command(Lobby& lobby, const QByteArray& line) {
+    auto* seat = dynamic_cast<GameBattle*>(lobby.battle());
+    if (line.startsWith("invite ")) {
+        lobby.chooseTab(Lobby::Tab::Invitations);
+        lobby.handshake().setInviteTarget(QString::fromUtf8(line.mid(7)));
+        lobby.handshake().cmdEnviar_Click();
+    } else if (line.startsWith("hit ") && seat && seat->isShown()) {
+        seat->battle().AplicarDanio(line.mid(4).toInt());
+    } else if (line == "state") {
+        if (!seat || !seat->isShown()) return "lobby\n";
+        const Battle& b = seat->battle();
+        return (b.field().frmGame.Caption + u'\t' + QString::number(b.lblPlayer().caption()) + u'\t' +
+                QString::number(b.lblRemote().caption()) + u'\t' + b.field().lblTitle.caption + u'\n')
+            .toUtf8();
+    }
+    return {};
+}
+
 }  // namespace
 
 void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby) {
@@ -46,6 +68,18 @@ void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby) {
                 if (n > 0) static_cast<void>(!::pwrite(fd, line, std::size_t(n), 0));
             }, true));
         }
+    }
+    const QByteArray control = qgetenv("ZORVAN_TEST_CONTROL");
+    if (!control.isEmpty()) {
+        auto* socket = new QLocalSocket(&lobby);
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &lobby] {
+            while (socket->canReadLine()) {
+                const QByteArray answer = command(lobby, socket->readLine().trimmed());
+                if (!answer.isEmpty()) socket->write(answer);
+            }
+            socket->flush();
+        });
+        socket->connectToServer(QString::fromLocal8Bit(control));
     }
     if (qgetenv("ZORVAN_TEST_ACCEPT_INVITATIONS") == "1") {
         hooks().push_back(std::make_unique<Timer>(clock, kAcceptCheckMs, [&lobby] {

@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
 #include "net/Socket.h"
+#include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -30,6 +33,26 @@ int buttonOf(Qt::MouseButton b) {
         case Qt::MiddleButton: return 4;
         default: return 0;
     }
+}
+
+// The link's two lines, pixels: the round trip left of the music box on the chat line, and the
+// silence one line above the older chat line.
+constexpr QRect kPingBox{640, 584, 100, 16};
+constexpr QRect kNoResponseBox{4, 536, 500, 16};
+
+QLabel* linkLabel(QWidget* parent, const QRect& box, const char* name, Qt::Alignment align, const char* colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(box);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(QLatin1String(colour)));
+    QFont f(QString::fromLatin1(fonts::kSans));
+    f.setPixelSize(11);
+    l->setFont(f);
+    return l;
 }
 
 bool isPortal(HitTarget d) {
@@ -64,6 +87,20 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
     // Dead keys and compose sequences (an accent, then the vowel) reach the chat as the
     // composed letter, through the platform's input method.
     setAttribute(Qt::WA_InputMethodEnabled);
+    lblPing_ = linkLabel(this, kPingBox, "lblPing", Qt::AlignRight, "#c0c0c0");
+    lblNoResponse_ = linkLabel(this, kNoResponseBox, "lblNoResponde", Qt::AlignLeft, "#ffff00");
+    lblNoResponse_->hide();
+    followLink();
+}
+
+void frmGame::followLink() {
+    const QString ping = battle_.pingText();
+    if (lblPing_->text() != ping) lblPing_->setText(ping);
+    const QString silence = battle_.noResponseText();
+    if (lblNoResponse_->text() != silence) {
+        lblNoResponse_->setText(silence);
+        lblNoResponse_->setVisible(!silence.isEmpty());
+    }
 }
 
 frmGame::~frmGame() = default;
@@ -76,12 +113,30 @@ void frmGame::afterQuantum() {
     }
     if (const QString title = shownTitle(w.Caption); windowTitle() != title) setWindowTitle(title);
     followPointer();
+    followLink();
     measureFrame();
     if (!isVisible()) return;
     accessible_.follow();
     // Painted again only where the frame would change; a paint already asked for is not asked
     // again (Qt keeps one pending, growing its region).
     if (!askPaint()) painter_.follow(battle_);
+}
+
+void frmGame::paintArrival() {
+    if (!isVisible() || arrivalPaintWaits_) return;
+    if (!sinceArrivalPaint_.isValid() || sinceArrivalPaint_.elapsed() >= kArrivalGapMs) {
+        sinceArrivalPaint_.start();
+        askPaint();
+        return;
+    }
+    // Positions that come faster are joined into one paint at the end of the gap.
+    arrivalPaintWaits_ = true;
+    const int wait = kArrivalGapMs - static_cast<int>(sinceArrivalPaint_.elapsed());
+    QTimer::singleShot(std::max(0, wait), Qt::PreciseTimer, this, [this] {
+        arrivalPaintWaits_ = false;
+        sinceArrivalPaint_.start();
+        if (isVisible()) askPaint();
+    });
 }
 
 bool frmGame::askPaint() {

@@ -1,8 +1,11 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QLabel;
 
 #include "game/FieldMouse.h"
 #include "game/BattleAccessibility.h"
@@ -31,6 +34,10 @@ public:
     // model, a window the model closed goes away, and the field is painted again when anything
     // on it changed.
     void afterQuantum();
+    // The enemy's cursor moved between quanta (a position arrived): it is painted now rather than
+    // at the next quantum. At most one such paint waits, and two are at least kArrivalGapMs apart.
+    void paintArrival();
+    static constexpr int kArrivalGapMs = 4;
     // A match opens: the window is shown in front, centred on the screen when it was hidden.
     void showMatch();
     // The lobby unloads the window (the match ends).
@@ -64,6 +71,9 @@ private:
     // the model, and a window shown centred is centred again with its frame.
     void measureFrame();
     void centre();
+    // The link as the player sees it: the round trip beside the chat line and, while the peer
+    // does not answer, a line in the chat area. Real labels, so a screen reader reads them.
+    void followLink();
 
     Battle& battle_;
     PictureCache& pictures_;
@@ -74,6 +84,10 @@ private:
     QString mouseIcon_;
     QSize frame_{-1, -1};            // outer size minus client size when last measured
     bool centreWhenFramed_ = false;  // shown centred before the window manager framed it
+    QElapsedTimer sinceArrivalPaint_;  // since the last paint asked for by an arrival
+    bool arrivalPaintWaits_ = false;   // a paint for an arrival waits for its gap
+    QLabel* lblPing_ = nullptr;
+    QLabel* lblNoResponse_ = nullptr;
 };
 
 }  // namespace zorvan

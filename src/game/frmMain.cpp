@@ -12,6 +12,7 @@
 #include "shared/Pictures.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -63,6 +64,8 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
     connect(&lobby_, &Lobby::invitationArrived, this, [this] {
         QAccessibleEvent alert(lblInvitador, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
+        // The desktop marks the lobby (the taskbar) when it is not the window in front.
+        if (!isActiveWindow()) QApplication::alert(this);
     });
     refresh();
 
@@ -149,7 +152,16 @@ void frmMain::refresh() {
     refreshTabs();
 
     setText(cmdEnviar, lobby_.handshake().inviteButtonCaption());
-    cmdEnviar->setEnabled(lobby_.handshake().outgoing() == Handshake::Outgoing::None);
+    // While connecting and while waiting for the answer, a click cancels.
+    cmdEnviar->setEnabled(true);
+    if (lblNotice->text() != lobby_.notice().text()) {
+        lblNotice->setText(lobby_.notice().text());
+        // A screen reader hears the line as it appears.
+        if (!lblNotice->text().isEmpty()) {
+            QAccessibleEvent alert(lblNotice, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+    }
     txtIpConnect->setEnabled(lobby_.handshake().inviteTargetEditable());
     // The list's "Invitar" and a granted request write the target too.
     const QString& target = lobby_.handshake().inviteTarget();

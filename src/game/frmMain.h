@@ -50,6 +50,7 @@ public:
     QLabel* lblState = nullptr;
     QLabel* lblInstrucciones = nullptr;
     QLabel* lblInstrucciones2 = nullptr;
+    QLabel* lblNotice = nullptr;
     QLabel* lblCredito = nullptr;
     QToolButton* imgAyuda = nullptr;
 

@@ -152,6 +152,12 @@ void frmMain::createControls() {
     connect(chkSingle, &QCheckBox::clicked, this, [this](bool on) { lobby_.chkSingle_Click(on); });
     lblInstrucciones2 = label(this, "lblInstrucciones2", texts::kPlayersInstructions, kInstrucciones2,
                               Qt::AlignCenter, true);
+    // The message line: plain text (it holds nicks and addresses), in yellow.
+    lblNotice = label(this, "lblNotice", {}, kNotice, Qt::AlignCenter);
+    lblNotice->setTextFormat(Qt::PlainText);
+    QPalette noticeColours = lblNotice->palette();
+    noticeColours.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    lblNotice->setPalette(noticeColours);
 
     // Players tab.
     Line5to8 = frameLines(this, "Line", 5, kConnectFrame);

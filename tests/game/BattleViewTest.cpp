@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattleDispatch.h"
 #include "game/PictureCache.h"
 #include "game/frmGame.h"
 #include "net/Messages.h"
@@ -363,6 +366,40 @@ TEST_F(BattleView, TheLobbyEndingTheMatchUnloadsTheWindowQuietly) {
     EXPECT_EQ(host.musicCloses, 1);
     EXPECT_FALSE(view.isVisible());
     EXPECT_FALSE(battle.shown());
+}
+
+// The round trip beside the chat line and the peer's silence in the chat area are labels a
+// screen reader reads; the silence line shows only while it lasts.
+TEST_F(BattleView, ThePingAndThePeersSilenceAreShownAndReadable) {
+    open();
+    view.show();
+    auto* ping = view.findChild<QLabel*>(QStringLiteral("lblPing"));
+    auto* silence = view.findChild<QLabel*>(QStringLiteral("lblNoResponde"));
+    ASSERT_TRUE(ping && silence);
+    auto readAloud = [](QLabel* l) { return QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name); };
+    EXPECT_EQ(readAloud(ping), "Ping: -");
+    EXPECT_FALSE(silence->isVisible());
+
+    auto quanta = [this](int n) {
+        for (int q = 0; q < n; ++q) {
+            clock.advance(1);
+            view.afterQuantum();
+        }
+    };
+    move({100, 100});
+    quanta(10);
+    dispatchToBattle(battle, QStringLiteral(" "));
+    quanta(64);
+    EXPECT_EQ(ping->text(), "Ping: 156 ms");
+    EXPECT_EQ(readAloud(ping), "Ping: 156 ms");
+
+    move({110, 100});
+    quanta(64 * 3 + 16);
+    EXPECT_TRUE(silence->isVisible());
+    EXPECT_EQ(readAloud(silence), "Beto no responde (3 s)...");
+    dispatchToBattle(battle, QStringLiteral(" "));
+    quanta(16);
+    EXPECT_FALSE(silence->isVisible());
 }
 
 }  // namespace
