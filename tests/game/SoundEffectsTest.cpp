@@ -141,7 +141,7 @@ TEST_F(SoundBattle, AScreenReaderFollowsTheBattle) {
     view.afterQuantum();
     EXPECT_EQ(accessibleNames(view),
               (QStringList{"Salud de Ana: 100", "Salud de Beto: 100", "Ataque 1: Pum Pum", "Ataque 2: Dale Dale",
-                           "Poder extra (F1): Invisibilidad", "Chat: >> "}));
+                           "Poder extra (F1): Invisibilidad", "Chat: >> ", "Ping: -"}));
 
     battle.AplicarDanio(10);
     battle.receiveHealth(87);
@@ -150,7 +150,7 @@ TEST_F(SoundBattle, AScreenReaderFollowsTheBattle) {
     view.afterQuantum();
     EXPECT_EQ(accessibleNames(view),
               (QStringList{"Salud de Ana: 90", "Salud de Beto: 87", "Ataque 1: Pum Pum", "Ataque 2: Dale Dale",
-                           "Poder extra (F1): Invisibilidad", "¡Qué partida!", "Chat: >> ho"}));
+                           "Poder extra (F1): Invisibilidad", "¡Qué partida!", "Chat: >> ho", "Ping: -"}));
 
     battle.KeyDown(vk::kEnter, 0);  // Enter: the own line moves up
     battle.Perder();
@@ -158,7 +158,7 @@ TEST_F(SoundBattle, AScreenReaderFollowsTheBattle) {
     EXPECT_EQ(accessibleNames(view),
               (QStringList{"Salud de Ana: 0", "Salud de Beto: 87", "Ataque 1: Pum Pum", "Ataque 2: Dale Dale",
                            "Poder extra (F1): ninguno", "Perdiste :( - Partida nueva en 5...", "¡Qué partida!", "ho",
-                           "Chat: >> "}));
+                           "Chat: >> ", "Ping: -"}));
     clock.advance(64);
     view.afterQuantum();
     EXPECT_TRUE(accessibleNames(view).contains(QStringLiteral("Perdiste :( - Partida nueva en 4...")));
