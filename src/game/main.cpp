@@ -1,4 +1,5 @@
 #include "game/QtPlatform.h"
+#include "game/SoundEffects.h"
 #include "game/TestHooks.h"
 #include "game/frmMain.h"
 #include "lobby/Lobby.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     window.useGameBattle();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.initialize(app.arguments().mid(1).join(u' '))) return 0;
+    zorvan::startLobbySounds(game, lobby);
     zorvan::InstallTestHooks(clock, driver, lobby);
     window.show();
     driver.start();
