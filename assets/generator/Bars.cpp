@@ -14,16 +14,16 @@ QImage gloss(const PictureEntry& entry, const QColor& colour)
 {
     QImage image = opaqueCanvas(entry, colour);
     QPainter p(&image);
-    QLinearGradient g(0, 0, 0, image.height());
+    QLinearGradient g(0, 0, 0, area(image).height());
     g.setColorAt(0, colour.lighter(170));
     g.setColorAt(0.35, colour.lighter(115));
     g.setColorAt(0.55, colour);
     g.setColorAt(1, colour.darker(200));
-    p.fillRect(image.rect(), g);
+    p.fillRect(area(image), g);
     p.setPen(colour.darker(260));
-    p.drawLine(0, image.height() - 1, image.width(), image.height() - 1);
+    p.drawLine(0, area(image).height() - 1, area(image).width(), area(image).height() - 1);
     p.setPen(colour.lighter(190));
-    p.drawLine(0, 0, image.width(), 0);
+    p.drawLine(0, 0, area(image).width(), 0);
     return image;
 }
 
@@ -31,15 +31,15 @@ QImage groove(const PictureEntry& entry)
 {
     QImage image = opaqueCanvas(entry, QColor(20, 22, 30));
     QPainter p(&image);
-    QLinearGradient g(0, 0, 0, image.height());
+    QLinearGradient g(0, 0, 0, area(image).height());
     g.setColorAt(0, QColor(6, 7, 12));
     g.setColorAt(0.5, QColor(26, 29, 40));
     g.setColorAt(1, QColor(46, 50, 64));
-    p.fillRect(image.rect(), g);
+    p.fillRect(area(image), g);
     p.setPen(QColor(0, 0, 0));
-    p.drawLine(0, 0, image.width(), 0);
+    p.drawLine(0, 0, area(image).width(), 0);
     p.setPen(QColor(90, 96, 116));
-    p.drawLine(0, image.height() - 1, image.width(), image.height() - 1);
+    p.drawLine(0, area(image).height() - 1, area(image).width(), area(image).height() - 1);
     return image;
 }
 

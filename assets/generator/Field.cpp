@@ -17,8 +17,8 @@ QImage field(bool alarm)
     QImage image = opaqueCanvas(kBack1, palette::kFieldDeep);
     QPainter p;
     beginSmooth(p, image);
-    const qreal w = image.width();
-    const qreal h = image.height();
+    const qreal w = area(image).width();
+    const qreal h = area(image).height();
 
     const QColor deep = alarm ? QColor(8, 34, 52) : palette::kFieldDeep;
     const QColor mid = alarm ? QColor(16, 70, 98) : palette::kFieldMid;
@@ -28,7 +28,7 @@ QImage field(bool alarm)
     floor.setColorAt(0, deep);
     floor.setColorAt(0.45, mid);
     floor.setColorAt(1, alarm ? QColor(20, 96, 120) : deep);
-    p.fillRect(image.rect(), floor);
+    p.fillRect(area(image), floor);
 
     // A soft pool of light in the middle of the arena.
     glow(p, {w / 2, h * 0.55}, w * 0.55, alarm ? QColor(90, 220, 255, 90) : QColor(80, 110, 190, 70));
@@ -72,7 +72,7 @@ QImage field(bool alarm)
     QRadialGradient vignette(QPointF(w / 2, h / 2), w * 0.75);
     vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
     vignette.setColorAt(1, QColor(0, 0, 0, 140));
-    p.fillRect(image.rect(), vignette);
+    p.fillRect(area(image), vignette);
     p.end();
     return image;
 }

@@ -18,7 +18,7 @@ QImage slotCard(bool special, const std::function<void(QPainter&, const QRectF&)
     QImage image = transparentCanvas(kSlotAtaque1);
     QPainter p;
     beginSmooth(p, image);
-    const QRectF card = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    const QRectF card = area(image).adjusted(1, 1, -1, -1);
     QLinearGradient panel(card.topLeft(), card.bottomLeft());
     panel.setColorAt(0, QColor(44, 56, 88));
     panel.setColorAt(1, QColor(14, 18, 34));
@@ -39,7 +39,7 @@ QImage badge(const QColor& rim, const std::function<void(QPainter&, const QRectF
     QImage image = transparentCanvas(kExtraInvisibilidad);
     QPainter p;
     beginSmooth(p, image);
-    const QRectF disc = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    const QRectF disc = area(image).adjusted(1, 1, -1, -1);
     QLinearGradient panel(disc.topLeft(), disc.bottomLeft());
     panel.setColorAt(0, QColor(50, 60, 96));
     panel.setColorAt(1, QColor(16, 20, 38));

@@ -17,13 +17,13 @@ QImage greyPanel(const PictureEntry& entry)
     QImage image = opaqueCanvas(entry, palette::kLobbyGrey);
     QPainter p;
     beginSmooth(p, image);
-    const qreal w = image.width();
-    const qreal h = image.height();
+    const qreal w = area(image).width();
+    const qreal h = area(image).height();
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0, QColor(104, 108, 118));
     g.setColorAt(0.5, palette::kLobbyGrey);
     g.setColorAt(1, QColor(56, 59, 66));
-    p.fillRect(image.rect(), g);
+    p.fillRect(area(image), g);
     p.setPen(QPen(QColor(255, 255, 255, 10), 1));
     for (int x = -int(h); x < w; x += 8)
         p.drawLine(QPointF(x, 0), QPointF(x + h, h));
@@ -43,14 +43,14 @@ QImage lobbyBack()
     // Two faint duelling pointers in the lower right corner: the game's mark.
     p.setOpacity(0.16);
     p.save();
-    p.translate(image.width() - 150, image.height() - 170);
+    p.translate(area(image).width() - 150, area(image).height() - 170);
     p.rotate(-18);
     p.setBrush(palette::kOwn);
     p.setPen(QPen(Qt::white, 0.3));
     p.drawPath(arrowPath(5.0));
     p.restore();
     p.save();
-    p.translate(image.width() - 30, image.height() - 150);
+    p.translate(area(image).width() - 30, area(image).height() - 150);
     p.scale(-1, 1);
     p.rotate(-18);
     p.setBrush(palette::kEnemy);
@@ -65,7 +65,7 @@ QImage helpIcon()
     QImage image = transparentCanvas(kAyuda);
     QPainter p;
     beginSmooth(p, image);
-    const QRectF disc = QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF disc = area(image).adjusted(1.5, 1.5, -1.5, -1.5);
     QRadialGradient g(disc.center() - QPointF(4, 5), disc.width() * 0.7);
     g.setColorAt(0, QColor(130, 200, 255));
     g.setColorAt(1, QColor(20, 80, 190));
@@ -105,8 +105,8 @@ QImage playButton(PlayState state)
     QImage image = transparentCanvas(kPlayNormal);
     QPainter p;
     beginSmooth(p, image);
-    const QPointF c(image.width() / 2.0, image.height() / 2.0);
-    const qreal r = image.width() / 2.0 - 7;
+    const QPointF c(area(image).width() / 2.0, area(image).height() / 2.0);
+    const qreal r = area(image).width() / 2.0 - 7;
     // Shadow ring, the hover's warm halo, then the body.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 10, 10, 160));
@@ -166,7 +166,7 @@ QImage difficulty(Level level)
     const QColor colour = level == Level::Easy ? QColor(40, 220, 60)
                         : level == Level::Normal ? QColor(255, 140, 0)
                                                  : QColor(240, 20, 20);
-    const qreal w = image.width();
+    const qreal w = area(image).width();
     const QRectF head(12, 20, w - 24, w - 30);
     if (level == Level::Hard) {
         p.setBrush(QColor(250, 240, 220));
@@ -291,7 +291,9 @@ void drawLobby(PictureSet& out)
     out[kDificil.file] = difficulty(Level::Hard);
     out[kPlayerIcon.file] = playerIcon();
     out[kHelpBack.file] = helpBack();
-    out[kWindowIcon.file] = appIcon(kWindowIcon.widthPixels());
+    QImage icon = appIcon(kWindowIcon.widthPixels() * scale());
+    icon.setDevicePixelRatio(scale());
+    out[kWindowIcon.file] = icon;
 }
 
 }  // namespace zorvan::assets

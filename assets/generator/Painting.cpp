@@ -5,18 +5,38 @@
 
 namespace zorvan::assets {
 
+namespace {
+int gScale = 1;
+
+QImage canvas(const PictureEntry& entry, QImage::Format format)
+{
+    QImage image(entry.widthPixels() * gScale, entry.heightPixels() * gScale, format);
+    image.setDevicePixelRatio(gScale);
+    return image;
+}
+}  // namespace
+
+void setScale(int scale) { gScale = std::max(1, scale); }
+
+int scale() { return gScale; }
+
 QImage transparentCanvas(const PictureEntry& entry)
 {
-    QImage image(entry.widthPixels(), entry.heightPixels(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = canvas(entry, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
 QImage opaqueCanvas(const PictureEntry& entry, const QColor& fill)
 {
-    QImage image(entry.widthPixels(), entry.heightPixels(), QImage::Format_RGB32);
+    QImage image = canvas(entry, QImage::Format_RGB32);
     image.fill(fill);
     return image;
+}
+
+QRectF area(const QImage& image)
+{
+    return QRectF(QPointF(), image.deviceIndependentSize());
 }
 
 void beginSmooth(QPainter& p, QImage& image)
@@ -30,6 +50,7 @@ void beginSmooth(QPainter& p, QImage& image)
 QImage toColourKey(const QImage& shape)
 {
     QImage keyed = shape.convertToFormat(QImage::Format_ARGB32);
+    keyed.setDevicePixelRatio(shape.devicePixelRatio());
     const QRgb clearKey = pictures::kColourKey & 0x00FFFFFFu;  // the key colour, see-through
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));

@@ -34,10 +34,19 @@ inline const QColor kGold{255, 210, 60};
 inline const QColor kLobbyGrey{78, 82, 90};
 }  // namespace palette
 
+// The scale every picture is drawn at: 1 for the game's own files, pictures::kHiDpiScale for
+// their twins. A canvas holds scale x scale pixels for each pixel of the picture and carries the
+// scale as its device pixel ratio, so a painter on it draws in the picture's own pixels: the
+// drawing code is the same at every scale.
+void setScale(int scale);
+int scale();
+
 // A transparent canvas of the picture's pixel size.
 QImage transparentCanvas(const PictureEntry& entry);
 // An opaque canvas of the picture's pixel size, filled with one colour.
 QImage opaqueCanvas(const PictureEntry& entry, const QColor& fill);
+// A canvas's area in the picture's own pixels (whatever the scale).
+QRectF area(const QImage& image);
 
 // A painter with smooth edges on the given image.
 void beginSmooth(QPainter& p, QImage& image);

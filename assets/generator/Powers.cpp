@@ -15,7 +15,7 @@ QImage ray(const PictureEntry& entry, const QColor& colour, const QColor& core, 
     QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
-    shapes::bolt(p, QRectF(image.rect()), colour, core, hot);
+    shapes::bolt(p, area(image), colour, core, hot);
     p.end();
     return image;
 }
@@ -27,9 +27,9 @@ QImage bichitoFrame(const PictureEntry& entry, int frame, bool enemy)
     beginSmooth(p, image);
     const qreal phase = frame / 8.0;
     if (enemy)
-        shapes::bug(p, QRectF(image.rect()), palette::kEnemy, palette::kEnemyDark, phase, true);
+        shapes::bug(p, area(image), palette::kEnemy, palette::kEnemyDark, phase, true);
     else
-        shapes::bug(p, QRectF(image.rect()), palette::kOwn, palette::kOwnDark, phase, false);
+        shapes::bug(p, area(image), palette::kOwn, palette::kOwnDark, phase, false);
     p.end();
     return image;
 }
@@ -42,7 +42,7 @@ QImage golpeFrame(const PictureEntry& entry, int frame)
     beginSmooth(p, image);
     const qreal grow = std::min(1.0, 0.3 + frame * 0.14);
     const qreal fade = frame < 10 ? 1.0 : std::max(0.0, 1.0 - (frame - 10) / 7.0);
-    shapes::burst(p, QRectF(image.rect()).adjusted(2, 2, -2, -2), grow, fade, frame * 0.04);
+    shapes::burst(p, area(image).adjusted(2, 2, -2, -2), grow, fade, frame * 0.04);
     p.end();
     return image;
 }
@@ -52,7 +52,7 @@ QImage rayito()
     QImage image = transparentCanvas(kRayito);
     QPainter p;
     beginSmooth(p, image);
-    shapes::rayito(p, QRectF(image.rect()).adjusted(2, 1, -2, -1));
+    shapes::rayito(p, area(image).adjusted(2, 1, -2, -1));
     p.end();
     return image;
 }
@@ -62,7 +62,7 @@ QImage cave(const PictureEntry& entry, bool closed)
     QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
-    shapes::cave(p, QRectF(image.rect()), closed);
+    shapes::cave(p, area(image), closed);
     p.end();
     return image;
 }
@@ -72,7 +72,7 @@ QImage portal(const PictureEntry& entry, const QColor& colour, qreal flash, qrea
     QImage image = transparentCanvas(entry);
     QPainter p;
     beginSmooth(p, image);
-    shapes::portal(p, QRectF(image.rect()), colour, flash, swirl);
+    shapes::portal(p, area(image), colour, flash, swirl);
     p.end();
     return image;
 }

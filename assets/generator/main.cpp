@@ -1,4 +1,4 @@
-// Draws every picture of shared/Pictures.h, the 65 wave frames, the sound effects of
+// Draws every picture of shared/Pictures.h (each also at twice the resolution), the 65 wave frames, the sound effects of
 // shared/Sounds.h and the battle music.
 //
 //   zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE] [--icon FILE]
@@ -55,27 +55,37 @@ int main(int argc, char** argv)
         return fail("usage: zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE] [--icon FILE]");
     QDir().mkpath(outDir);
 
+    // Every picture at its own size, then its twin at twice the resolution for screens of device
+    // pixel ratio 2. The wave frames come at their own size only (see shared/Pictures.h).
     PictureSet set;
-    drawField(set);
-    drawIcons(set);
-    drawPowers(set);
-    drawPortals(set);
-    drawBars(set);
-    drawLobby(set);
+    for (const int scale : {1, pictures::kHiDpiScale}) {
+        setScale(scale);
+        PictureSet drawn;
+        drawField(drawn);
+        drawIcons(drawn);
+        drawPowers(drawn);
+        drawPortals(drawn);
+        drawBars(drawn);
+        drawLobby(drawn);
 
-    // Every picture the game names must be drawn, in its size, and nothing else.
-    const std::vector<pictures::PictureEntry> all = pictures::allPictures();
-    if (set.size() != all.size())
-        return fail(QString("drew %1 pictures, the list names %2").arg(set.size()).arg(all.size()));
-    for (const pictures::PictureEntry& entry : all) {
-        const auto it = set.find(entry.file);
-        if (it == set.end())
-            return fail(QString("not drawn: %1").arg(entry.file));
-        if (it->second.size() != QSize(entry.widthPixels(), entry.heightPixels()))
-            return fail(QString("wrong size: %1").arg(entry.file));
-        if (!save(it->second, QDir(outDir).filePath(entry.file), 90))
-            return fail(QString("cannot write %1").arg(entry.file));
+        // Every picture the game names must be drawn, in its size, and nothing else.
+        const std::vector<pictures::PictureEntry> all = pictures::allPictures();
+        if (drawn.size() != all.size())
+            return fail(QString("drew %1 pictures, the list names %2").arg(drawn.size()).arg(all.size()));
+        for (const pictures::PictureEntry& entry : all) {
+            const auto it = drawn.find(entry.file);
+            if (it == drawn.end())
+                return fail(QString("not drawn: %1").arg(entry.file));
+            if (it->second.size() != QSize(entry.widthPixels(), entry.heightPixels()) * scale)
+                return fail(QString("wrong size: %1").arg(entry.file));
+            const QString file = scale == 1 ? entry.fileName() : pictures::hiDpiFile(entry.fileName());
+            if (!save(it->second, QDir(outDir).filePath(file), 90))
+                return fail(QString("cannot write %1").arg(file));
+        }
+        if (scale == 1)
+            set = std::move(drawn);
     }
+    setScale(1);
 
     const std::map<int, QImage> wave = drawWave(set.at(pictures::kBack1.file));
     for (const auto& [n, frame] : wave)

@@ -9,6 +9,13 @@ QString waveFrameFile(int n)
     return QStringLiteral("Punchi%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
 }
 
+QString hiDpiFile(const QString& file)
+{
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString suffix = QStringLiteral("@%1x").arg(kHiDpiScale);
+    return dot < 0 ? file + suffix : file.left(dot) + suffix + file.mid(dot);
+}
+
 std::vector<PictureEntry> allPictures()
 {
     std::vector<PictureEntry> all{

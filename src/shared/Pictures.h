@@ -19,10 +19,19 @@
 // - Backgrounds and the wave frames are opaque JPEG.
 //
 // Names are stable: code names pictures by these constants, never by file name.
+//
+// Screens of device pixel ratio 2: every picture listed here also comes drawn at twice the
+// resolution, in a file of the same name with "@2x" before the extension (Qt's convention: a
+// reader of "field@2x.jpg" gives a picture of ratio 2, the same size in the window's pixels). The
+// game reads the twin when the screen's ratio is above 1; sizes, places and every rule in pixels
+// stay those of the picture itself. The wave frames come at their own size only: a dozen of them
+// are kept decoded ahead, and four times their pixels would take a hundred megabytes.
 
 namespace zorvan::pictures {
 
 inline constexpr int kTwipsPerPixel = 15;
+// The resolution of the pictures' twins, against the pictures themselves.
+inline constexpr int kHiDpiScale = 2;
 inline constexpr const char* kResFolder = "#res";
 // White: the colour the transparent picture control hides in the lobby's shaped pictures.
 inline constexpr unsigned kColourKey = 0xFFFFFFu;
@@ -245,6 +254,9 @@ QString waveFrameFile(int n);
 
 // The battle music, looped while a battle window is open.
 inline constexpr const char* kMusicFile = "Music.mp3";
+
+// The twin of a picture file at kHiDpiScale: "name@2x.ext".
+QString hiDpiFile(const QString& file);
 
 // Every picture above, each file once (the two bar variants share their back and off caps).
 std::vector<PictureEntry> allPictures();

@@ -32,11 +32,34 @@ TEST(Pictures, EveryNamedPictureExistsWithItsPixelSize)
     }
 }
 
-TEST(Pictures, TransparencyIsWhatTheListSays)
+// Each picture's twin for screens of device pixel ratio 2: twice the size in pixels, the same
+// format, and read as a picture of ratio 2 that takes the same place in the window.
+TEST(Pictures, EveryPictureHasItsTwinAtTwiceTheResolution)
 {
+    EXPECT_EQ(hiDpiFile(QStringLiteral("field.jpg")), "field@2x.jpg");
+    EXPECT_EQ(hiDpiFile(QStringLiteral("bar-back.png")), "bar-back@2x.png");
     for (const PictureEntry& entry : allPictures()) {
         SCOPED_TRACE(entry.file);
-        const QImage image(resPath(entry.file));
+        QImageReader single(resPath(entry.file));
+        QImageReader twin(resPath(hiDpiFile(entry.fileName())));
+        ASSERT_TRUE(twin.canRead()) << qPrintable(twin.errorString());
+        EXPECT_EQ(twin.size(), single.size() * kHiDpiScale);
+        EXPECT_EQ(twin.format(), single.format());
+        const QImage image = twin.read();
+        EXPECT_EQ(image.devicePixelRatio(), kHiDpiScale);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(entry.widthPixels(), entry.heightPixels()));
+    }
+}
+
+TEST(Pictures, TransparencyIsWhatTheListSays)
+{
+    // Each picture and its twin.
+    std::vector<std::pair<PictureEntry, QString>> files;
+    for (const PictureEntry& entry : allPictures())
+        files.insert(files.end(), {{entry, entry.fileName()}, {entry, hiDpiFile(entry.fileName())}});
+    for (const auto& [entry, file] : files) {
+        SCOPED_TRACE(qPrintable(file));
+        const QImage image(resPath(file));
         ASSERT_FALSE(image.isNull());
         switch (entry.transparency) {
         case Transparency::Opaque:
@@ -81,6 +104,7 @@ TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
     for (const PictureEntry& entry : allPictures()) {
         EXPECT_FALSE(named.contains(entry.file)) << entry.file;
         named.insert(entry.file);
+        named.insert(hiDpiFile(entry.fileName()));
     }
     for (int n = 1; n <= kWaveFrameCount; ++n)
         named.insert(waveFrameFile(n));
