@@ -27,7 +27,8 @@ WhichPortal portalOf(HitTarget d) {
 
 GameBattle::GameBattle(RunContext& game, MatchOwner& owner, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
-          resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
+          resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder,
+          PictureCache::screenRatio())),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
       host_(std::make_unique<GameBattleHost>(game, owner, *pictures_)),
       battle_(std::make_unique<Battle>(game.clock, game.state, *host_)),

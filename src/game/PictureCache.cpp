@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -27,7 +29,8 @@ QSize shownSize(const QString& file) {
 
 }  // namespace
 
-PictureCache::PictureCache(QString resFolder) : folder_(std::move(resFolder)) {
+PictureCache::PictureCache(QString resFolder, qreal devicePixelRatio)
+    : folder_(std::move(resFolder)), ratio_(devicePixelRatio) {
     // Qt's limit is one for the whole program (the wave frames are read under it too); it is set
     // here, on the main thread, before any picture is read.
     QImageReader::setAllocationLimit(kMaxDecodeMegabytes);
@@ -46,19 +49,40 @@ QImage PictureCache::read(const QString& path, QSize shown) {
     return reader.read();
 }
 
+// Qt looks for such twins by itself for icons only (QIcon::addFile), so the file is chosen here.
+QString PictureCache::fileFor(const QString& folder, const QString& file, qreal devicePixelRatio) {
+    const QDir dir(folder);
+    if (devicePixelRatio > 1 && !file.isEmpty()) {
+        const QString twin = dir.filePath(pictures::hiDpiFile(file));
+        if (QFileInfo(twin).isFile()) return twin;
+    }
+    return dir.filePath(file);
+}
+
+QPixmap PictureCache::load(const QString& folder, const QString& file, qreal devicePixelRatio) {
+    if (file.isEmpty()) return {};
+    const QString path = fileFor(folder, file, devicePixelRatio);
+    const bool twin = !path.endsWith(file);
+    QImage image = read(path, shownSize(file) * (twin ? pictures::kHiDpiScale : 1));
+    if (image.isNull()) return {};
+    // Qt's reader takes the ratio from an "@2x" name only when it opens the file itself; this one
+    // is opened as a regular file first.
+    if (twin) image.setDevicePixelRatio(pictures::kHiDpiScale);
+    // Premultiplied pixels blend straight onto the frame without a conversion at each draw.
+    image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    : image.convertToFormat(QImage::Format_RGB32);
+    return QPixmap::fromImage(std::move(image));
+}
+
+qreal PictureCache::screenRatio() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 PictureCache::Entry& PictureCache::entry(const QString& file) {
     auto it = entries_.find(file);
     if (it != entries_.end()) return it->second;
     Entry e;
-    if (!file.isEmpty()) {
-        QImage image = read(QDir(folder_).filePath(file), shownSize(file));
-        // Premultiplied pixels blend straight onto the frame without a conversion at each draw.
-        if (!image.isNull()) {
-            image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                            : image.convertToFormat(QImage::Format_RGB32);
-            e.natural = QPixmap::fromImage(std::move(image));
-        }
-    }
+    e.natural = load(folder_, file, ratio_);
     return entries_.emplace(file, std::move(e)).first->second;
 }
 
@@ -67,10 +91,13 @@ const QPixmap& PictureCache::natural(const QString& file) { return entry(file).n
 const QPixmap& PictureCache::scaled(const QString& file, QSize size) {
     Entry& e = entry(file);
     if (e.natural.isNull() || size.isEmpty()) return none_;
-    if (e.natural.size() == size) return e.natural;
+    if (e.natural.deviceIndependentSize().toSize() == size) return e.natural;
     for (const auto& [s, pixmap] : e.sizes)
         if (s == size) return pixmap;
-    QPixmap pixmap = e.natural.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A twin is scaled to the size in its own pixels and keeps its ratio.
+    const qreal ratio = e.natural.devicePixelRatio();
+    QPixmap pixmap = e.natural.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
     // A holder whose size keeps changing is scaled each time instead of filling the memory.
     if (e.sizes.size() >= kMaxSizes) {
         e.scratch = std::move(pixmap);

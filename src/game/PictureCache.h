@@ -15,9 +15,14 @@ namespace zorvan {
 // it has been asked for (the field's holders keep their sizes, so a
 // picture is scaled once, not at every frame). A file that is missing or cannot be read gives a
 // null pixmap, which paints nothing; it is not looked for again.
+//
+// Sizes are the window's pixels. On a screen of device pixel ratio above 1 a picture is read from
+// its twin at twice the resolution where there is one ("name@2x.png", see shared/Pictures.h):
+// the pixmap then has ratio 2 and twice the pixels, and takes the same place.
 class PictureCache {
 public:
-    explicit PictureCache(QString resFolder);
+    // devicePixelRatio: the screen's; above 1 the twins are read.
+    explicit PictureCache(QString resFolder, qreal devicePixelRatio = 1);
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
@@ -37,6 +42,14 @@ public:
     // regular file, cannot be read, or would take more memory to decode than any picture of the
     // game may. The limit holds once a cache has been made.
     static QImage read(const QString& path, QSize shown);
+    // The file of `folder` to read for a picture shown at the ratio: its twin at twice the
+    // resolution when the ratio is above 1 and the twin is a file, else the picture's own.
+    static QString fileFor(const QString& folder, const QString& file, qreal devicePixelRatio);
+    // A picture of `folder` for the ratio, read as read() does (its twin has ratio 2; the largest
+    // size it is decoded at is the picture's listed size); null when there is none.
+    static QPixmap load(const QString& folder, const QString& file, qreal devicePixelRatio);
+    // The highest device pixel ratio of the screens (1 without a GUI application).
+    static qreal screenRatio();
 
 private:
     static constexpr std::size_t kMaxSizes = 8;
@@ -53,6 +66,7 @@ private:
     };
 
     QString folder_;
+    qreal ratio_;
     // Node-based, so a pixmap handed out stays put while other pictures are added.
     std::unordered_map<QString, Entry, Hash> entries_;
     QPixmap none_;

@@ -74,32 +74,45 @@ void TransPictureBox::applyPicture(bool resizeToPicture) {
     }
     compose();
     if (sync_) transparent_ = composed_.isNull() ? 0 : composed_.pixel(0, 0) & 0xFFFFFFu;
-    if (resizeToPicture && composed_.size() != size()) resize(composed_.size());
+    if (resizeToPicture && composedSize() != size()) resize(composedSize());
     applyMask();
     update();
 }
 
+// The composed picture keeps the source's device pixel ratio: a picture of ratio 2 (a twin for a
+// screen of ratio 2) has twice the pixels and shows, tiles and hit-tests at its size in the
+// window's pixels.
 void TransPictureBox::compose() {
-    const QImage picture = source_.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage picture = source_.toImage().convertToFormat(QImage::Format_ARGB32);
+    picture.setDevicePixelRatio(source_.devicePixelRatio());
     if (painting_ == Painting::Natural) {
         composed_ = picture;
         return;
     }
-    const QSize area = size().isEmpty() ? picture.size() : size();
-    composed_ = QImage(area, QImage::Format_ARGB32);
+    const QSizeF step = picture.deviceIndependentSize();
+    const QSize area = size().isEmpty() ? step.toSize() : size();
+    const qreal ratio = picture.devicePixelRatio();
+    composed_ = QImage(area * ratio, QImage::Format_ARGB32);
+    composed_.setDevicePixelRatio(ratio);
     composed_.fill(Qt::transparent);
     QPainter p(&composed_);
     if (painting_ == Painting::Stretched) {
         p.drawImage(QRect(QPoint(), area), picture);
         return;
     }
-    for (int y = 0; y <= area.height(); y += picture.height())
-        for (int x = 0; x <= area.width(); x += picture.width()) p.drawImage(x, y, picture);
+    for (qreal y = 0; y <= area.height(); y += step.height())
+        for (qreal x = 0; x <= area.width(); x += step.width()) p.drawImage(QPointF(x, y), picture);
 }
 
+QSize TransPictureBox::composedSize() const { return composed_.deviceIndependentSize().toSize(); }
+
 bool TransPictureBox::opaqueAt(QPoint p) const {
-    if (composed_.isNull() || !composed_.rect().contains(p)) return false;
-    const QRgb pixel = composed_.pixel(p);
+    if (composed_.isNull() || !QRect(QPoint(), composedSize()).contains(p)) return false;
+    // The picture's pixel at the middle of the window's pixel.
+    const qreal ratio = composed_.devicePixelRatio();
+    const QPoint at(int((p.x() + 0.5) * ratio), int((p.y() + 0.5) * ratio));
+    if (!composed_.rect().contains(at)) return false;
+    const QRgb pixel = composed_.pixel(at);
     return qAlpha(pixel) != 0 && !sameColour(pixel, transparent_);
 }
 
@@ -111,11 +124,12 @@ void TransPictureBox::applyMask() {
         return;
     }
     // Index 1 is black, which a bitmap takes as the shown part.
-    QImage bits(composed_.size(), QImage::Format_Mono);
+    const QSize size = composedSize();
+    QImage bits(size, QImage::Format_Mono);
     bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     bits.fill(0);
-    for (int y = 0; y < composed_.height(); ++y)
-        for (int x = 0; x < composed_.width(); ++x)
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
             if (opaqueAt({x, y})) bits.setPixel(x, y, 1);
     setMask(QBitmap::fromImage(bits));
 }

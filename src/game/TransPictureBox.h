@@ -40,8 +40,10 @@ public:
     void setBackColor(QRgb colour) { back_ = colour; }
     QRgb backColor() const { return back_; }
 
-    // The picture as composed for the control's size (what is drawn).
+    // The picture as composed for the control's size (what is drawn), and that size in the
+    // window's pixels (the composed picture has the source's device pixel ratio).
     const QImage& composed() const { return composed_; }
+    QSize composedSize() const;
     // Whether a point of the control shows the picture (and takes the mouse).
     bool opaqueAt(QPoint p) const;
 

@@ -1,4 +1,5 @@
 #include "game/frmHelp.h"
+#include "game/PictureCache.h"
 
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
@@ -172,7 +173,7 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
         picture->setObjectName(QString::fromLatin1(p.name));
         picture->setGeometry(QRect(p.at, QSize(p.entry.widthPixels(), p.entry.heightPixels())));
         // A missing or unreadable file gives a null picture: the place stays empty.
-        picture->setPixmap(QPixmap(QDir(resFolder_).filePath(p.entry.fileName())));
+        picture->setPixmap(PictureCache::load(resFolder_, p.entry.fileName(), PictureCache::screenRatio()));
         if (p.accessible) picture->setAccessibleName(QString::fromUtf8(p.accessible));
     }
 
@@ -229,7 +230,7 @@ void frmHelp::showPage(int n) {
 void frmHelp::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kFondo);
-    const QPixmap back(QDir(resFolder_).filePath(pictures::kHelpBack.fileName()));
+    const QPixmap back = PictureCache::load(resFolder_, pictures::kHelpBack.fileName(), devicePixelRatio());
     if (!back.isNull()) painter.drawPixmap(rect(), back);
 }
 

@@ -1,5 +1,6 @@
 // The lobby window's controls and menus, made once and laid out in their places.
 #include "game/LobbyLayout.h"
+#include "game/PictureCache.h"
 #include "game/TransPictureBox.h"
 #include "game/frmMain.h"
 #include "lobby/RunContext.h"
@@ -25,8 +26,8 @@ namespace zorvan {
 namespace lobby_layout {
 
 QPixmap picture(const RunContext& game, const pictures::PictureEntry& entry) {
-    QPixmap pixmap(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
-                                                entry.fileName()));
+    QPixmap pixmap = PictureCache::load(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)),
+                                        entry.fileName(), PictureCache::screenRatio());
     if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;
     const QImage image = pixmap.toImage();
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
