@@ -80,20 +80,42 @@ BattleAccessibility::BattleAccessibility(QWidget& window, Battle& battle) : batt
     follow();
 }
 
+BattleAccessibility::Source BattleAccessibility::sourceOf(Item item) const {
+    const Field& f = battle_.field();
+    const Control& c = controlOf(f, item);
+    Source s;
+    s.visible = c.visible;
+    s.place = placeOf(c, battle_.host().twipsPerPixel());
+    switch (item) {
+        case kOwnHealth: s.text = f.barPlayer.Tag; s.number = battle_.lblPlayer().text(); break;
+        case kEnemyHealth: s.text = f.barRemote.Tag; s.number = battle_.lblRemote().text(); break;
+        case kSlot1: s.text = f.lblIzqDer.caption; s.colour = f.lblIzqDer.colour; break;
+        case kSlot2: s.text = f.lblMedio.caption; s.colour = f.lblMedio.colour; break;
+        case kExtra: s.extra = static_cast<int>(f.imgPoderExtra.Tag); break;
+        case kTitle: s.text = f.lblTitle.caption; break;
+        case kChatOld: s.text = f.lblChatBox2.caption; break;
+        case kChatLast: s.text = f.lblChatBox.caption; break;
+        case kChatTyping: s.text = f.lblChat.caption; break;
+        case kItems: break;
+    }
+    return s;
+}
+
 void BattleAccessibility::follow() {
-    const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
     for (int i = 0; i < kItems; ++i) {
-        QWidget* w = items_[std::size_t(i)];
         const Item item = static_cast<Item>(i);
+        Source source = sourceOf(item);
+        if (followed_ && source == sources_[std::size_t(i)]) continue;
+        QWidget* w = items_[std::size_t(i)];
         const QString name = nameOf(battle_, item);
         if (w->accessibleName() != name) w->setAccessibleName(name);
-        const Control& c = controlOf(battle_.field(), item);
-        const QRect place = placeOf(c, tpp);
-        if (w->geometry() != place) w->setGeometry(place);
+        if (w->geometry() != source.place) w->setGeometry(source.place);
         // An empty line is nothing to read.
-        const bool shown = c.visible && !name.isEmpty();
+        const bool shown = source.visible && !name.isEmpty();
         if (w->isVisibleTo(w->parentWidget()) != shown) w->setVisible(shown);
+        sources_[std::size_t(i)] = std::move(source);
     }
+    followed_ = true;
 }
 
 }  // namespace zorvan

@@ -93,14 +93,24 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
     followLink();
 }
 
+// The lines are written again only when what they show changed: the round trip, the seconds
+// of silence, the enemy's nick.
 void frmGame::followLink() {
-    const QString ping = battle_.pingText();
-    if (lblPing_->text() != ping) lblPing_->setText(ping);
-    const QString silence = battle_.noResponseText();
-    if (lblNoResponse_->text() != silence) {
-        lblNoResponse_->setText(silence);
-        lblNoResponse_->setVisible(!silence.isEmpty());
+    const PeerAnswers& answers = battle_.answers();
+    if (const std::optional<int> ping = answers.pingMs(); !linkShown_ || ping != shownPing_) {
+        shownPing_ = ping;
+        lblPing_->setText(battle_.pingText());
     }
+    const std::optional<int> silence = answers.silentSeconds();
+    const QString& nick = battle_.field().barRemote.Tag;
+    if (!linkShown_ || silence != shownSilence_ || (silence && nick != shownNick_)) {
+        shownSilence_ = silence;
+        shownNick_ = nick;
+        const QString text = battle_.noResponseText();
+        lblNoResponse_->setText(text);
+        lblNoResponse_->setVisible(!text.isEmpty());
+    }
+    linkShown_ = true;
 }
 
 frmGame::~frmGame() = default;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -88,6 +89,11 @@ private:
     bool arrivalPaintWaits_ = false;   // a paint for an arrival waits for its gap
     QLabel* lblPing_ = nullptr;
     QLabel* lblNoResponse_ = nullptr;
+    // What the link's lines show (followLink), once they were written.
+    bool linkShown_ = false;
+    std::optional<int> shownPing_;
+    std::optional<int> shownSilence_;
+    QString shownNick_;
 };
 
 }  // namespace zorvan
