@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -22,14 +24,19 @@ QtSoundEffects::QtSoundEffects() = default;
 
 QtSoundEffects::~QtSoundEffects() { unload(); }
 
-// The first effect probes the sound system. Without a sound server Qt's PulseAudio service says
-// so in a warning of the default category; the game writes no diagnostics, so the default
-// category is held quiet while the effects are made.
+// The sound system is asked for its outputs first. Without a sound server Qt's PulseAudio service
+// says so in a warning of the default category as it connects; the game writes no diagnostics, so
+// that category is held quiet for the question. With no output no effect is made: each would warn
+// at every play that there is no device, and the game is silent anyway.
 void QtSoundEffects::load(const QString& folder) {
     if (loaded_) return;
     QLoggingCategory* general = QLoggingCategory::defaultCategory();
     const bool warns = general && general->isWarningEnabled();
     if (general) general->setEnabled(QtWarningMsg, false);
+    const bool device = !QMediaDevices::audioOutputs().isEmpty();
+    if (general) general->setEnabled(QtWarningMsg, warns);
+    loaded_ = true;
+    if (!device) return;
     for (int i = 0; i < sounds::kCount; ++i) {
         const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(sounds::kFiles[std::size_t(i)])));
         if (!file.isFile() || !file.isReadable()) continue;
@@ -38,8 +45,6 @@ void QtSoundEffects::load(const QString& folder) {
         effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
         effects_[std::size_t(i)] = std::move(effect);
     }
-    if (general) general->setEnabled(QtWarningMsg, warns);
-    loaded_ = true;
 }
 
 void QtSoundEffects::unload() {

@@ -183,10 +183,22 @@ bool mapped(const char* library) {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
+// What the program writes through Qt's messages while it lives.
+struct Diagnostics {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    Diagnostics() : previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        lines << m;
+    })) { lines.clear(); }
+    ~Diagnostics() { qInstallMessageHandler(previous); }
+};
+
 // The Qt player over the generated effects: nothing of the media back end before the first
-// load; once loaded, every effect plays (or, without a sound device, stays silent) and unloads.
+// load; once loaded, every effect plays (or, without a sound device, stays silent) and unloads,
+// and neither a missing device nor anything else writes a diagnostic.
 TEST(QtSoundEffects, LoadsTheBackEndOnlyWhenLoadedAndPlaysEveryEffect) {
     ensureApplication();
+    const Diagnostics diagnostics;
     QtSoundEffects effects;
     effects.play(Sound::Win);
     EXPECT_FALSE(effects.loaded());
@@ -202,6 +214,7 @@ TEST(QtSoundEffects, LoadsTheBackEndOnlyWhenLoadedAndPlaysEveryEffect) {
     effects.unload();
     effects.play(Sound::Win);  // ignored
     EXPECT_FALSE(effects.loaded());
+    EXPECT_EQ(Diagnostics::lines, QStringList());
 }
 
 }  // namespace
