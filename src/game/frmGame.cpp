@@ -35,9 +35,9 @@ int buttonOf(Qt::MouseButton b) {
     }
 }
 
-// The link's two lines, pixels: the round trip left of the music box on the chat line, and the
-// silence one line above the older chat line.
-constexpr QRect kPingBox{640, 584, 100, 16};
+// The link's two lines, pixels: the round trip on the chat line, ending left of the "Sonido"
+// caption (at 692 pixels), and the silence one line above the older chat line.
+constexpr QRect kPingBox{584, 584, 104, 16};
 constexpr QRect kNoResponseBox{4, 536, 500, 16};
 
 QLabel* linkLabel(QWidget* parent, const QRect& box, const char* name, Qt::Alignment align, const char* colour) {

@@ -379,6 +379,14 @@ TEST_F(BattleView, ThePingAndThePeersSilenceAreShownAndReadable) {
     auto readAloud = [](QLabel* l) { return QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name); };
     EXPECT_EQ(readAloud(ping), "Ping: -");
     EXPECT_FALSE(silence->isVisible());
+    // The round trip lies beside the sound and music boxes, never over them or their captions.
+    for (const Control* c : {static_cast<const Control*>(&f.lblSound), static_cast<const Control*>(&f.chkSound),
+                             static_cast<const Control*>(&f.lblMusic), static_cast<const Control*>(&f.chkMusica)})
+    {
+        const QRect box = FieldPainter::pixels(*c, host.factor);
+        EXPECT_FALSE(box.isEmpty());
+        EXPECT_FALSE(ping->geometry().intersects(box)) << box.x() << "," << box.y();
+    }
 
     auto quanta = [this](int n) {
         for (int q = 0; q < n; ++q) {
