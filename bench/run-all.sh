@@ -6,11 +6,14 @@
 #   --build      build the benchmark programs first (in the build folder, two jobs)
 #   --quick      leave out the slow ones (master, updater, the busy-core and comparison wave
 #                runs, the 1 ms polling clock): about five minutes
-#   --skip/only  benchmarks by name: clock peerlink battle paint wave program arrival master updater
+#   --skip/only  benchmarks by name: clock peerlink battle paint wave program arrival sound master
+#                updater
 #
 # program, arrival and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see
 # /work/shared/tools/desktop.sh) they measure painting as a player's desktop does, and the X
-# server's CPU is counted. Without DISPLAY the script starts its own Xvfb when it can.
+# server's CPU is counted. Without DISPLAY the script starts its own Xvfb when it can. sound starts
+# a PulseAudio server of its own (pulseaudio and parec must be installed; without them it measures
+# the event to the play call only).
 # The machine's load shows in every figure: compare figures of one run, and run again when the
 # load average is high.
 set -uo pipefail
@@ -39,7 +42,7 @@ want() {
 
 if ((do_build)); then
   cmake --build "$build" -j2 --target bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program bench_arrival \
-    bench_master bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
+    bench_sound bench_master bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
 fi
 
 out=$(mktemp -d)
@@ -80,6 +83,7 @@ if want wave; then
 fi
 want program && plain program "$b/program/bench_program" "$( ((quick)) && echo 5 || echo 10)"
 want arrival && plain arrival "$b/arrival/bench_arrival" "$( ((quick)) && echo 150 || echo 300)"
+want sound && plain sound "$b/sound/bench_sound" "$( ((quick)) && echo 20 || echo 40)"
 want master && plain master "$b/master/bench_master"
 want updater && gbench updater "$b/updater/bench_updater"
 
@@ -203,6 +207,16 @@ if t is not None:
         m = re.match(r"(.+?)\s{2,}([-\d.]+)\s+goal <= ([\d.]+)", line)
         if m: row("arrival", m.group(1).strip(), float(m.group(2)), "<= " + m.group(3),
                   float(m.group(2)) <= float(m.group(3)), "" if "missed" in line else "ms")
+
+t = text("sound")
+if t is not None:
+    for line in t.splitlines():
+        m = re.match(r"(.+?)\s{2,}([-\d.]+)\s+(ms)?\s*goal (.+)", line)
+        if not m: continue
+        figure, v, unit, goal = m.group(1).strip(), float(m.group(2)), m.group(3) or "", m.group(4).strip()
+        lim = re.match(r"<= ([\d.]+)", goal)
+        if goal == "0": row("sound", figure, int(v), goal, v == 0)
+        else: row("sound", figure, v, goal, (v <= float(lim.group(1))) if lim else None, unit)
 
 t = text("master")
 if t is not None:

@@ -48,17 +48,35 @@ void QtSoundEffects::load(const QString& folder) {
 }
 
 void QtSoundEffects::unload() {
+    qDeleteAll(voices_);
+    voices_.clear();
     for (auto& effect : effects_) effect.reset();
     loaded_ = false;
 }
 
-// An effect still decoding plays once it is decoded; one that failed (no device, a broken file)
-// stays silent. QSoundEffect's play starts a playing effect again from its beginning.
+// Each play is a voice of its own over the effect's decoded samples (Qt's sample cache holds
+// them while the loaded effect lives, so a voice is ready at once): Qt 6.4's QSoundEffect, played
+// again, often stays silent while it says it plays, so an effect object is never played twice. A
+// voice is let go when it ends; past kMaxVoices the oldest is cut short. An effect still decoding
+// plays once it is decoded; one that failed (a broken file) stays silent.
 void QtSoundEffects::play(Sound sound) {
     if (!loaded_) return;
-    QSoundEffect* effect = effects_[std::size_t(sound)].get();
+    const QSoundEffect* effect = effects_[std::size_t(sound)].get();
     if (!effect || effect->status() == QSoundEffect::Error) return;
-    effect->play();
+    while (voices_.size() >= kMaxVoices) {
+        delete voices_.front();
+        voices_.pop_front();
+    }
+    auto* voice = new QSoundEffect;
+    voices_.push_back(voice);
+    voice->setVolume(kVolume);
+    voice->setSource(effect->source());
+    QObject::connect(voice, &QSoundEffect::playingChanged, voice, [this, voice] {
+        if (voice->isPlaying()) return;
+        voices_.removeOne(voice);
+        voice->deleteLater();
+    });
+    voice->play();
 }
 
 bool soundSettingOn(const QString& file) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Platform.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -12,8 +13,8 @@ namespace zorvan {
 
 // The sound effects over Qt Multimedia's QSoundEffect: each WAV file decoded once into memory when
 // the effects are loaded, so that a play only hands the samples to the sound server (no file, no
-// decoder, no waiting: a few milliseconds from the call to the sound). The effects mix over the
-// music. Nothing is made before load(), so with the sound off no part of the media back end
+// decoder, no waiting). Each play is a voice of its own: the effects mix with one another and over
+// the music. Nothing is made before load(), so with the sound off no part of the media back end
 // (its libraries and the sound server's connection) is in the process.
 class QtSoundEffects final : public SoundPlayer {
 public:
@@ -28,7 +29,10 @@ public:
     void play(Sound sound) override;
 
 private:
+    // Voices sounding at once, at most (a burst of shots); each more cuts the oldest short.
+    static constexpr qsizetype kMaxVoices = 8;
     std::array<std::unique_ptr<QSoundEffect>, sounds::kCount> effects_;
+    QList<QSoundEffect*> voices_;  // sounding now, oldest first
     bool loaded_ = false;
 };
 
