@@ -3,6 +3,7 @@
 #include "game/frmMain.h"
 #include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "net/ProgramTurn.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
 
     zorvan::Clock clock;
     zorvan::RealTimeDriver driver(clock);
+    // The order of the program's turn (quanta, sockets, paint); before any socket is made.
+    zorvan::net::ProgramTurn turn(driver);
     zorvan::QtPlatform platform;
     zorvan::Game game(zorvan::programFolder(), zorvan::Settings::fromEnvironment(), clock,
                       platform.services());
