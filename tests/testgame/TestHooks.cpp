@@ -1,4 +1,4 @@
-#include "game/TestHooks.h"
+#include "testgame/TestHooks.h"
 
 #include "lobby/Lobby.h"
 #include "shared/Clock.h"
