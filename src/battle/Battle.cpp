@@ -10,7 +10,7 @@ namespace zorvan {
 
 using namespace battle_consts;
 using battle_consts::detail::asInt16;
-using battle_consts::detail::wholeNumber;
+using net::readWhole;
 
 namespace {
 
@@ -82,7 +82,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     Field& f = field_;
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = readWhole(intervalo)) f.lblTime.Tag = *s - 1;
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;
@@ -92,7 +92,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
     f.barPlayer.Tag = ownNick;
     f.barRemote.Tag = enemyNick;
-    if (auto health = wholeNumber(state_.Condiciones[0])) {
+    if (auto health = readWhole(state_.Condiciones[0])) {
         barPlayer_->setMax(*health);
         barPlayer_->setValue(*health);
         barRemote_->setMax(*health);
@@ -193,7 +193,7 @@ void Battle::updateCaption() {
                         QStringLiteral(" [") + QString::number(f.lblRemote.Tag) + QStringLiteral("]");
 }
 
-int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
+int Battle::maxHealth() const { return readWhole(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
     if (!net::isChat(message) && restartRunning()) return;

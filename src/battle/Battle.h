@@ -24,9 +24,6 @@ namespace battle_consts {
 inline constexpr int kRestartSeconds = 5;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
 inline constexpr int kPainSteps = 10;
-// The field flash: the last sixteen frames of the Punchi wave.
-inline constexpr int kFirstFlashFrame = 50;
-inline constexpr int kLastFlashFrame = 65;
 // The chat input line: the prompt and the longest caption (prompt included).
 inline const QString kPrompt = QStringLiteral(">> ");
 inline constexpr int kChatLineLength = 78;

@@ -1,12 +1,12 @@
 #include "battle/Battle.h"
 
-#include "battle/BattleNumbers.h"
+#include "net/Messages.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
 
 using namespace battle_consts;
-using battle_consts::detail::wholeNumber;
+using net::readWhole;
 
 // ---- Power draw ---------------------------------------------------------------------------------
 
@@ -22,7 +22,7 @@ int Battle::drawSlotIndex(const std::optional<int>& actual, const QString& force
     }
     if (!forced.isEmpty()) {
         // Only an index of the catalogue can be forced.
-        if (auto v = wholeNumber(forced); v && *v >= 0 && *v <= 2) indice = *v;
+        if (auto v = readWhole(forced); v && *v >= 0 && *v <= 2) indice = *v;
     }
     return indice;
 }
@@ -41,7 +41,7 @@ void Battle::ElegirPoderes(const QString& Ataque1, const QString& Ataque2) {
 
     const QString& intervalo = state_.Condiciones[1];
     f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
+    if (auto s = readWhole(intervalo)) f.lblTime.Tag = *s - 1;
     if (botMode_) botMode_->slot1Drawn();
 }
 

@@ -27,9 +27,6 @@ namespace zorvan::bot {
 void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
                      const std::function<void(const QString&)>& send);
 
-// The nick the Bot invites with; the game recognises its own computer opponent by it.
-inline constexpr QStringView kBotNick = u"&BOT&";
-
 // The computer opponent's side of the link: one client connection to the game, the invitation
 // sent as soon as it is up, the Bot's dispatcher, and its hidden battle with the artificial
 // player. It has no user interaction at all. It ends (finished()) when the connection closes or

@@ -13,14 +13,13 @@
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
 #include "net/Messages.h"
+#include "net/Protocol.h"
 #include "net/Socket.h"
 
 namespace zorvan {
 
 namespace {
 
-// The nick the Bot invites with.
-constexpr QStringView kBotNick = u"&BOT&";
 // The name the lobby and the battle show for it.
 constexpr QStringView kBot = u"Bot";
 
@@ -151,7 +150,7 @@ void Lobby::ReceiveInvitation(const QString& payload) {
         return;
     }
     const bool bot = waitingForBot();
-    if (bot && invitation->nick != kBotNick) {
+    if (bot && invitation->nick != net::kBotNick) {
         Refuse();
         return;
     }

@@ -1,7 +1,7 @@
 // The lobby's start-up, its one-time load step, the reset of the lobby, the tabs and the nick.
 #include "lobby/Lobby.h"
 
-#include "lobby/AddressCheck.h"
+#include "net/AddressReport.h"
 #include "lobby/Game.h"
 #include "lobby/Texts.h"
 #include "net/LocalAddress.h"
@@ -73,7 +73,7 @@ void Lobby::tmrLoad_Timer() {
     tmrLoad.setEnabled(false);
     battle_ = battleFactory_ ? battleFactory_(*this) : nullptr;
     if (!battle_) battle_ = std::make_unique<BattleWindowStub>();
-    game_.VersionJuego = kVersionJuego;
+    game_.VersionJuego = net::kGameVersion;
     loaded_ = true;
     // Looked up once: the interfaces are not asked again at every change of the window.
     if (game_.settings.bindAddress.isEmpty()) networkAddress_ = net::localNetworkAddress();
@@ -124,7 +124,7 @@ void Lobby::tmrIPCheck_Timer() {
 // The report is read once and deleted. The cross, once shown, stays for the rest of the run.
 void Lobby::readAddressReport() {
     const QString file = game_.file(QStringLiteral("ip.dat"));
-    const AddressReport report = LeerIP(LeerArchivo(file));
+    const net::AddressReport report = net::LeerIP(LeerArchivo(file));
     QFile::remove(file);
     if (report.portClosed) crossShown_ = true;
     publicAddress_ = report.address;

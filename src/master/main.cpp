@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "master/DiscoveryService.h"
 #include "master/MasterServer.h"
+#include "net/Protocol.h"
 #include "net/Socket.h"
 
 #include <QCommandLineParser>
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     limits.logInTimeoutMs = loginMs;
     limits.maxBacklog = backlog;
     limits.kernelSendBuffer = int(kernelBuffer);
-    MasterServer master(limits, zorvan::build::kGameVersion, logLine);
+    MasterServer master(limits, zorvan::net::kGameVersion, logLine);
     if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
     const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
     logLine(QStringLiteral("master server on %1 port %2").arg(where).arg(master.serverPort()));

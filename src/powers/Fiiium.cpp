@@ -69,8 +69,8 @@ bool Fiiium::start(const AtaqueEnCola& record) {
 // near one.
 bool Fiiium::advance(Picture& ray, int i) const {
     const Window& w = ctx_.field().frmGame;
-    const double dx = PasoX(i);
-    const double dy = PasoY(i);
+    const double dx = stepX(i);
+    const double dy = stepY(i);
     ray.move(ray.left + dx, ray.top + dy);
     if (dx < 0 ? ray.right() < 0 : ray.left > w.Width) ray.visible = false;
     if (dy < 0 ? ray.bottom() < 0 : ray.top > w.Height) ray.visible = false;

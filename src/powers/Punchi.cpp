@@ -133,7 +133,7 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victim) {
         timer.setInterval(kWaveInterval);
         return;
     }
-    if (timer.Tag > kWaveFrameCount) {
+    if (timer.Tag > pictures::kWaveFrameCount) {
         f.frmGame.Picture = f.imgBack1.picture;
         timer.setEnabled(false);
         removeCave();
