@@ -37,7 +37,7 @@ bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
 
 }  // namespace
 
-Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
+Battle::Battle(Clock& clock, SharedState& state, BattleHost& host)
     : clock_(clock),
       state_(state),
       host_(host),
@@ -80,9 +80,9 @@ void Battle::resetControls() {
 
 void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     Field& f = field_;
-    const QString& intervalo = state_.Condiciones[1];
-    f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = readWhole(intervalo)) f.lblTime.Tag = *s - 1;
+    const QString& interval = state_.Condiciones[1];
+    f.lblTime.caption = QStringLiteral("[") + interval + QStringLiteral("]");
+    if (auto s = readWhole(interval)) f.lblTime.Tag = *s - 1;
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;

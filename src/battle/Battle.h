@@ -39,7 +39,7 @@ inline constexpr int kFieldHeightPixels = 600;
 // directly; they reach back only through the PowerContext it implements.
 class Battle final : private PowerContext {
 public:
-    Battle(Clock& clock, ModuleState& state, BattleHost& host);
+    Battle(Clock& clock, SharedState& state, BattleHost& host);
     ~Battle() override;
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
@@ -126,8 +126,8 @@ public:
 
     Field& field() override { return field_; }
     const Field& field() const { return field_; }
-    ModuleState& state() override { return state_; }
-    const ModuleState& state() const { return state_; }
+    SharedState& state() override { return state_; }
+    const SharedState& state() const { return state_; }
     BattleHost& host() { return host_; }
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
@@ -181,7 +181,7 @@ private:
     void resetControls();
 
     Clock& clock_;
-    ModuleState& state_;
+    SharedState& state_;
     BattleHost& host_;
     Random random_;
     PowerCounters counters_;

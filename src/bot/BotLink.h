@@ -59,7 +59,7 @@ public:
     QString invitation() const;
     Battle& battle() { return *battle_; }
     BotPlayer& player() { return *player_; }
-    ModuleState& state() { return state_; }
+    SharedState& state() { return state_; }
     net::Socket& socket() { return *wsC_; }
 
 signals:
@@ -78,7 +78,7 @@ private:
     Phase phase_ = Phase::Starting;
     int seenState_ = 0;
     std::unique_ptr<net::Socket> wsC_;
-    ModuleState state_;
+    SharedState state_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<BotPlayer> player_;
     Timer tmrState_;

@@ -22,7 +22,7 @@ struct Game {
           platform(platform) {}
 
     std::int16_t VersionJuego = net::kGameVersion;
-    ModuleState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
+    SharedState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
 
     const QString folder;  // the program folder: local files and side programs live there
     const Settings settings;

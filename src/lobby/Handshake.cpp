@@ -239,7 +239,7 @@ void Lobby::EndMatch() {
     link_.closePeers();
     lobbyShown_ = true;
     tmrIPCheck.setEnabled(true);
-    game_.state.ReiniciarPeer();
+    game_.state.resetPeer();
 }
 
 void Lobby::battleWindowClosed() {

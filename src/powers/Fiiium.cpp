@@ -95,8 +95,8 @@ void Fiiium::tmrFiiiumTimer() {
 // The enemy volley: every ray that reaches the own cursor costs its damage. After the match has
 // ended a touching ray stays where it is and the rest of the tick waits.
 void Fiiium::tmrFiiiumRemoteTimer() {
-    const ModuleState& s = ctx_.state();
-    const int damage = s.TablaAtaque2[kGroup].Danio;
+    const SharedState& s = ctx_.state();
+    const int damage = s.TablaAtaque2[kGroup].damage;
     for (int i = 1; i <= kRays; ++i) {
         Picture& ray = enemy_.images[static_cast<std::size_t>(i)];
         if (!ray.visible) continue;

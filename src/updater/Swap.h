@@ -33,7 +33,7 @@ public:
     std::function<void(int step)> afterStep;
     static int stepCount(int programs) { return 4 * programs + 2; }
 
-    // Replaces each program (a name such as "Zorvan") by its download (NombreEjecutable of the
+    // Replaces each program (a name such as "Zorvan") by its download (executableName of the
     // name + "-2"), keeping the downloads' permissions. True when all are in place; on false the
     // installed programs are all as before and the downloads are gone.
     bool run(const QStringList& programs);

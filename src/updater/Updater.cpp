@@ -76,13 +76,13 @@ void Updater::listArrived(Transfer::Outcome outcome) {
     downloads_ = *downloads;
 
     if (services_.killer)
-        for (const QString& program : programs()) services_.killer->kill(options_.folder, NombreEjecutable(program));
+        for (const QString& program : programs()) services_.killer->kill(options_.folder, executableName(program));
     current_ = 0;
     downloadNext();
 }
 
 QString Updater::downloadPath(int index) const {
-    return QDir(options_.folder).filePath(NombreEjecutable(downloads_[index].program + QStringLiteral("-2")));
+    return QDir(options_.folder).filePath(executableName(downloads_[index].program + QStringLiteral("-2")));
 }
 
 void Updater::downloadNext() {
@@ -153,7 +153,7 @@ void Updater::finish() {
 
 void Updater::removeDownloads() {
     for (const QString& program : programs())
-        QFile::remove(QDir(options_.folder).filePath(NombreEjecutable(program + QStringLiteral("-2"))));
+        QFile::remove(QDir(options_.folder).filePath(executableName(program + QStringLiteral("-2"))));
 }
 
 void Updater::message(MessageBoxes::Icon icon, const QString& text) {
