@@ -12,7 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev curl
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps desktop-file-utils openbox
+  xvfb xauth x11-apps xdotool desktop-file-utils openbox
+  dpkg-dev lintian appstream
   fonts-dejavu-core fonts-freefont-ttf fonts-play fonts-liberation2
 )
 

@@ -6,9 +6,13 @@
 //   zorvan-publish sign --key <secret-key-file> --version <n> --url <base URL> --out <folder>
 //                       <game> <Dirvela> <Bot>
 //       Copies the three executables into the folder, each with its signature (<name>.sig),
-//       and writes the update list Zorvan.txt whose links are the base URL + each file's name.
+//       and writes the update list Zorvan.txt whose links are the base URL + each file's name,
+//       with its own signature Zorvan.txt.sig.
+//   zorvan-publish sign-list --key <secret-key-file> <list>
+//       Signs a list written by hand (one that asks for a full download) into <list>.sig.
 #include "shared/Cp1252.h"
 #include "updater/Signature.h"
+#include "updater/UpdateList.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +68,30 @@ bool plainVersion(const QString& version) {
     return true;
 }
 
+constexpr QFileDevice::Permissions kReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// The list and, beside it, its signature (<list>.sig). The list goes last: the signature is there
+// before any reader could see the list it belongs to.
+bool writeSignedList(const QString& path, const QByteArray& list, const QByteArray& key) {
+    const QByteArray sig = signList(key, list);
+    return !sig.isEmpty() && writeWhole(path + QStringLiteral(".sig"), sig, kReadable) &&
+           writeWhole(path, list, kReadable);
+}
+
+int signListFile(const QCommandLineParser& parser, const QString& path) {
+    const std::optional<QByteArray> key = readSecretKey(parser.value(QStringLiteral("key")));
+    if (!key) return fail(QStringLiteral("--key must name a secret key file made by keygen"));
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(path));
+    const QByteArray list = file.read(list::kMaxBytes + 1);
+    if (list.size() > list::kMaxBytes || ListaActualizacion(list).size() != list::kFieldCount)
+        return fail(QStringLiteral("%1 is not an update list of %2 fields").arg(path).arg(list::kFieldCount));
+    if (!writeSignedList(path, list, *key)) return fail(QStringLiteral("cannot write %1.sig").arg(path));
+    return 0;
+}
+
 int sign(const QCommandLineParser& parser, const QStringList& files) {
     const std::optional<QByteArray> key = readSecretKey(parser.value(QStringLiteral("key")));
     if (!key) return fail(QStringLiteral("--key must name a secret key file made by keygen"));
@@ -97,15 +125,12 @@ int sign(const QCommandLineParser& parser, const QStringList& files) {
                                                     QFileDevice::ExeOther;
         const bool sameFile = QFileInfo(target).canonicalFilePath() == info.canonicalFilePath();
         if (sig.isEmpty() || (!sameFile && !writeWhole(target, bytes, executable)) ||
-            !writeWhole(target + QStringLiteral(".sig"), sig,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther))
+            !writeWhole(target + QStringLiteral(".sig"), sig, kReadable))
             return fail(QStringLiteral("cannot write into %1").arg(out));
         fields << base + QString::fromUtf8(QUrl::toPercentEncoding(name)) << QString::number(bytes.size());
     }
     const QString line = fields.join(u'|');
-    if (!writeWhole(QDir(out).filePath(QStringLiteral("Zorvan.txt")), zorvan::cp1252::encode(line) + "\r\n",
-                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (!writeSignedList(QDir(out).filePath(QStringLiteral("Zorvan.txt")), zorvan::cp1252::encode(line) + "\r\n", *key))
         return fail(QStringLiteral("cannot write the list into %1").arg(out));
     QTextStream(stdout) << line << '\n';
     return 0;
@@ -119,9 +144,11 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Signs a release of Zorvan for the Updater.\n"
         "  keygen <secret-key-file>   new key pair; prints the public key (ZORVAN_UPDATE_PUBKEY)\n"
-        "  sign <game> <Dirvela> <Bot>   copies them into --out with their .sig files and Zorvan.txt"));
+        "  sign <game> <Dirvela> <Bot>   copies them into --out with their .sig files, and Zorvan.txt\n"
+        "                                with Zorvan.txt.sig\n"
+        "  sign-list <list>           signs a list written by hand into <list>.sig"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("keygen or sign"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("keygen, sign or sign-list"));
     parser.addOptions({
         {QStringLiteral("key"), QStringLiteral("The secret key file."), QStringLiteral("file")},
         {QStringLiteral("version"), QStringLiteral("The version the release is published as."), QStringLiteral("n")},
@@ -132,5 +159,6 @@ int main(int argc, char* argv[]) {
     const QStringList args = parser.positionalArguments();
     if (args.size() == 2 && args[0] == u"keygen") return keygen(args[1]);
     if (!args.isEmpty() && args[0] == u"sign") return sign(parser, args.mid(1));
+    if (args.size() == 2 && args[0] == u"sign-list") return signListFile(parser, args[1]);
     parser.showHelp(1);
 }

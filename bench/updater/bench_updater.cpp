@@ -143,7 +143,7 @@ void BM_Transfer(benchmark::State& state) {
                              outcome = o;
                              loop.quit();
                          });
-        transfer.toFile(QUrl(f.server.url()), f.target(), kBytes, 15000);
+        transfer.toFile(QUrl(f.server.url()), f.target(), kBytes, 15000, 600000);
         loop.exec();
         QObject::disconnect(&transfer, nullptr, &loop, nullptr);
         if (outcome != zorvan::updater::Transfer::Outcome::Done || QFileInfo(f.target()).size() != kBytes) {
@@ -179,7 +179,7 @@ void BM_Curl(benchmark::State& state) { curl(state, false); }
 void BM_CurlFsync(benchmark::State& state) { curl(state, true); }
 
 // The check the Updater makes once a download is in: the file read behind its prefix and its
-// Ed25519 signature verified.
+// Ed25519 signature verified, and the digest of the verified bytes taken.
 void BM_VerifySignature(benchmark::State& state) {
     Fixture& f = fixture();
     QFile file(f.target());

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("ZV-Bot"));
 
     zorvan::LockFileInstance instance(QStringLiteral("Bot"));
-    if (!instance.claim(zorvan::programFolder())) return 0;
+    if (!instance.claim(zorvan::localFilesFolder(zorvan::programFolder()))) return 0;
 
     // The command line as one string: several arguments never make a valid one.
     const std::optional<zorvan::bot::BotArguments> arguments =

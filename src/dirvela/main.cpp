@@ -6,6 +6,7 @@
 #include "dirvela/AddressCheck.h"
 #include "net/AddressReport.h"
 #include "net/LocalAddress.h"
+#include "shared/CoreServices.h"
 #include "shared/Files.h"
 #include "shared/Settings.h"
 
@@ -20,7 +21,9 @@ constexpr int kDeadlineMs = 8000;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const zorvan::Settings settings = zorvan::Settings::fromEnvironment();
-    const QString report = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ip.dat"));
+    // Where the lobby reads it: beside the programs, or in the user's data folder.
+    const QString report =
+        QDir(zorvan::localFilesFolder(zorvan::programFolder())).filePath(QStringLiteral("ip.dat"));
 
     zorvan::dirvela::AddressCheck check(settings.masterHost, quint16(settings.discoveryPort),
                                         quint16(settings.peerPort), kDeadlineMs, settings.bindAddress);

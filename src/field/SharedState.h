@@ -64,7 +64,7 @@ struct SharedState {
     int lastQueuedNumber() const { return static_cast<int>(ColaAtaques.size()) - 1; }
 
     // The peer part of the lobby's full reset: no cursor, no conditions, an empty queue.
-    void resetPeer() {
+    void resetPeerState() {
         PosLocalX = PosFuera;
         PosLocalY = PosFuera;
         Condiciones = {};

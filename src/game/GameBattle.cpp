@@ -4,11 +4,12 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
+#include "lobby/RunContext.h"
 #include "powers/Powers.h"
+#include "shared/Clock.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -24,13 +25,14 @@ WhichPortal portalOf(HitTarget d) {
 }
 }  // namespace
 
-GameBattle::GameBattle(Game& game, BattleLink link, const QString& resFolder)
+GameBattle::GameBattle(RunContext& game, MatchOwner& owner, const QString& resFolder)
     : pictures_(std::make_unique<PictureCache>(
           resFolder.isEmpty() ? QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder)) : resFolder)),
       waveFrames_(std::make_unique<WaveFrames>(pictures_->folder())),
-      host_(std::make_unique<GameBattleHost>(game, std::move(link), *pictures_)),
+      host_(std::make_unique<GameBattleHost>(game, owner, *pictures_)),
       battle_(std::make_unique<Battle>(game.clock, game.state, *host_)),
-      view_(std::make_unique<frmGame>(*battle_, *pictures_)) {
+      view_(std::make_unique<frmGame>(*battle_, *pictures_)),
+      clock_(game.clock) {
     host_->setWindow(view_.get());
     host_->showWindow = [this] { view_->showMatch(); };
     host_->setWaveFrames(waveFrames_.get());
@@ -41,10 +43,12 @@ GameBattle::GameBattle(Game& game, BattleLink link, const QString& resFolder)
     view_->PortalMouseMove = [this](HitTarget d, float x, float y) {
         battle_->powers().portal().MouseMove(portalOf(d), x, y);
     };
+    clock_.setAfterQuantum([this] { view_->afterQuantum(); });
 }
 
 // The view goes before the battle it paints.
 GameBattle::~GameBattle() {
+    clock_.setAfterQuantum(nullptr);
     host_->setWindow(nullptr);
     host_->showWindow = nullptr;
     view_.reset();

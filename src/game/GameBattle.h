@@ -3,23 +3,25 @@
 
 #include <memory>
 
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 #include "game/GameBattleHost.h"
 
 namespace zorvan {
 
 class Battle;
+class Clock;
 class PictureCache;
 class WaveFrames;
 class frmGame;
-struct Game;
+struct RunContext;
 
 // The game's battle window as the lobby makes it in its load step: the pictures of "#res", the
-// host, the battle logic and its view. It starts hidden; AbrirBatalla shows it.
-class GameBattle final : public BattleWindow {
+// host, the battle logic and its view. It starts hidden; AbrirBatalla shows it. While it exists
+// its view follows the clock: it is painted after every quantum.
+class GameBattle final : public BattleSeat {
 public:
     // resFolder: the "#res" folder; empty means the one in the program folder.
-    GameBattle(Game& game, BattleLink link, const QString& resFolder = {});
+    GameBattle(RunContext& game, MatchOwner& owner, const QString& resFolder = {});
     ~GameBattle() override;
     GameBattle(const GameBattle&) = delete;
     GameBattle& operator=(const GameBattle&) = delete;
@@ -30,7 +32,7 @@ public:
     PictureCache& pictures() { return *pictures_; }
     WaveFrames& waveFrames() { return *waveFrames_; }
 
-    // The clock's after-quantum call: the view follows the model and paints it.
+    // The clock's after-quantum step: the view follows the model and paints it.
     void afterQuantum();
 
     bool isShown() const override;
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<GameBattleHost> host_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<frmGame> view_;
+    Clock& clock_;
 };
 
 }  // namespace zorvan

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "lobby/Game.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
+#include "lobby/RunContext.h"
 #include "shared/Files.h"
 #include "shared/Pictures.h"
 
@@ -21,12 +21,10 @@ namespace {
 constexpr auto kMusicSetting = "music.dat";
 }  // namespace
 
-GameBattleHost::GameBattleHost(Game& game, BattleLink link, PictureCache& pictures)
-    : game_(game), enlace_(std::move(link)), pictures_(pictures) {}
+GameBattleHost::GameBattleHost(RunContext& game, MatchOwner& owner, PictureCache& pictures)
+    : game_(game), owner_(owner), pictures_(pictures) {}
 
-void GameBattleHost::sendToPeer(const QString& message) {
-    if (enlace_.Send) enlace_.Send(message);
-}
+void GameBattleHost::sendToPeer(const QString& message) { owner_.sendToPeer(message); }
 
 bool GameBattleHost::battleInFront() {
     if (!window_) return false;
@@ -116,9 +114,7 @@ void GameBattleHost::closeMusic() {
     if (MusicPlayer* m = musicPlayer(); m && m->loaded()) m->close();
 }
 
-void GameBattleHost::changeScore(int delta) {
-    if (enlace_.changeScore) enlace_.changeScore(delta);
-}
+void GameBattleHost::changeScore(int delta) { owner_.recordResult(delta); }
 
 void GameBattleHost::showBattleWindow() {
     if (showWindow) {
@@ -131,8 +127,6 @@ void GameBattleHost::showBattleWindow() {
     window_->activateWindow();
 }
 
-void GameBattleHost::battleClosed() {
-    if (enlace_.battleClosed) enlace_.battleClosed();
-}
+void GameBattleHost::battleClosed() { owner_.battleWindowClosed(); }
 
 }  // namespace zorvan

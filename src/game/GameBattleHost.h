@@ -4,32 +4,22 @@
 #include <functional>
 
 #include "battle/BattleHost.h"
+#include "lobby/BattleSeat.h"
 
 class QWidget;
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 class MusicPlayer;
 class PictureCache;
 class WaveFrames;
 
-// What the game's battle reaches in the lobby: the peer link and the lobby's side of a close.
-struct BattleLink {
-    // The lobby's Send(text, false): one message to the peer.
-    std::function<void(const QString&)> Send;
-    // The battle window closes: the sockets go back to listening, the lobby shows again and
-    // resets the peer state.
-    std::function<void()> battleClosed;
-    // A match against a person ended: +1 won, -1 lost (the stored score).
-    std::function<void(int)> changeScore;
-};
-
-// The battle's host in the game: the lobby's link, the platform's services and the battle
-// window's widget.
+// The battle's host in the game: the lobby that opened the match, the platform's services and
+// the battle window's widget.
 class GameBattleHost final : public BattleHost {
 public:
-    GameBattleHost(Game& game, BattleLink link, PictureCache& pictures);
+    GameBattleHost(RunContext& game, MatchOwner& owner, PictureCache& pictures);
 
     // The battle window, once it exists.
     void setWindow(QWidget* window) { window_ = window; }
@@ -58,8 +48,8 @@ private:
     QString musicTrack() const;    // the track, in "#res"
     MusicPlayer* musicPlayer() const;
 
-    Game& game_;
-    BattleLink enlace_;
+    RunContext& game_;
+    MatchOwner& owner_;
     PictureCache& pictures_;
     QWidget* window_ = nullptr;
     const WaveFrames* waveFrames_ = nullptr;

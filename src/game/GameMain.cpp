@@ -2,14 +2,15 @@
 
 #include "game/QtPlatform.h"
 #include "game/frmMain.h"
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/ProgramTurn.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
+#include "updater/Swap.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -30,12 +31,15 @@ int runGame(int argc, char* argv[], const GameStarted& started) {
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);
 
+    // Nothing from the program folder may start from a half-swapped release.
+    updater::finishInterruptedSwap(programFolder());
+
     Clock clock;
     RealTimeDriver driver(clock);
     // The order of the program's turn (quanta, sockets, paint); before any socket is made.
     net::ProgramTurn turn(driver);
     QtPlatform platform;
-    Game game(programFolder(), Settings::fromEnvironment(), clock, platform.services());
+    RunContext game(programFolder(), Settings::fromEnvironment(), clock, platform.services());
     Lobby lobby(game);
     frmMain window(lobby);
     // The battle window the load step makes, painted after every quantum.

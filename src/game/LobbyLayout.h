@@ -8,7 +8,7 @@
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 
 namespace lobby_layout {
 
@@ -71,7 +71,7 @@ inline const QColor kBackground(0x8C, 0x8C, 0x8C);     // behind the background 
 
 // A picture of "#res"; a missing one is empty and paints nothing. Shaped pictures hide the colour
 // of their top-left pixel.
-QPixmap picture(const Game& game, const pictures::PictureEntry& entry);
+QPixmap picture(const RunContext& game, const pictures::PictureEntry& entry);
 
 }  // namespace lobby_layout
 }  // namespace zorvan

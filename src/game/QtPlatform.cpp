@@ -2,12 +2,11 @@
 
 #include "game/QtMusic.h"
 #include "shared/CoreServices.h"
+#include "updater/WidgetServices.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -64,29 +63,6 @@ private:
     mutable QMetaObject::Connection watch_;
 };
 
-class QtBoxes final : public MessageBoxes {
-public:
-    Answer show(Icon icon, const QString& title, const QString& text, bool yesNo) override {
-        QMessageBox box(icon == Icon::Critical  ? QMessageBox::Critical
-                        : icon == Icon::Warning ? QMessageBox::Warning
-                                                : QMessageBox::Information,
-                        title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-        const int answer = box.exec();
-        if (!yesNo) return Answer::Ok;
-        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
-    }
-};
-
-class QtClipboard final : public Clipboard {
-public:
-    QString text() const override {
-        return QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
-    }
-    void setText(const QString& text) override {
-        if (QGuiApplication::clipboard()) QGuiApplication::clipboard()->setText(text);
-    }
-};
-
 class QtEnd final : public ProgramEnd {
 public:
     void endNow() override { QCoreApplication::exit(0); }
@@ -102,8 +78,10 @@ struct QtPlatform::Parts {
     CoreKiller killer;
     CoreNames names;
     LockFileInstance instance{QStringLiteral("Zorvan")};
-    QtBoxes boxes;
-    QtClipboard clipboard;
+    // The same boxes and clipboard as the Updater's: the boxes with Spanish buttons ("Sí", "No",
+    // "Aceptar") and plain text.
+    updater::WidgetBoxes boxes;
+    updater::WidgetClipboard clipboard;
     QtMusic music;
     QtEnd end;
 };

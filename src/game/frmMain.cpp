@@ -4,7 +4,7 @@
 #include "game/GameBattle.h"
 #include "game/TransPictureBox.h"
 #include "game/frmHelp.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
 #include "net/Socket.h"
@@ -73,38 +73,29 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
     }
 }
 
-frmMain::~frmMain() {
-    if (followsClock_) game_.clock.setAfterQuantum(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::useGameBattle() {
-    lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleWindow> {
-        return std::make_unique<GameBattle>(
-            l.game(), BattleLink{[&l](const QString& text) { l.Send(text, false); },
-                                      [&l] { l.battleWindowClosed(); },
-                                      [&l](int delta) { l.recordResult(delta); }});
+    lobby_.setBattleFactory([](Lobby& l) -> std::unique_ptr<BattleSeat> {
+        return std::make_unique<GameBattle>(l.game(), l);
     });
-    game_.clock.setAfterQuantum([this] {
-        if (auto* b = dynamic_cast<GameBattle*>(lobby_.battle())) b->afterQuantum();
-    });
-    followsClock_ = true;
 }
 
 // The list is drawn again only when the model's list changed.
 void frmMain::refreshPlayers() {
-    mnInvitar->setEnabled(lobby_.mnInvitarEnabled());
-    mnPedir->setEnabled(lobby_.mnPedirEnabled());
-    if (playersDrawn_ == lobby_.playersVersion()) return;
-    playersDrawn_ = lobby_.playersVersion();
+    mnInvitar->setEnabled(lobby_.session().mnInvitarEnabled());
+    mnPedir->setEnabled(lobby_.session().mnPedirEnabled());
+    if (playersDrawn_ == lobby_.session().playersVersion()) return;
+    playersDrawn_ = lobby_.session().playersVersion();
     const QSignalBlocker quiet(lsvUsers);
     lsvUsers->clear();
     const QIcon icon(picture(game_, pictures::kPlayerIcon));
-    for (const ListedPlayer& p : lobby_.players.entries()) {
+    for (const ListedPlayer& p : lobby_.session().players.entries()) {
         auto* item = new QTreeWidgetItem(lsvUsers, {p.nick, p.score, p.connectivity});
         item->setIcon(0, icon);
         if (p.refused) item->setDisabled(true);
     }
-    lblUsersConnected->setText(QString::number(lobby_.players.size()) + texts::kUsersConnected.toString());
+    lblUsersConnected->setText(QString::number(lobby_.session().players.size()) + texts::kUsersConnected.toString());
 }
 
 void frmMain::refreshPreferences() {
@@ -141,22 +132,23 @@ void frmMain::refresh() {
     setText(lblState, lobby_.stateLine());
     refreshTabs();
 
-    setText(cmdEnviar, lobby_.inviteButtonCaption());
-    cmdEnviar->setEnabled(lobby_.outgoing() == Lobby::Outgoing::None);
-    txtIpConnect->setEnabled(lobby_.inviteTargetEditable());
+    setText(cmdEnviar, lobby_.handshake().inviteButtonCaption());
+    cmdEnviar->setEnabled(lobby_.handshake().outgoing() == Handshake::Outgoing::None);
+    txtIpConnect->setEnabled(lobby_.handshake().inviteTargetEditable());
     // The list's "Invitar" and a granted request write the target too.
-    if (txtIpConnect->text() != lobby_.inviteTarget()) txtIpConnect->setText(lobby_.inviteTarget());
-    if (const auto& invitation = lobby_.invitation()) {
+    const QString& target = lobby_.handshake().inviteTarget();
+    if (txtIpConnect->text() != target) txtIpConnect->setText(target);
+    if (const auto& invitation = lobby_.handshake().invitation()) {
         setText(lblInvitador, invitation->nick);
         setText(lblCondicionesDadas, invitation->conditions);
     } else {
         setText(lblInvitador, {});
         setText(lblCondicionesDadas, {});
     }
-    setText(cmdConectar, lobby_.connectButtonCaption());
-    cmdConectar->setEnabled(lobby_.connectButtonEnabled());
+    setText(cmdConectar, lobby_.session().connectButtonCaption());
+    cmdConectar->setEnabled(lobby_.session().connectButtonEnabled());
     // Logged in, the button shrinks to a small "Desconectar" above the list.
-    const bool small = lobby_.master() == Lobby::Master::LoggedIn;
+    const bool small = lobby_.session().state() == MasterSession::State::LoggedIn;
     cmdConectar->setGeometry(small ? kDisconnect : kConectar);
     if (cmdConectar->font().pointSize() != (small ? 8 : 10)) {
         QFont f = cmdConectar->font();
@@ -174,11 +166,11 @@ void frmMain::refresh() {
     paintBox(txtNick, lobby_.nickFlashing() ? QColor(Qt::red) : kBoxGrey);
     setText(lblPuntaje, QStringLiteral("Puntaje: %1").arg(lobby_.score().value()));
 
-    if (txtIP->text() != lobby_.publicAddress()) txtIP->setText(lobby_.publicAddress());
-    setText(lblIPRed, lobby_.networkAddressLine());
-    imgError->setVisible(lobby_.crossShown());
-    setText(lblCruz, lobby_.crossText());
-    if (!lobby_.crossShown()) lblCruz->hide();
+    if (txtIP->text() != lobby_.address().publicAddress()) txtIP->setText(lobby_.address().publicAddress());
+    setText(lblIPRed, lobby_.address().networkAddressLine());
+    imgError->setVisible(lobby_.address().crossShown());
+    setText(lblCruz, lobby_.address().crossText());
+    if (!lobby_.address().crossShown()) lblCruz->hide();
 
     QPushButton* byDefault = defaultButton();
     for (QPushButton* b : {cmdConectar, cmdEnviar, cmdAceptar, cmdCancelar}) b->setDefault(b == byDefault);
@@ -193,7 +185,7 @@ void frmMain::refreshTabs() {
     const bool single = lobby_.singlePlayer();
     const bool players = !single && lobby_.tab() == Lobby::Tab::Players;
     const bool invitations = !single && lobby_.tab() == Lobby::Tab::Invitations;
-    const bool loggedIn = lobby_.master() == Lobby::Master::LoggedIn;
+    const bool loggedIn = lobby_.session().state() == MasterSession::State::LoggedIn;
 
     chkSingle->setChecked(single);
     chkAuto->setChecked(lobby_.tab() == Lobby::Tab::Players);
@@ -204,16 +196,16 @@ void frmMain::refreshTabs() {
                                : players     ? texts::kPlayersInstructions.toString()
                                              : texts::kInvitationsInstructions.toString());
 
-    setShown(Line5a8, players && !loggedIn);
+    setShown(Line5to8, players && !loggedIn);
     cmdConectar->setVisible(players);
     lsvUsers->setVisible(players && loggedIn);
     lblUsersConnected->setVisible(players && loggedIn);
 
-    setShown(Line1a4, invitations);
+    setShown(Line1to4, invitations);
     for (QWidget* w : std::initializer_list<QWidget*>{lblConectarA, txtIpConnect, lblCondiciones, cmdEnviar})
         w->setVisible(invitations);
-    const bool box = invitations && lobby_.invitation().has_value();
-    setShown(Linea1a4, box);
+    const bool box = invitations && lobby_.handshake().invitation().has_value();
+    setShown(Linea1to4, box);
     for (QWidget* w : std::initializer_list<QWidget*>{lblInvitador, lblTeInvita, lblCondicionesDadas,
                                                       cmdAceptar, cmdCancelar})
         w->setVisible(box);
@@ -225,16 +217,16 @@ void frmMain::refreshTabs() {
 
 // The level boxes, its picture and word, the play button's picture and the waiting dots.
 void frmMain::refreshSinglePlayer() {
-    const Lobby::Difficulty level = lobby_.difficulty();
-    chkFacil->setChecked(level == Lobby::Difficulty::Facil);
-    chkMedio->setChecked(level == Lobby::Difficulty::Normal);
-    chkDificil->setChecked(level == Lobby::Difficulty::Dificil);
-    const pictures::PictureEntry& levelPicture = level == Lobby::Difficulty::Facil     ? pictures::kFacil
-                                                : level == Lobby::Difficulty::Dificil ? pictures::kDificil
+    const SinglePlayerWait::Difficulty level = lobby_.single().difficulty();
+    chkFacil->setChecked(level == SinglePlayerWait::Difficulty::Easy);
+    chkMedio->setChecked(level == SinglePlayerWait::Difficulty::Normal);
+    chkDificil->setChecked(level == SinglePlayerWait::Difficulty::Hard);
+    const pictures::PictureEntry& levelPicture = level == SinglePlayerWait::Difficulty::Easy     ? pictures::kFacil
+                                                : level == SinglePlayerWait::Difficulty::Hard ? pictures::kDificil
                                                                                       : pictures::kMedio;
     const pictures::PictureEntry& playPicture =
-        lobby_.playButtonPicture() == Lobby::PlayPicture::Hover     ? pictures::kPlayHover
-        : lobby_.playButtonPicture() == Lobby::PlayPicture::Pressed ? pictures::kPlayPressed
+        lobby_.single().playButtonPicture() == SinglePlayerWait::PlayPicture::Hover     ? pictures::kPlayHover
+        : lobby_.single().playButtonPicture() == SinglePlayerWait::PlayPicture::Pressed ? pictures::kPlayPressed
                                                                     : pictures::kPlayNormal;
     if (shownLevel_ != &levelPicture) {
         imgDificultad->setPictureFile(picture(game_, levelPicture));
@@ -244,15 +236,15 @@ void frmMain::refreshSinglePlayer() {
         imgPlay->setPictureFile(picture(game_, playPicture));
         shownPlay_ = &playPicture;
     }
-    setText(lblDificultad, lobby_.difficultyWord());
+    setText(lblDificultad, lobby_.single().difficultyWord());
     QPalette palette = lblDificultad->palette();
-    const QColor colour = QColor::fromRgb(lobby_.difficultyColour());
+    const QColor colour = QColor::fromRgb(lobby_.single().difficultyColour());
     if (palette.color(QPalette::WindowText) != colour) {
         palette.setColor(QPalette::WindowText, colour);
         lblDificultad->setPalette(palette);
     }
-    setText(lblProgreso, lobby_.progressDots());
-    imgPlay->setAccessibleDescription(lobby_.waitingForBot() ? QStringLiteral("Esperando al Bot")
+    setText(lblProgreso, lobby_.single().progressDots());
+    imgPlay->setAccessibleDescription(lobby_.single().waiting() ? QStringLiteral("Esperando al Bot")
                                                               : QString());
 }
 
@@ -288,8 +280,8 @@ void frmMain::applyFocus() {
 // pointer over the cross shows what it means.
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && (watched == lblCondiciones || watched == lblPrefBot)) {
-        const bool opens = watched == lblCondiciones ? lobby_.invitationPreferencesOpen()
-                                                     : lobby_.singlePlayerPreferencesOpen();
+        const bool opens = watched == lblCondiciones ? lobby_.handshake().invitationPreferencesOpen()
+                                                     : lobby_.single().singlePlayerPreferencesOpen();
         if (opens) mnOpciones->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
@@ -307,7 +299,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::mouseMoveEvent(QMouseEvent* event) {
     if (!imgError->geometry().contains(event->position().toPoint())) lblCruz->hide();
-    lobby_.lobbyMouseMove();
+    lobby_.single().lobbyMouseMove();
     QWidget::mouseMoveEvent(event);
 }
 

@@ -22,7 +22,7 @@ class QTreeWidget;
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 namespace pictures {
 struct PictureEntry;
 }
@@ -37,8 +37,8 @@ public:
     ~frmMain() override;
 
     Lobby& lobby() const { return lobby_; }
-    // The game's own battle window (GameBattle) is made by the load step and its view follows
-    // the clock after every quantum. Without this the lobby uses its factory or the stub.
+    // The game's own battle window (GameBattle) is made by the load step (it puts its view on
+    // the clock itself). Without this the lobby uses the factory it was given, or none.
     void useGameBattle();
     // Draws the model as it is now.
     void refresh();
@@ -72,16 +72,16 @@ public:
     QPushButton* cmdConectar = nullptr;
     QTreeWidget* lsvUsers = nullptr;
     QLabel* lblUsersConnected = nullptr;
-    QList<QFrame*> Line5a8;  // the frame around the connect button
+    QList<QFrame*> Line5to8;  // the frame around the connect button
 
     // Invitations tab.
-    QList<QFrame*> Line1a4;
+    QList<QFrame*> Line1to4;
     QLabel* lblConectarA = nullptr;  // "Conectar a..."
     QLineEdit* txtIpConnect = nullptr;
     QLabel* lblCondiciones = nullptr;
     QPushButton* cmdEnviar = nullptr;
     // The incoming-invitation box.
-    QList<QFrame*> Linea1a4;
+    QList<QFrame*> Linea1to4;
     QLabel* lblInvitador = nullptr;
     QLabel* lblTeInvita = nullptr;  // "...te está invitando a jugar:"
     QLabel* lblCondicionesDadas = nullptr;
@@ -126,7 +126,7 @@ private:
     bool inFront() const;
 
     Lobby& lobby_;
-    Game& game_;
+    RunContext& game_;
     struct PreferenceEntry {
         QAction* action;
         net::ConditionGroup group;
@@ -140,8 +140,6 @@ private:
     // The pictures the two shaped controls show now (they are loaded again only on a change).
     const pictures::PictureEntry* shownLevel_ = nullptr;
     const pictures::PictureEntry* shownPlay_ = nullptr;
-    // useGameBattle put the battle view on the clock: taken off again when the window goes.
-    bool followsClock_ = false;
 };
 
 }  // namespace zorvan

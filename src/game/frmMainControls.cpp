@@ -2,7 +2,7 @@
 #include "game/LobbyLayout.h"
 #include "game/TransPictureBox.h"
 #include "game/frmMain.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MatchConditions.h"
 #include "shared/Fonts.h"
@@ -24,7 +24,7 @@ namespace zorvan {
 
 namespace lobby_layout {
 
-QPixmap picture(const Game& game, const pictures::PictureEntry& entry) {
+QPixmap picture(const RunContext& game, const pictures::PictureEntry& entry) {
     QPixmap pixmap(QDir(game.folder).filePath(QString::fromLatin1(pictures::kResFolder) + u'/' +
                                                 entry.fileName()));
     if (pixmap.isNull() || entry.transparency != pictures::Transparency::ColourKey) return pixmap;
@@ -144,12 +144,12 @@ void frmMain::createControls() {
                               Qt::AlignCenter, true);
 
     // Players tab.
-    Line5a8 = frameLines(this, "Line", 5, kConnectFrame);
+    Line5to8 = frameLines(this, "Line", 5, kConnectFrame);
     cmdConectar = button(this, "cmdConectar", texts::kConnect, kConectar);
     QFont ten = font();
     ten.setPointSize(10);
     cmdConectar->setFont(ten);
-    connect(cmdConectar, &QPushButton::clicked, this, [this] { lobby_.cmdConectar_Click(); });
+    connect(cmdConectar, &QPushButton::clicked, this, [this] { lobby_.session().cmdConectar_Click(); });
     lsvUsers = place(new QTreeWidget(this), kUsers, u"Jugadores");
     lsvUsers->setObjectName(QStringLiteral("lsvUsers"));
     lsvUsers->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
@@ -158,37 +158,40 @@ void frmMain::createControls() {
     lsvUsers->setColumnWidth(1, 80);
     lsvUsers->setContextMenuPolicy(Qt::CustomContextMenu);
     auto row = [this](QTreeWidgetItem* item) { return item ? lsvUsers->indexOfTopLevelItem(item) : -1; };
-    connect(lsvUsers, &QTreeWidget::itemClicked, this, [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
+    connect(lsvUsers, &QTreeWidget::itemClicked, this,
+            [this, row](QTreeWidgetItem* i) { lobby_.session().lsvUsers_Click(row(i)); });
     connect(lsvUsers, &QTreeWidget::itemDoubleClicked, this,
-            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_DblClick(row(i)); });
+            [this, row](QTreeWidgetItem* i) { lobby_.session().lsvUsers_DblClick(row(i)); });
     connect(lsvUsers, &QTreeWidget::customContextMenuRequested, this, [this, row](const QPoint& at) {
-        if (lobby_.lsvUsers_MenuOpens(row(lsvUsers->itemAt(at)))) mnMenu->popup(lsvUsers->viewport()->mapToGlobal(at));
+        if (lobby_.session().lsvUsers_MenuOpens(row(lsvUsers->itemAt(at))))
+            mnMenu->popup(lsvUsers->viewport()->mapToGlobal(at));
     });
     // Keys move the selection too: the menu entries follow it as they follow a click.
     connect(lsvUsers, &QTreeWidget::currentItemChanged, this,
-            [this, row](QTreeWidgetItem* i) { lobby_.lsvUsers_Click(row(i)); });
+            [this, row](QTreeWidgetItem* i) { lobby_.session().lsvUsers_Click(row(i)); });
     lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
                               Qt::AlignRight | Qt::AlignVCenter);
 
     // Invitations tab.
-    Line1a4 = frameLines(this, "Line", 1, kSendFrame);
+    Line1to4 = frameLines(this, "Line", 1, kSendFrame);
     lblConectarA = label(this, "lblConectarA", texts::kConnectTo, kConectarA);
     txtIpConnect = textBox(this, "txtIpConnect", kIpConnect, texts::kConnectTo);
-    connect(txtIpConnect, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.setInviteTarget(t); });
+    connect(txtIpConnect, &QLineEdit::textChanged, this,
+            [this](const QString& t) { lobby_.handshake().setInviteTarget(t); });
     lblCondiciones = label(this, "lblCondiciones", texts::kPreferences, kCondiciones, Qt::AlignCenter);
     lblCondiciones->setCursor(Qt::PointingHandCursor);
     lblCondiciones->installEventFilter(this);
     cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation, kEnviar);
-    connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.cmdEnviar_Click(); });
-    Linea1a4 = frameLines(this, "Linea", 1, kInvitationFrame);
+    connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdEnviar_Click(); });
+    Linea1to4 = frameLines(this, "Linea", 1, kInvitationFrame);
     lblInvitador = label(this, "lblInvitador", {}, kInvitador, Qt::AlignCenter);
     lblInvitador->setFont(bold);
     lblTeInvita = label(this, "lblTeInvita", texts::kInvitesYou, kTeInvita, Qt::AlignCenter);
     lblCondicionesDadas = label(this, "lblCondicionesDadas", {}, kCondicionesDadas, Qt::AlignCenter);
     cmdAceptar = button(this, "cmdAceptar", texts::kAcceptInvitation, kAceptar);
     cmdCancelar = button(this, "cmdCancelar", texts::kCancelInvitation, kCancelar);
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { lobby_.cmdAceptar_Click(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { lobby_.cmdCancelar_Click(); });
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdAceptar_Click(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdCancelar_Click(); });
 
     // Single-player tab.
     imgDificultad = place(new TransPictureBox(this), kImgDificultad, u"Dificultad");
@@ -200,24 +203,24 @@ void frmMain::createControls() {
     chkFacil = checkBox(this, "chkFacil", {}, kFacil, u"Fácil");
     chkMedio = checkBox(this, "chkMedio", {}, kMedio, u"Normal");
     chkDificil = checkBox(this, "chkDificil", {}, kDificil, u"Difícil");
-    const std::pair<QCheckBox*, Lobby::Difficulty> levels[] = {{chkFacil, Lobby::Difficulty::Facil},
-                                                               {chkMedio, Lobby::Difficulty::Normal},
-                                                               {chkDificil, Lobby::Difficulty::Dificil}};
+    using Level = SinglePlayerWait::Difficulty;
+    const std::pair<QCheckBox*, Level> levels[] = {
+        {chkFacil, Level::Easy}, {chkMedio, Level::Normal}, {chkDificil, Level::Hard}};
     for (const auto& [box, level] : levels) {
-        const Lobby::Difficulty chosen = level;
+        const SinglePlayerWait::Difficulty chosen = level;
         connect(box, &QCheckBox::clicked, this, [this, chosen] {
-            lobby_.chooseDifficulty(chosen);
+            lobby_.single().chooseDifficulty(chosen);
             refresh();  // a click on the checked box leaves it checked
         });
     }
     imgPlay = place(new TransPictureBox(this), kPlay, u"Jugar");
     imgPlay->setObjectName(QStringLiteral("imgPlay"));
     imgPlay->setCursor(Qt::PointingHandCursor);
-    connect(imgPlay, &TransPictureBox::mouseMoved, this, [this] { lobby_.imgPlay_MouseMove(); });
+    connect(imgPlay, &TransPictureBox::mouseMoved, this, [this] { lobby_.single().imgPlay_MouseMove(); });
     connect(imgPlay, &TransPictureBox::mouseDown, this, [this](Qt::MouseButton button) {
-        lobby_.imgPlay_MouseDown(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
+        lobby_.single().imgPlay_MouseDown(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
     });
-    connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.imgPlay_MouseDown(1); });
+    connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.single().imgPlay_MouseDown(1); });
     lblProgreso = label(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
     lblPrefBot = label(this, "lblPrefBot", texts::kPreferences, kPrefBot, Qt::AlignCenter);
     lblPrefBot->setCursor(Qt::PointingHandCursor);
@@ -277,8 +280,8 @@ void frmMain::createMenus() {
     mnPedir = mnMenu->addAction(QStringLiteral("Pedir invitación"));
     mnPedir->setObjectName(QStringLiteral("mnPedir"));
     mnPedir->setEnabled(false);
-    connect(mnInvitar, &QAction::triggered, this, [this] { lobby_.mnInvitar_Click(); });
-    connect(mnPedir, &QAction::triggered, this, [this] { lobby_.mnPedir_Click(); });
+    connect(mnInvitar, &QAction::triggered, this, [this] { lobby_.session().mnInvitar_Click(); });
+    connect(mnPedir, &QAction::triggered, this, [this] { lobby_.session().mnPedir_Click(); });
     copy(mnMenu->addMenu(QStringLiteral("Preferencias")), QStringLiteral("_2"));
     refreshPreferences();
 }

@@ -1,17 +1,10 @@
-// The game's dispatcher and the invitation handshake: inviting by address or by a listed nick,
-// the invitation on display, accepting and refusing it, the acceptance on the inviting side, and
-// opening and closing the match.
-//
-// The handshake on the wire (each line one message, ended by the frame marker):
-//   inviter -> invited   "Ð#" nick "|" version "|" health code "|" interval code "|" extras code
-//   invited -> inviter   "Ê#" nick                       (accepted: both open the battle)
-// A refusal is a closed connection, nothing else. Every nick the handshake sends has been
-// through the nick filter, so no "#", "|" or frame marker typed into the nick box can make the
-// other side drop the message.
-#include "lobby/Game.h"
+// The invitation handshake: inviting by address or by a listed nick, the invitation on display,
+// accepting and refusing it, and the acceptance on the inviting side.
+#include "lobby/Handshake.h"
+
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
-#include "net/MatchConditions.h"
 #include "net/Messages.h"
 #include "net/Protocol.h"
 #include "net/Socket.h"
@@ -30,36 +23,16 @@ bool isNickTarget(const QString& target) {
 
 }  // namespace
 
-// ---- The dispatcher -----------------------------------------------------------------------------
+Handshake::Handshake(Lobby& lobby) : lobby_(lobby), game_(lobby.game()), link_(lobby.link()) {}
 
-void Lobby::ProcesarMensaje(const QString& piece) {
-    if (onPeerMessage) onPeerMessage(piece);
-}
-
-void Lobby::ProcesarServidor(const QString& piece) {
-    if (onMasterMessage) onMasterMessage(piece);
-}
-
-void Lobby::Dispatch(const QString& piece) {
-    // While the battle window is shown every message is the battle's (it ignores invitations);
-    // the catalogue reads it (a chat line may hold "#" itself).
-    if (battle_ && battle_->isShown()) {
-        battle_->dispatch(net::parsePiece(piece));
-        return;
-    }
-    // In the lobby exactly one "#": empty pieces, the SpaceReply and pieces cut short go.
-    const std::optional<net::Piece> p = net::splitPiece(piece);
-    if (!p) return;
-    switch (net::Code(p->code.unicode())) {
-    case net::Code::Invite: ReceiveInvitation(p->payload); break;
-    case net::Code::Accept: ReceiveAcceptance(p->payload); break;
-    default: break;  // battle messages while the lobby is shown
-    }
+void Handshake::clear() {
+    outgoing_ = Outgoing::None;
+    invitation_.reset();
 }
 
 // ---- Inviting -----------------------------------------------------------------------------------
 
-QString Lobby::inviteButtonCaption() const {
+QString Handshake::inviteButtonCaption() const {
     switch (outgoing_) {
     case Outgoing::Connecting: return texts::kConnecting.toString();
     case Outgoing::WaitingAnswer: return texts::kWaitingAnswer.toString();
@@ -67,40 +40,32 @@ QString Lobby::inviteButtonCaption() const {
     }
 }
 
-// The nick box must hold something the handshake can send; the box keeps the filtered nick.
-bool Lobby::ValidateNick() {
-    const QString nick = filteredNick();
-    setNick(nick);
-    if (nick.isEmpty()) {
-        MarcarNick();
-        focus(Focus::Nick);
-        return false;
-    }
-    return true;
+bool Handshake::invitationPreferencesOpen() const {
+    return net::MatchPreferences::opensDuringInvitation(inviteButtonCaption());
 }
 
-void Lobby::Invite(const QString& host) {
+void Handshake::Invite(const QString& host) {
     outgoing_ = Outgoing::Connecting;
     link_.wsC->close();
-    notify();
+    lobby_.notify();
     link_.wsC->connectToHost(host, static_cast<quint16>(game_.settings.peerPort));
 }
 
-void Lobby::cmdEnviar_Click() {
+void Handshake::cmdEnviar_Click() {
     // An attempt under way, or a peer attached to this side: the click cancels.
     if (link_.connectingOut() || link_.peerAttachedIn()) {
         link_.closePeers();
-        Restart(false);
+        lobby_.Restart(false);
         return;
     }
     const QString target = inviteTarget_;
     if (target.isEmpty()) {
-        focus(Focus::InviteTarget);
-        notify();
+        lobby_.focus(Lobby::Focus::InviteTarget);
+        lobby_.notify();
         return;
     }
     if (!isNickTarget(target)) {
-        if (!ValidateNick()) return;
+        if (!lobby_.ValidateNick()) return;
         Invite(target);
         return;
     }
@@ -108,29 +73,36 @@ void Lobby::cmdEnviar_Click() {
     // A player of the list, by nick: only while on the master server, only someone who can take
     // connections, never oneself.
     const QString nick = target.mid(1, target.size() - 2);
-    if (nick_.isEmpty()) {
-        MarcarNick();
-        focus(Focus::Nick);
+    if (lobby_.nick().isEmpty()) {
+        lobby_.MarcarNick();
+        lobby_.focus(Lobby::Focus::Nick);
         return;
     }
-    const ListedPlayer* player = players.findFirst(nick);
-    if (master_ != Master::LoggedIn || !player || !player->takesConnections() || nick == nick_) {
-        focus(Focus::InviteTarget);
-        notify();
+    const MasterSession& session = lobby_.session();
+    const ListedPlayer* player = session.players.findFirst(nick);
+    if (session.state() != MasterSession::State::LoggedIn || !player || !player->takesConnections() ||
+        nick == lobby_.nick()) {
+        lobby_.focus(Lobby::Focus::InviteTarget);
+        lobby_.notify();
         return;
     }
-    if (!ValidateNick()) return;
+    if (!lobby_.ValidateNick()) return;
     // Two players behind one router share the public address: they meet on the network one.
     const QString shared = player->publicAddress();
-    Invite(publicAddress_ == shared ? player->networkAddress() : shared);
+    Invite(lobby_.address().publicAddress() == shared ? player->networkAddress() : shared);
 }
 
-// wsC is connected and no peer came in meanwhile: the invitation goes out.
-void Lobby::wsC_Connect() {
-    const net::MatchCodes& c = preferences_.codes();
-    Send(net::buildInvite(filteredNick(), game_.VersionJuego, c.health, c.interval, c.extras), false);
+void Handshake::inviteListed(const QString& nick) {
+    inviteTarget_ = u'{' + nick + u'}';
+    lobby_.notify();
+    cmdEnviar_Click();
+}
+
+void Handshake::sendInvitation() {
+    const net::MatchCodes& c = lobby_.preferences().codes();
+    link_.Send(net::buildInvite(lobby_.filteredNick(), game_.VersionJuego, c.health, c.interval, c.extras), false);
     outgoing_ = Outgoing::WaitingAnswer;
-    notify();
+    lobby_.notify();
 }
 
 // ---- The invited side ---------------------------------------------------------------------------
@@ -138,18 +110,18 @@ void Lobby::wsC_Connect() {
 // A refusal is silent: the connection closes, the lobby resets, the other side sees the close.
 // An invitation comes in on wsS; one sent back over this side's own wsC (no game does that)
 // closes that connection too, instead of leaving it open behind a reset lobby.
-void Lobby::Refuse() {
+void Handshake::Refuse() {
     link_.closePeers();
-    Restart(false);
+    lobby_.Restart(false);
 }
 
-void Lobby::ReceiveInvitation(const QString& payload) {
+void Handshake::ReceiveInvitation(const QString& payload) {
     const std::optional<net::InviteMessage> invitation = net::readInvite(payload);
     if (!invitation) {  // not exactly five fields
         Refuse();
         return;
     }
-    const bool bot = waitingForBot();
+    const bool bot = lobby_.single().waiting();
     if (bot && invitation->nick != net::kBotNick) {
         Refuse();
         return;
@@ -167,88 +139,47 @@ void Lobby::ReceiveInvitation(const QString& payload) {
         Refuse();
         return;
     }
-    if (!bot) singlePlayer_ = false;
+    if (!bot) lobby_.singlePlayer_ = false;
 
     if (bot) {
-        endBotWait();
+        lobby_.single().endBotWait();
         invitation_ = Invitation{kBot.toString(), net::describeConditions(*codes), *codes};
         cmdAceptar_Click();
-        if (battle_ && battle_->isShown()) battle_->setBot(true);
+        if (lobby_.matchShown()) lobby_.battle()->setBot(true);
         return;
     }
-    tab_ = Tab::Invitations;
+    lobby_.tab_ = Lobby::Tab::Invitations;
     invitation_ = Invitation{invitation->nick, net::describeConditions(*codes), *codes};
-    notify();
-    emit invitationArrived();
+    lobby_.notify();
+    emit lobby_.invitationArrived();
 }
 
-void Lobby::cmdAceptar_Click() {
-    if (!ValidateNick()) return;  // the invitation stays on display
-    if (!invitation_) return;     // nothing on display
+void Handshake::cmdAceptar_Click() {
+    if (!lobby_.ValidateNick()) return;  // the invitation stays on display
+    if (!invitation_) return;             // nothing on display
     link_.wsM->close();
-    Send(net::buildAccept(filteredNick()), false);
+    link_.Send(net::buildAccept(lobby_.filteredNick()), false);
     game_.state.Condiciones = net::toCondiciones(invitation_->codes);
-    OpenMatch(invitation_->nick);
+    lobby_.OpenMatch(invitation_->nick);
 }
 
-void Lobby::cmdCancelar_Click() { Refuse(); }
-
-// A connection that came in and sent nothing the lobby shows may be closed for its silence.
-bool Lobby::incomingIsIdle() const { return !invitation_ && !(battle_ && battle_->isShown()); }
+void Handshake::cmdCancelar_Click() { Refuse(); }
 
 // ---- The inviting side --------------------------------------------------------------------------
 
-void Lobby::ReceiveAcceptance(const QString& payload) {
+void Handshake::ReceiveAcceptance(const QString& payload) {
     const std::optional<net::AcceptMessage> acceptance = net::readAccept(payload);
     if (outgoing_ != Outgoing::WaitingAnswer || !acceptance || acceptance->nick.isEmpty()) {
         // Not waiting for it: the connection that carried it ends, whichever socket that is.
-        if (link_.peerAttachedIn()) {
-            link_.wsS->close();
-            link_.Escuchar();
-        }
+        if (link_.peerAttachedIn()) link_.dropIncoming();
         link_.wsC->close();
-        Restart(false);
+        lobby_.Restart(false);
         return;
     }
     link_.wsM->close();
     // The invited side decoded the codes of these same menus, which stayed shut meanwhile.
-    game_.state.Condiciones = preferences_.condiciones();
-    OpenMatch(acceptance->nick);
-}
-
-// ---- The match ----------------------------------------------------------------------------------
-
-// The lobby hides and the battle window opens. A match against a person: the score counts again
-// even after a match against the Bot.
-void Lobby::OpenMatch(QString enemy) {
-    lobbyShown_ = false;
-    tmrIPCheck.setEnabled(false);
-    master_ = Master::Offline;
-    outgoing_ = Outgoing::None;
-    invitation_.reset();
-    notify();
-    if (!battle_) return;
-    battle_->setBot(false);
-    battle_->AbrirBatalla(filteredNick(), enemy);
-}
-
-// The one way a match ends: the battle window unloads, both peer sockets close (the listening
-// one listens again), the lobby shows, and the state shared with the battle is cleared.
-void Lobby::EndMatch() {
-    battle_->closeWindow();
-    link_.closePeers();
-    lobbyShown_ = true;
-    tmrIPCheck.setEnabled(true);
-    game_.state.resetPeer();
-}
-
-void Lobby::battleWindowClosed() {
-    if (battle_ && battle_->isShown()) EndMatch();
-    Restart(false);
-}
-
-void Lobby::Send(const QString& Data, bool MainServer) {
-    link_.Send(Data, MainServer);
+    game_.state.Condiciones = lobby_.preferences().condiciones();
+    lobby_.OpenMatch(acceptance->nick);
 }
 
 }  // namespace zorvan

@@ -1,10 +1,10 @@
-// The lobby's start-up, its one-time load step, the reset of the lobby, the tabs and the nick.
+// The lobby's start-up, its one-time load step, the dispatcher, the reset of the lobby, opening and
+// closing a match, the tabs and the nick.
 #include "lobby/Lobby.h"
 
-#include "net/AddressReport.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
-#include "net/LocalAddress.h"
+#include "net/Messages.h"
 #include "net/Socket.h"
 #include "shared/Files.h"
 #include "shared/Processes.h"
@@ -22,21 +22,29 @@ constexpr int kMinHeight = 600;
 
 }  // namespace
 
-Lobby::Lobby(Game& game, QObject* parent)
+Lobby::Lobby(RunContext& game, QObject* parent)
     : QObject(parent),
-      tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
       game_(game),
-      link_(game, *this, this),
-      score_(game.folder, game.platform.names ? game.platform.names->computerName() : QString(),
-             game.platform.names ? game.platform.names->userName() : QString()),
-      tmrIPCheck(game.clock, 1000, [this] { tmrIPCheck_Timer(); }, true),
+      tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
+      link_(game, this),
+      address_(*this),
       tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
-      tmrEsperarBot(game.clock, 1000, [this] { tmrEsperarBot_Timer(); }, false) {
-    onPeerMessage = [this](const QString& piece) { Dispatch(piece); };
-    onMasterMessage = [this](const QString& piece) { DispatchServer(piece); };
-    publicAddress_ = texts::kLoadingIP.toString();
-    const QString& bind = game_.settings.bindAddress;
-    networkAddress_ = bind.isEmpty() ? QStringLiteral("127.0.0.1") : bind;
+      single_(*this),
+      handshake_(*this),
+      session_(*this),
+      score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
+             game.platform.names ? game.platform.names->userName() : QString()) {
+    connect(&link_, &PeerLink::pieceArrived, this, &Lobby::ProcesarMensaje);
+    connect(&link_, &PeerLink::serverPieceArrived, this,
+            [this](const QString& piece) { session_.ProcesarServidor(piece); });
+    connect(&link_, &PeerLink::outgoingConnected, this, [this] { handshake_.sendInvitation(); });
+    connect(&link_, &PeerLink::connectionLost, this, [this] { Restart(false); });
+    connect(&link_, &PeerLink::masterBroken, this, [this] { session_.masterBroken(); });
+    // A connection that came in and sent nothing the lobby shows may be closed for its silence.
+    connect(&link_, &PeerLink::incomingIdle, this, [this] {
+        if (!handshake_.invitation() && !matchShown()) link_.dropIncoming();
+    });
+    connect(&link_, &PeerLink::statesSeen, this, &Lobby::notify);
 }
 
 Lobby::~Lobby() = default;
@@ -51,7 +59,7 @@ void Lobby::showBoxLater(MessageBoxes::Icon icon, const QString& text) {
 
 bool Lobby::initialize(const QString& commandLine) {
     const Platform& p = game_.platform;
-    if (p.instance && !p.instance->claim(game_.folder)) {
+    if (p.instance && !p.instance->claim(game_.dataFolder)) {
         showBox(MessageBoxes::Icon::Critical, texts::kAlreadyOpen.toString());
         return false;
     }
@@ -71,12 +79,9 @@ bool Lobby::initialize(const QString& commandLine) {
 // one failed: a missing file or a program that will not start is skipped.
 void Lobby::tmrLoad_Timer() {
     tmrLoad.setEnabled(false);
-    battle_ = battleFactory_ ? battleFactory_(*this) : nullptr;
-    if (!battle_) battle_ = std::make_unique<BattleWindowStub>();
+    if (battleFactory_) battle_ = battleFactory_(*this);
     game_.VersionJuego = net::kGameVersion;
-    loaded_ = true;
-    // Looked up once: the interfaces are not asked again at every change of the window.
-    if (game_.settings.bindAddress.isEmpty()) networkAddress_ = net::localNetworkAddress();
+    address_.lookUpNetworkAddress();
 
     const QString nickFile = game_.file(QStringLiteral("nick.dat"));
     if (ExisteArchivo(nickFile)) {
@@ -84,9 +89,9 @@ void Lobby::tmrLoad_Timer() {
         focus(Focus::Nick);
     }
     score_.LeerPuntaje();
-    link_.Escuchar();
+    link_.listen();
     // A port that cannot even be listened on is a port nobody reaches: the cross says so.
-    if (link_.listenFailed()) crossShown_ = true;
+    if (link_.listenFailed()) address_.markPortClosed();
     QCoreApplication::processEvents();
 
     for (const QString& leftover : {QStringLiteral("ip.dat"), QStringLiteral("updater.dat"),
@@ -102,51 +107,87 @@ void Lobby::tmrLoad_Timer() {
     notify();
 }
 
-// ---- The address check -----------------------------------------------------------------------
-
-// Once a second until a report was read. Dirvela is started at start-up and again every ten
-// ticks while no report came; the count goes on after a report, so after every match the address
-// is checked afresh.
-void Lobby::tmrIPCheck_Timer() {
-    if (ExisteArchivo(game_.file(QStringLiteral("ip.dat")))) {
-        readAddressReport();
-        tmrIPCheck.setEnabled(false);
-    }
-    if (++tmrIPCheckTag < 10) return;
-    QFile::remove(game_.file(QStringLiteral("ip.dat")));
-    tmrIPCheckTag = 0;
-    tmrIPCheck.setEnabled(false);
-    if (ProcessKiller* k = game_.platform.killer) k->kill(game_.folder, QStringLiteral("Dirvela"));
-    if (ProgramLauncher* l = game_.platform.launcher) l->start(game_.folder, QStringLiteral("Dirvela"), {}, true);
-    tmrIPCheck.setEnabled(true);
-}
-
-// The report is read once and deleted. The cross, once shown, stays for the rest of the run.
-void Lobby::readAddressReport() {
-    const QString file = game_.file(QStringLiteral("ip.dat"));
-    const net::AddressReport report = net::LeerIP(LeerArchivo(file));
-    QFile::remove(file);
-    if (report.portClosed) crossShown_ = true;
-    publicAddress_ = report.address;
-    notify();
-}
-
 QString Lobby::stateLine() const {
     if (!link_.watched()) return QStringLiteral("|0|0|0|");
     const PeerLink::Seen s = link_.seen();
     return QStringLiteral("|%1|%2|%3| - Versión: %4").arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
 }
 
-QString Lobby::networkAddressLine() const { return QStringLiteral("(Red: ") + networkAddress_ + u')'; }
+// ---- The dispatcher -----------------------------------------------------------------------------
 
-QString Lobby::crossText() const {
-    QString text = texts::kCross.toString().arg(game_.settings.peerPort);
-    if (link_.listenFailed()) {
-        const QString reason = game_.settings.peerPort < 1024 ? texts::kLowPortRefused.toString()
-                                                               : link_.listenError();
-        text += texts::kCrossCannotListen.toString().arg(reason);
+void Lobby::ProcesarMensaje(const QString& piece) {
+    // While the battle window is shown every message is the battle's (it ignores invitations);
+    // the catalogue reads it (a chat line may hold "#" itself).
+    if (matchShown()) {
+        battle_->dispatch(net::parsePiece(piece));
+        return;
     }
-    return text;
+    // In the lobby exactly one "#": empty pieces, the SpaceReply and pieces cut short go.
+    const std::optional<net::Piece> p = net::splitPiece(piece);
+    if (!p) return;
+    switch (net::Code(p->code.unicode())) {
+    case net::Code::Invite: handshake_.ReceiveInvitation(p->payload); break;
+    case net::Code::Accept: handshake_.ReceiveAcceptance(p->payload); break;
+    default: break;  // battle messages while the lobby is shown
+    }
+}
+
+// ---- The match ----------------------------------------------------------------------------------
+
+// The lobby hides and the battle window opens: the master session ends, the address check waits
+// and no invitation stays under way. A match against a person: the score counts again even after
+// a match against the Bot.
+void Lobby::OpenMatch(QString enemy) {
+    lobbyShown_ = false;
+    address_.pause();
+    session_.matchOpened();
+    handshake_.clear();
+    notify();
+    if (!battle_) return;
+    battle_->setBot(false);
+    battle_->AbrirBatalla(filteredNick(), enemy);
+}
+
+// The one way a match ends: the battle window unloads, both peer sockets close (the listening
+// one listens again), the lobby shows, and the state shared with the battle is cleared.
+void Lobby::EndMatch() {
+    battle_->closeWindow();
+    link_.closePeers();
+    lobbyShown_ = true;
+    address_.resume();
+    game_.state.resetPeerState();
+}
+
+void Lobby::battleWindowClosed() {
+    if (matchShown()) EndMatch();
+    Restart(false);
+}
+
+void Lobby::recordResult(int delta) {
+    if (delta > 0) score_.recordWin();
+    if (delta < 0) score_.recordLoss();
+    notify();
+}
+
+// ---- The reset ------------------------------------------------------------------------------------
+
+void Lobby::Restart(bool wsMain) {
+    if (!wsMain) {
+        // The tab that was on stays on (the single-player one is left only by its own switch).
+        chkSingle_Click(singlePlayer_);
+        handshake_.clear();
+        if (matchShown()) EndMatch();
+    }
+    if (link_.wsM->state() != net::Closed) {  // still on the master server
+        focus(Focus::InviteTarget);
+        notify();
+        emit restarted(wsMain);
+        return;
+    }
+    session_.loggedOut();
+    focus(tab_ == Tab::Players && !singlePlayer_ ? Focus::Nick : Focus::InviteTarget);
+    notify();
+    emit restarted(wsMain);
 }
 
 // ---- The nick -------------------------------------------------------------------------------------
@@ -163,7 +204,19 @@ void Lobby::setNick(const QString& nick) {
 QString Lobby::filteredNick() const { return FiltrarTexto(nick_); }
 
 bool Lobby::nickEditable() const {
-    return outgoing_ == Outgoing::None && master_ == Master::Offline && !waitingForBot();
+    return handshake_.outgoing() == Handshake::Outgoing::None && session_.state() == MasterSession::State::Offline &&
+           !single_.waiting();
+}
+
+bool Lobby::ValidateNick() {
+    const QString nick = filteredNick();
+    setNick(nick);
+    if (nick.isEmpty()) {
+        MarcarNick();
+        focus(Focus::Nick);
+        return false;
+    }
+    return true;
 }
 
 void Lobby::MarcarNick() {
@@ -183,81 +236,27 @@ void Lobby::tmrNickRojo_Timer() {
 
 void Lobby::chooseTab(Tab tab) {
     tab_ = tab;
-    focus(tab == Tab::Players ? (master_ == Master::LoggedIn ? Focus::PlayerList : Focus::Nick)
+    focus(tab == Tab::Players ? (session_.state() == MasterSession::State::LoggedIn ? Focus::PlayerList : Focus::Nick)
                               : Focus::InviteTarget);
     notify();
 }
 
 void Lobby::chkSingle_Click(bool checked) {
     // The tab cannot be left while the Bot is awaited.
-    singlePlayer_ = checked || waitingForBot();
+    singlePlayer_ = checked || single_.waiting();
     notify();
 }
 
 Lobby::DefaultButton Lobby::defaultButton() const {
     if (singlePlayer_) return DefaultButton::None;
     if (tab_ == Tab::Invitations) return DefaultButton::SendInvitation;
-    return master_ == Master::LoggedIn ? DefaultButton::None : DefaultButton::Connect;
+    return session_.state() == MasterSession::State::LoggedIn ? DefaultButton::None : DefaultButton::Connect;
 }
 
 Lobby::Focus Lobby::takeFocusRequest() { return std::exchange(focus_, Focus::None); }
 
-QString Lobby::connectButtonCaption() const {
-    switch (master_) {
-    case Master::Refused: return texts::kConnect.toString();
-    case Master::Connecting: return texts::kConnecting.toString();
-    case Master::LoggedIn: return texts::kDisconnect.toString();
-    default: return texts::kConnect.toString();
-    }
-}
-
-void Lobby::recordResult(int delta) {
-    if (delta > 0) score_.recordWin();
-    if (delta < 0) score_.recordLoss();
-    notify();
-}
-
-void Lobby::setPublicAddress(const QString& address) {
-    publicAddress_ = address;
-    notify();
-}
-
 void Lobby::choosePreference(net::ConditionGroup group, int code) {
     if (preferences_.choose(group, code)) notify();
 }
-
-bool Lobby::invitationPreferencesOpen() const {
-    return net::MatchPreferences::opensDuringInvitation(inviteButtonCaption());
-}
-
-bool Lobby::singlePlayerPreferencesOpen() const {
-    return net::MatchPreferences::opensForSinglePlayer(waitingForBot());
-}
-
-// ---- The reset ------------------------------------------------------------------------------------
-
-void Lobby::Restart(bool wsMain) {
-    if (!wsMain) {
-        // The tab that was on stays on (the single-player one is left only by its own switch).
-        chkSingle_Click(singlePlayer_);
-        outgoing_ = Outgoing::None;
-        invitation_.reset();
-        if (battle_ && battle_->isShown()) EndMatch();
-    }
-    if (link_.wsM->state() != net::Closed) {  // still on the master server
-        focus(Focus::InviteTarget);
-        notify();
-        emit restarted(wsMain);
-        return;
-    }
-    master_ = Master::Offline;
-    players.clear();
-    playersChanged();
-    focus(tab_ == Tab::Players && !singlePlayer_ ? Focus::Nick : Focus::InviteTarget);
-    notify();
-    emit restarted(wsMain);
-}
-
-void Lobby::masterNeverReached() { showBoxLater(MessageBoxes::Icon::Warning, texts::kServerInactive.toString()); }
 
 }  // namespace zorvan

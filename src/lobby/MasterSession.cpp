@@ -1,12 +1,9 @@
 // The lobby's side of the master server: logging in, the player list it announces, inviting a
 // listed player or asking him for an invitation, and his requests to be invited.
-//
-//   lobby -> server  "-LogIn-#" nick • version • public address • network address • score • +/-
-//                    "-Pedir-#" nick
-//   server -> lobby  "-Identificate-#", "-Version-#", "-YaHayUno-#", "-OK-#",
-//                    "-Entro-#" (six log-in fields), "-Salio-#" nick, "-TePiden-#" nick
-#include "lobby/Game.h"
+#include "lobby/MasterSession.h"
+
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/MasterMessages.h"
 #include "net/Socket.h"
@@ -17,65 +14,91 @@ namespace zorvan {
 
 namespace master = net::master;
 
-void Lobby::setMaster(Master state) {
-    master_ = state;
-    notify();
+MasterSession::MasterSession(Lobby& lobby) : lobby_(lobby), game_(lobby.game()), link_(lobby.link()) {}
+
+void MasterSession::setState(State state) {
+    state_ = state;
+    lobby_.notify();
 }
 
-bool Lobby::connectButtonEnabled() const { return master_ == Master::Offline || master_ == Master::LoggedIn; }
+bool MasterSession::connectButtonEnabled() const { return state_ == State::Offline || state_ == State::LoggedIn; }
 
-void Lobby::cmdConectar_Click() {
+QString MasterSession::connectButtonCaption() const {
+    switch (state_) {
+    case State::Refused: return texts::kConnect.toString();
+    case State::Connecting: return texts::kConnecting.toString();
+    case State::LoggedIn: return texts::kDisconnect.toString();
+    default: return texts::kConnect.toString();
+    }
+}
+
+// The server could not be reached at all (the button read "Conectando..."): the player is told.
+// Losing an established connection says nothing.
+void MasterSession::masterBroken() {
+    if (state_ == State::Connecting)
+        lobby_.showBoxLater(MessageBoxes::Icon::Warning, texts::kServerInactive.toString());
+}
+
+void MasterSession::loggedOut() {
+    state_ = State::Offline;
+    players.clear();
+    playersChanged();
+}
+
+void MasterSession::cmdConectar_Click() {
     if (game_.BajoConsumo()) return;
-    if (master_ == Master::LoggedIn) {
+    if (state_ == State::LoggedIn) {
         link_.wsM->close();
-        Restart(true);
+        lobby_.Restart(true);
         return;
     }
-    if (master_ != Master::Offline) return;  // the button is disabled
+    if (state_ != State::Offline) return;  // the button is disabled
     if (link_.wsM->state() != net::Closed) {
         link_.wsM->close();
-        Restart(true);
+        lobby_.Restart(true);
         return;
     }
-    if (!ValidateNick()) return;
-    if (publicAddress_ == texts::kLoadingIP || publicAddress_ == u"Error") {
-        showBoxLater(MessageBoxes::Icon::Warning, texts::kNoAddress.toString());
-        focus(Focus::Nick);
-        notify();
+    if (!lobby_.ValidateNick()) return;
+    if (lobby_.address().publicAddress() == texts::kLoadingIP || lobby_.address().publicAddress() == u"Error") {
+        lobby_.showBoxLater(MessageBoxes::Icon::Warning, texts::kNoAddress.toString());
+        lobby_.focus(Lobby::Focus::Nick);
+        lobby_.notify();
         return;
     }
-    master_ = Master::Connecting;
+    state_ = State::Connecting;
     link_.wsM->close();
-    notify();
+    lobby_.notify();
     link_.wsM->connectToHost(game_.settings.masterHost, static_cast<quint16>(game_.settings.masterPort));
 }
 
-QString Lobby::logInMessage() const {
-    return master::buildLogIn({filteredNick(), QString::number(game_.VersionJuego), publicAddress_, networkAddress_,
-                               QString::number(score_.value()), crossShown_ ? QStringLiteral("-") : QStringLiteral("+")});
+QString MasterSession::logInMessage() const {
+    const AddressCheck& address = lobby_.address();
+    return master::buildLogIn({lobby_.filteredNick(), QString::number(game_.VersionJuego), address.publicAddress(),
+                               address.networkAddress(), QString::number(lobby_.score().value()),
+                               address.crossShown() ? QStringLiteral("-") : QStringLiteral("+")});
 }
 
-void Lobby::DispatchServer(const QString& piece) {
+void MasterSession::ProcesarServidor(const QString& piece) {
     // During a match the server has nothing to say.
-    if (battle_ && battle_->isShown()) return;
+    if (lobby_.matchShown()) return;
     const master::ServerMessage message = master::parseServerPiece(piece);
     if (std::holds_alternative<master::Identificate>(message)) {
-        Send(logInMessage(), true);
+        link_.Send(logInMessage(), true);
     } else if (std::holds_alternative<master::WrongVersion>(message) ||
                std::holds_alternative<master::YaHayUno>(message)) {
         // The server closes the connection; the watchdog then puts the button back.
-        master_ = Master::Refused;
-        showBoxLater(MessageBoxes::Icon::Warning, std::holds_alternative<master::WrongVersion>(message)
+        state_ = State::Refused;
+        lobby_.showBoxLater(MessageBoxes::Icon::Warning, std::holds_alternative<master::WrongVersion>(message)
                                                       ? texts::kOtherVersion.toString()
                                                       : texts::kSameNick.toString());
-        if (tab_ == Tab::Players && !singlePlayer_) focus(Focus::Nick);
-        notify();
+        if (lobby_.tab() == Lobby::Tab::Players && !lobby_.singlePlayer()) lobby_.focus(Lobby::Focus::Nick);
+        lobby_.notify();
     } else if (std::holds_alternative<master::OK>(message)) {
-        master_ = Master::LoggedIn;
+        state_ = State::LoggedIn;
         players.clear();
         playersChanged();
-        if (tab_ == Tab::Players && !singlePlayer_) focus(Focus::PlayerList);
-        notify();
+        if (lobby_.tab() == Lobby::Tab::Players && !lobby_.singlePlayer()) lobby_.focus(Lobby::Focus::PlayerList);
+        lobby_.notify();
     } else if (const auto* entro = std::get_if<master::Entro>(&message)) {
         const master::LogIn& p = entro->player;
         players.add({p.nick, p.score, p.connectivity, p.publicAddress + u'|' + p.networkAddress});
@@ -88,24 +111,24 @@ void Lobby::DispatchServer(const QString& piece) {
 }
 
 // The list changed: the selection and the menu entries start again.
-void Lobby::playersChanged() {
+void MasterSession::playersChanged() {
     ++playersVersion_;
     selected_ = -1;
     inviteEnabled_ = askEnabled_ = false;
-    notify();
+    lobby_.notify();
 }
 
 // A listed player asks to be invited. Only a request this side could act on is asked about; the
 // question waits for the player without holding the clock or the sockets, so by the answer the
 // lobby may have moved on, and the request is checked once more.
-void Lobby::askToBeInvited(const QString& nick) {
+void MasterSession::askToBeInvited(const QString& nick) {
     auto answerable = [this, nick] {
         const ListedPlayer* p = players.findFirst(nick);
         return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused && p->takesConnections() &&
-               master_ == Master::LoggedIn && !(battle_ && battle_->isShown());
+               state_ == State::LoggedIn && !lobby_.matchShown();
     };
     if (!answerable()) return;
-    QTimer::singleShot(0, this, [this, nick, answerable] {
+    QTimer::singleShot(0, &lobby_, [this, nick, answerable] {
         if (!answerable() || !game_.platform.boxes) return;
         const auto answer = game_.platform.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
                                                        nick + texts::kAsksToBeInvited.toString(), true);
@@ -115,48 +138,46 @@ void Lobby::askToBeInvited(const QString& nick) {
             return;
         }
         if (ListedPlayer* p = players.findFirst(nick)) p->refused = true;
-        if (tab_ == Tab::Players && !singlePlayer_) focus(Focus::PlayerList);
+        if (lobby_.tab() == Lobby::Tab::Players && !lobby_.singlePlayer()) lobby_.focus(Lobby::Focus::PlayerList);
         playersChanged();
     });
 }
 
-void Lobby::inviteListed(const QString& nick) {
-    chooseTab(Tab::Invitations);
-    inviteTarget_ = u'{' + nick + u'}';
-    notify();
-    cmdEnviar_Click();
+void MasterSession::inviteListed(const QString& nick) {
+    lobby_.chooseTab(Lobby::Tab::Invitations);
+    lobby_.handshake().inviteListed(nick);
 }
 
-void Lobby::lsvUsers_Click(int entry) {
+void MasterSession::lsvUsers_Click(int entry) {
     selected_ = entry >= 0 && entry < players.size() ? entry : -1;
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
-        players.entries()[selected_].nick != nick_) {
+        players.entries()[selected_].nick != lobby_.nick()) {
         inviteEnabled_ = players.entries()[selected_].takesConnections();
-        askEnabled_ = !crossShown_;
+        askEnabled_ = !lobby_.address().crossShown();
     }
-    notify();
+    lobby_.notify();
 }
 
-void Lobby::lsvUsers_DblClick(int entry) {
+void MasterSession::lsvUsers_DblClick(int entry) {
     lsvUsers_Click(entry);
     if (inviteEnabled_) mnInvitar_Click();
     else if (askEnabled_) mnPedir_Click();
 }
 
-bool Lobby::lsvUsers_MenuOpens(int entry) {
+bool MasterSession::lsvUsers_MenuOpens(int entry) {
     lsvUsers_Click(entry);
-    return outgoing_ == Outgoing::None;
+    return lobby_.handshake().outgoing() == Handshake::Outgoing::None;
 }
 
-void Lobby::mnInvitar_Click() {
+void MasterSession::mnInvitar_Click() {
     if (!inviteEnabled_ || selected_ < 0) return;
     inviteListed(players.entries()[selected_].nick);
 }
 
-void Lobby::mnPedir_Click() {
+void MasterSession::mnPedir_Click() {
     if (!askEnabled_ || selected_ < 0) return;
-    Send(master::buildPedir(players.entries()[selected_].nick), true);
+    link_.Send(master::buildPedir(players.entries()[selected_].nick), true);
 }
 
 }  // namespace zorvan

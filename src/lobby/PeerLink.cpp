@@ -1,6 +1,6 @@
 #include "lobby/PeerLink.h"
 
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "net/Messages.h"
 #include "net/Socket.h"
 
@@ -17,11 +17,10 @@ bool isBroken(int state) { return state == net::Closing || state == net::Error; 
 
 }  // namespace
 
-PeerLink::PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent)
+PeerLink::PeerLink(RunContext& game, QObject* parent)
     : QObject(parent),
       tmrState(game.clock, 1, [this] { tmrState_Timer(); }, false),
       game_(game),
-      owner_(owner),
       tmrIdleIncoming(game.clock, kIdleIncomingMs, [this] { idleIncoming_Timer(); }, false) {
     wsS = new Socket(this);
     wsC = new Socket(this);
@@ -35,7 +34,7 @@ PeerLink::PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent)
     connect(wsS, &Socket::connectionRequest, this, &PeerLink::wsS_ConnectionRequest);
     connect(wsS, &Socket::dataArrival, this, &PeerLink::wsS_DataArrival);
     connect(wsC, &Socket::dataArrival, this, &PeerLink::wsC_DataArrival);
-    connect(wsC, &Socket::connected, this, &PeerLink::wsC_Conectado);
+    connect(wsC, &Socket::connected, this, &PeerLink::wsC_Connected);
     connect(wsM, &Socket::dataArrival, this, &PeerLink::wsM_DataArrival);
     connect(wsS, &Socket::stateChanged, this, [this](int s) {
         if (s == net::Closed) {
@@ -60,7 +59,7 @@ void PeerLink::startWatching() {
 
 PeerLink::~PeerLink() = default;
 
-void PeerLink::Escuchar() {
+void PeerLink::listen() {
     const QString& bind = game_.settings.bindAddress;
     wsS->listen(bind.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bind),
                 static_cast<quint16>(game_.settings.peerPort));
@@ -76,8 +75,7 @@ bool PeerLink::peerAttachedIn() const {
 bool PeerLink::connectingOut() const { return !isFree(wsC->state()); }
 
 void PeerLink::closePeers() {
-    wsS->close();
-    Escuchar();
+    dropIncoming();
     wsC->close();
 }
 
@@ -110,14 +108,14 @@ void PeerLink::wsS_DataArrival() {
     const QList<QString> pieces = wsS->takeFrames();
     if (connectingOut()) {
         wsS->close();
-        Escuchar();
-        owner_.Restart(false);
+        listen();
+        emit connectionLost();
         return;
     }
     const quint64 connection = closesS_;
     for (const QString& piece : pieces) {
         if (closesS_ != connection) break;  // the connection was dropped by an earlier piece
-        owner_.ProcesarMensaje(piece);
+        emit pieceArrived(piece);
     }
 }
 
@@ -125,36 +123,39 @@ void PeerLink::wsC_DataArrival() {
     const QList<QString> pieces = wsC->takeFrames();
     if (peerAttachedIn()) {
         wsC->close();
-        owner_.Restart(false);
+        emit connectionLost();
         return;
     }
     const quint64 connection = closesC_;
     for (const QString& piece : pieces) {
         if (closesC_ != connection) break;
-        owner_.ProcesarMensaje(piece);
+        emit pieceArrived(piece);
     }
 }
 
-void PeerLink::wsC_Conectado() {
+void PeerLink::wsC_Connected() {
     if (peerAttachedIn()) {  // a peer connected in meanwhile: ours loses
         wsC->close();
-        owner_.Restart(false);
+        emit connectionLost();
         return;
     }
-    owner_.wsC_Connect();
+    emit outgoingConnected();
 }
 
 void PeerLink::wsM_DataArrival() {
-    for (const QString& piece : wsM->takeFrames()) owner_.ProcesarServidor(piece);
+    for (const QString& piece : wsM->takeFrames()) emit serverPieceArrived(piece);
 }
 
 // The stranger who connected has had its time: in an idle lobby its connection closes and the
 // port listens again. Nothing else of the lobby changes.
 void PeerLink::idleIncoming_Timer() {
     tmrIdleIncoming.setEnabled(false);
-    if (wsS->state() != net::Connected || !owner_.incomingIsIdle()) return;
+    if (wsS->state() == net::Connected) emit incomingIdle();
+}
+
+void PeerLink::dropIncoming() {
     wsS->close();
-    Escuchar();
+    listen();
 }
 
 // Runs in the quantum after a socket's state changed, and goes on while the states change. Only
@@ -163,21 +164,21 @@ void PeerLink::tmrState_Timer() {
     const Seen before = seen_;
     if (wsS->state() != before.S && isBroken(wsS->state())) {
         wsS->close();
-        Escuchar();
-        owner_.Restart(false);
+        listen();
+        emit connectionLost();
     }
     if (wsC->state() != before.C && isBroken(wsC->state())) {
         wsC->close();
-        owner_.Restart(false);
+        emit connectionLost();
     }
     if (wsM->state() != before.M && isBroken(wsM->state())) {
-        if (owner_.masterConnecting()) owner_.masterNeverReached();
+        emit masterBroken();
         wsM->close();
-        owner_.Restart(false);
+        emit connectionLost();
     }
     seen_ = {wsS->state(), wsC->state(), wsM->state()};
     if (!std::exchange(watched_, true) || seen_.S != before.S || seen_.C != before.C || seen_.M != before.M) {
-        owner_.statesSeen();
+        emit statesSeen();
         return;  // and looks once more in the next quantum
     }
     tmrState.setEnabled(false);  // nothing changed: rests until a socket's state changes

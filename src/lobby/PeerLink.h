@@ -6,32 +6,10 @@
 
 namespace zorvan {
 
-struct Game;
+struct RunContext;
 namespace net {
 class Socket;
 }
-
-// What the peer link hands to the lobby that owns it.
-class PeerLinkOwner {
-public:
-    virtual ~PeerLinkOwner() = default;
-    // One received peer message (a piece between frame markers), in order.
-    virtual void ProcesarMensaje(const QString& piece) = 0;
-    // One received master-server message, in order.
-    virtual void ProcesarServidor(const QString& piece) = 0;
-    // wsC's connection is up and no peer is attached to wsS: the invitation can go out.
-    virtual void wsC_Connect() = 0;
-    // Back to a clean lobby: the master side only (true) or the peer side too (false).
-    virtual void Restart(bool wsMain) = 0;
-    // The master-server connection failed before it was ever established.
-    virtual bool masterConnecting() const = 0;
-    virtual void masterNeverReached() = 0;
-    // A connection that came in may be closed for sending nothing: no invitation of it is on
-    // display and no match runs over it.
-    virtual bool incomingIsIdle() const = 0;
-    // The watchdog saw other states than before (the state line changes).
-    virtual void statesSeen() = 0;
-};
 
 // The lobby's three sockets and the rules that keep one peer connection at a time:
 //   wsS  listens for a peer on the game's port and carries the connection a peer opened;
@@ -44,6 +22,9 @@ public:
 // the three states it saw last, which the state line shows. It looks in the quantum after a
 // socket's state changed (and once more), and rests while nothing changes, so that an idle
 // lobby does not wake 64 times a second for it.
+//
+// It reports by signals, each emitted from inside the socket's handler, so a receiver acts before
+// the next piece is read.
 class PeerLink : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +32,7 @@ public:
     // a silent stranger cannot hold the port.
     static constexpr int kIdleIncomingMs = 10'000;
 
-    PeerLink(Game& game, PeerLinkOwner& owner, QObject* parent = nullptr);
+    PeerLink(RunContext& game, QObject* parent = nullptr);
     ~PeerLink() override;
 
     net::Socket* wsS = nullptr;
@@ -59,7 +40,7 @@ public:
     net::Socket* wsM = nullptr;
 
     // wsS listens on the game's port (again).
-    void Escuchar();
+    void listen();
     // The last listen failed (the port could not be bound): wsS holds no peer, and the lobby can
     // still invite out.
     bool listenFailed() const { return listenFailed_; }
@@ -75,6 +56,8 @@ public:
 
     // Closes both peer sockets; wsS listens again.
     void closePeers();
+    // Closes the connection a peer opened to us; wsS listens again.
+    void dropIncoming();
 
     // The states the watchdog saw last, as the state line shows them.
     struct Seen {
@@ -91,17 +74,33 @@ public:
 
     Timer tmrState;
 
+signals:
+    // One received peer message (a piece between frame markers), in order.
+    void pieceArrived(const QString& piece);
+    // One received master-server message, in order.
+    void serverPieceArrived(const QString& piece);
+    // wsC's connection is up and no peer is attached to wsS: the invitation can go out.
+    void outgoingConnected();
+    // A connection ended or was refused: the lobby goes back to a clean state (its peer side).
+    void connectionLost();
+    // wsM broke (closed by the server, or never reached); emitted before the lobby's reset.
+    void masterBroken();
+    // The connection a peer opened has sent no whole invitation within kIdleIncomingMs; the
+    // receiver drops it (dropIncoming) unless an invitation of it is on display or a match runs.
+    void incomingIdle();
+    // The watchdog saw other states than before (the state line changes).
+    void statesSeen();
+
 private:
     void tmrState_Timer();
     void wsS_ConnectionRequest();
     void wsS_DataArrival();
     void wsC_DataArrival();
-    void wsC_Conectado();
+    void wsC_Connected();
     void wsM_DataArrival();
     void idleIncoming_Timer();
 
-    Game& game_;
-    PeerLinkOwner& owner_;
+    RunContext& game_;
     Seen seen_;
     bool watched_ = false;
     bool watching_ = false;

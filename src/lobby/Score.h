@@ -6,7 +6,7 @@
 namespace zorvan {
 
 // The player's score: one up for every match won against a person, one down for every match lost
-// against one (the Bot's matches never reach it). It lives in "stats.dat" of the program folder
+// against one (the Bot's matches never reach it). It lives in "stats.dat" of the local files folder
 // as one enciphered line, bound to the computer and the user: a file from another machine or
 // another user reads as 0. Every change is written at once; nothing else writes the file.
 class Score {

@@ -55,4 +55,21 @@ bool LockFileInstance::claim(const QString& folder) {
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
 
+QString userDataFolder() {
+    // AppDataLocation is GenericDataLocation plus organisation and application name; the game
+    // names itself "Zorvan" and sets no organisation.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return generic.isEmpty() ? QString() : QDir(generic).filePath(QStringLiteral("Zorvan"));
+}
+
+QString localFilesFolder(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    const QString path = folder.canonicalFilePath();
+    const bool systemFolder = path == u"/usr" || path.startsWith(u"/usr/");
+    if (folder.isDir() && folder.isWritable() && !systemFolder) return programFolder;
+    const QString data = userDataFolder();
+    if (data.isEmpty() || !QDir().mkpath(data)) return programFolder;
+    return data;
+}
+
 }  // namespace zorvan

@@ -50,7 +50,20 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// The folder of the running executable: local files and side programs live there.
+// The folder of the running executable: the side programs and "#res" live there.
 QString programFolder();
+
+// Where the local files live (the nick, the score, the music and sound settings, the address
+// report) and which folder the single-copy lock is taken for. A program folder the player may
+// write into (an unpacked archive, a checkout) keeps them beside the programs, where they always
+// were. A folder he may not write into, or one under /usr where the system installs programs for
+// every user (even root must not write there), sends them to the user's data folder: the game's
+// QStandardPaths::AppDataLocation, whichever of our programs asks. That folder is made when
+// missing. Every program that reads or writes a local file resolves its folder here.
+QString localFilesFolder(const QString& programFolder);
+
+// The game's QStandardPaths::AppDataLocation (application name "Zorvan", no organisation),
+// answered the same by the Bot and Dirvela, whose own application names differ.
+QString userDataFolder();
 
 }  // namespace zorvan

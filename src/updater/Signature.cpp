@@ -2,6 +2,7 @@
 
 #include "shared/Cp1252.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,11 +18,30 @@ bool sodiumReady() {
 
 const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
+QByteArray joined(QByteArray prefix, const QByteArray& data) {
+    prefix.reserve(prefix.size() + data.size());
+    prefix.append(data);
+    return prefix;
+}
+
 QByteArray message(const QString& version, const QString& program, const QByteArray& data) {
-    QByteArray m = signedPrefix(version, program);
-    m.reserve(m.size() + data.size());
-    m.append(data);
-    return m;
+    return joined(signedPrefix(version, program), data);
+}
+
+bool verifyMessage(const QByteArray& publicKey, const QByteArray& signatureBytes, const QByteArray& m) {
+    if (!sodiumReady() || publicKey.size() != signature::kPublicKeyBytes ||
+        signatureBytes.size() != signature::kSignatureBytes)
+        return false;
+    return crypto_sign_verify_detached(bytes(signatureBytes), bytes(m), static_cast<unsigned long long>(m.size()),
+                                       bytes(publicKey)) == 0;
+}
+
+QByteArray signMessage(const QByteArray& secretKey, const QByteArray& m) {
+    if (!sodiumReady() || secretKey.size() != signature::kSecretKeyBytes) return {};
+    QByteArray out(signature::kSignatureBytes, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(out.data()), nullptr, bytes(m),
+                         static_cast<unsigned long long>(m.size()), bytes(secretKey));
+    return out;
 }
 
 }  // namespace
@@ -41,39 +61,37 @@ QByteArray signedPrefix(const QString& version, const QString& program) {
 
 bool verifyRelease(const QByteArray& publicKey, const QByteArray& signatureBytes, const QString& version,
                    const QString& program, const QByteArray& data) {
-    if (!sodiumReady() || publicKey.size() != signature::kPublicKeyBytes ||
-        signatureBytes.size() != signature::kSignatureBytes)
-        return false;
-    const QByteArray m = message(version, program, data);
-    return crypto_sign_verify_detached(bytes(signatureBytes), bytes(m), static_cast<unsigned long long>(m.size()),
-                                       bytes(publicKey)) == 0;
+    return verifyMessage(publicKey, signatureBytes, message(version, program, data));
 }
 
-bool verifyReleaseFile(const QByteArray& publicKey, const QByteArray& signatureBytes, const QString& version,
-                       const QString& program, const QString& path, qint64 expectedSize) {
+std::optional<QByteArray> verifyReleaseFile(const QByteArray& publicKey, const QByteArray& signatureBytes,
+                                            const QString& version, const QString& program, const QString& path,
+                                            qint64 expectedSize) {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() != expectedSize) return false;
+    if (info.isSymLink() || !info.isFile() || info.size() != expectedSize) return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray m = signedPrefix(version, program);
     const qsizetype prefix = m.size();
     m.resize(prefix + expectedSize);
-    if (file.read(m.data() + prefix, expectedSize) != expectedSize || !file.atEnd()) return false;
-    if (!sodiumReady() || publicKey.size() != signature::kPublicKeyBytes ||
-        signatureBytes.size() != signature::kSignatureBytes)
-        return false;
-    return crypto_sign_verify_detached(bytes(signatureBytes), bytes(m), static_cast<unsigned long long>(m.size()),
-                                       bytes(publicKey)) == 0;
+    if (file.read(m.data() + prefix, expectedSize) != expectedSize || !file.atEnd()) return std::nullopt;
+    if (!verifyMessage(publicKey, signatureBytes, m)) return std::nullopt;
+    return QCryptographicHash::hash(QByteArrayView(m).sliced(prefix), QCryptographicHash::Sha256).toHex();
 }
 
 QByteArray signRelease(const QByteArray& secretKey, const QString& version, const QString& program,
                        const QByteArray& data) {
-    if (!sodiumReady() || secretKey.size() != signature::kSecretKeyBytes) return {};
-    const QByteArray m = message(version, program, data);
-    QByteArray out(signature::kSignatureBytes, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(out.data()), nullptr, bytes(m),
-                         static_cast<unsigned long long>(m.size()), bytes(secretKey));
-    return out;
+    return signMessage(secretKey, message(version, program, data));
+}
+
+QByteArray signedListPrefix() { return QByteArrayLiteral("zorvan-update-list|"); }
+
+bool verifyList(const QByteArray& publicKey, const QByteArray& signatureBytes, const QByteArray& list) {
+    return verifyMessage(publicKey, signatureBytes, joined(signedListPrefix(), list));
+}
+
+QByteArray signList(const QByteArray& secretKey, const QByteArray& list) {
+    return signMessage(secretKey, joined(signedListPrefix(), list));
 }
 
 KeyPair newKeyPair() {

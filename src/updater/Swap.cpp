@@ -1,6 +1,8 @@
 #include "updater/Swap.h"
 
+#include "shared/CoreServices.h"
 #include "shared/Processes.h"
+#include "updater/UpdateList.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -154,7 +156,7 @@ void Swap::stepDone() {
     if (afterStep) afterStep(step_);
 }
 
-bool Swap::run(const QStringList& programs) {
+bool Swap::run(const QStringList& programs, const QByteArrayList& digests) {
     const Paths paths(folder_);
     step_ = 0;
     const auto abandon = [&] {
@@ -163,8 +165,10 @@ bool Swap::run(const QStringList& programs) {
         return false;
     };
 
+    if (digests.size() != programs.size()) return abandon();
     for (const QString& program : programs) {
-        if (!QFileInfo(paths.download(program)).isFile() || !replace(paths.download(program), paths.staged(program)))
+        const QFileInfo download(paths.download(program));
+        if (download.isSymLink() || !download.isFile() || !replace(paths.download(program), paths.staged(program)))
             return abandon();
         stepDone();
     }
@@ -175,11 +179,14 @@ bool Swap::run(const QStringList& programs) {
     }
 
     QList<Entry> entries;
-    for (const QString& program : programs) {
-        const QByteArray newHash = hashOf(paths.staged(program));
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        const QString& program = programs[i];
+        // The staged file is read again: it must still be exactly what was verified.
+        const QByteArray newHash =
+            QFileInfo(paths.staged(program)).isSymLink() ? QByteArray() : hashOf(paths.staged(program));
         const bool installed = QFileInfo::exists(paths.installed(program));
         const QByteArray oldHash = installed ? hashOf(paths.kept(program)) : QByteArray(kNoFile);
-        if (newHash.isEmpty() || oldHash.isEmpty()) return abandon();
+        if (newHash.isEmpty() || newHash != digests[i] || oldHash.isEmpty()) return abandon();
         entries.append({program, newHash, oldHash});
     }
     syncFolder(folder_);
@@ -227,6 +234,14 @@ void Swap::recover(const QString& folder, const QStringList& known) {
     }
     removeLeftovers(paths, known);
     syncFolder(folder);
+}
+
+void finishInterruptedSwap(const QString& folder) {
+    // The Updater's own claim: held here only for the recovery, so a running Updater is never
+    // raced and the one the game starts later can claim the folder.
+    LockFileInstance updater(QString::fromLatin1(Swap::kUpdaterProgram));
+    if (!updater.claim(folder)) return;
+    Swap::recover(folder, releasePrograms());
 }
 
 }  // namespace zorvan::updater

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -34,18 +35,29 @@ public:
     static int stepCount(int programs) { return 4 * programs + 2; }
 
     // Replaces each program (a name such as "Zorvan") by its download (executableName of the
-    // name + "-2"), keeping the downloads' permissions. True when all are in place; on false the
-    // installed programs are all as before and the downloads are gone.
-    bool run(const QStringList& programs);
+    // name + "-2"), keeping the downloads' permissions. `digests` holds, in the same order, the
+    // SHA-256 (hex) of the bytes each download was verified as: a download that is no longer a
+    // regular file with exactly those bytes (changed, or replaced by a link, since) stops the swap
+    // before anything is replaced. True when all are in place; on false the installed programs
+    // are all as before and the downloads are gone.
+    bool run(const QStringList& programs, const QByteArrayList& digests);
 
     // Completes or undoes what an interrupted run left, and removes its leftovers. Programs
     // named in a journal must be among `known`; the leftovers looked for are theirs.
     static void recover(const QString& folder, const QStringList& known);
+
+    // The name the Updater claims the program folder under while it runs.
+    static constexpr char kUpdaterProgram[] = "Updater";
 
 private:
     QString folder_;
     int step_ = 0;
     void stepDone();
 };
+
+// For the game, before it starts anything from the program folder: finishes or undoes a swap
+// that a stopped Updater left, so that no program of a half-swapped folder ever runs. While an
+// Updater runs for the folder it is left to that Updater, which does the same at its start.
+void finishInterruptedSwap(const QString& folder);
 
 }  // namespace zorvan::updater

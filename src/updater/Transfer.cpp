@@ -1,6 +1,7 @@
 #include "updater/Transfer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,19 +9,27 @@
 
 namespace zorvan::updater {
 
-Transfer::Transfer(QNetworkAccessManager& network, QObject* parent) : QObject(parent), network_(network) {}
+Transfer::Transfer(QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent), network_(network), deadline_(new QTimer(this)) {
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, [this] { end(Outcome::Failed); });
+}
 
 Transfer::~Transfer() { drop(); }
 
-void Transfer::toMemory(const QUrl& url, qint64 maxBytes, int stallMs) {
+void Transfer::toMemory(const QUrl& url, qint64 maxBytes, int stallMs, int deadlineMs) {
     drop();
-    start(url, maxBytes, stallMs);
+    start(url, maxBytes, stallMs, deadlineMs);
 }
 
-void Transfer::toFile(const QUrl& url, const QString& path, qint64 maxBytes, int stallMs) {
+void Transfer::toFile(const QUrl& url, const QString& path, qint64 maxBytes, int stallMs, int deadlineMs) {
     drop();
+    // QSaveFile follows a link at its name and replaces the link's target: the name is cleared
+    // first (QFile::remove unlinks a link itself), and anything still there refuses the download.
+    const QFileInfo standing(path);
+    if (standing.isSymLink() || standing.exists()) QFile::remove(path);
     file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    if (QFileInfo(path).isSymLink() || QFileInfo::exists(path) || !file_->open(QIODevice::WriteOnly)) {
         file_.reset();
         // Reported from the event loop, as every other end is, unless cancelled meanwhile.
         QMetaObject::invokeMethod(
@@ -28,10 +37,10 @@ void Transfer::toFile(const QUrl& url, const QString& path, qint64 maxBytes, int
             Qt::QueuedConnection);
         return;
     }
-    start(url, maxBytes, stallMs);
+    start(url, maxBytes, stallMs, deadlineMs);
 }
 
-void Transfer::start(const QUrl& url, qint64 maxBytes, int stallMs) {
+void Transfer::start(const QUrl& url, qint64 maxBytes, int stallMs, int deadlineMs) {
     maxBytes_ = maxBytes;
     received_ = 0;
     announced_ = -1;
@@ -45,6 +54,7 @@ void Transfer::start(const QUrl& url, qint64 maxBytes, int stallMs) {
     // Ends the transfer when no byte has moved for this long (connecting included).
     request.setTransferTimeout(stallMs);
     reply_ = network_.get(request);
+    deadline_->start(deadlineMs);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Transfer::onMetaData);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &Transfer::onFinished);
@@ -117,6 +127,7 @@ void Transfer::end(Outcome outcome) {
 
 void Transfer::drop() {
     ++generation_;
+    deadline_->stop();
     if (QNetworkReply* reply = reply_) {
         reply_ = nullptr;
         reply->disconnect(this);

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -15,9 +16,13 @@ namespace zorvan::updater {
 
 // One bounded HTTP GET, never served from a cache: into memory or into a file. It ends with
 // failure as soon as more than the allowed bytes arrive (or are announced), on any HTTP or
-// network error, and when nothing arrives for the stall time, so no transfer waits forever.
+// network error, when nothing arrives for the stall time, and when the whole transfer has taken
+// longer than its deadline (a server that drips a byte now and then never stalls), so no
+// transfer waits forever.
 // A file is written beside its final name and only takes that name, flushed to disk and with
 // the run bit set, once the whole body is in; a failed or cancelled transfer leaves no file.
+// Whatever stood at the name before (a link, an old file) is removed first, so the download is
+// never written through a link to somewhere else; a name that cannot be cleared fails.
 class Transfer : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +31,9 @@ public:
     explicit Transfer(QNetworkAccessManager& network, QObject* parent = nullptr);
     ~Transfer() override;
 
-    void toMemory(const QUrl& url, qint64 maxBytes, int stallMs);
-    void toFile(const QUrl& url, const QString& path, qint64 maxBytes, int stallMs);
+    // The times are in milliseconds; the deadline counts from the start.
+    void toMemory(const QUrl& url, qint64 maxBytes, int stallMs, int deadlineMs);
+    void toFile(const QUrl& url, const QString& path, qint64 maxBytes, int stallMs, int deadlineMs);
     // Stops the transfer; no finished() follows and nothing is left on disk.
     void cancel();
 
@@ -42,7 +48,7 @@ signals:
     void finished(zorvan::updater::Transfer::Outcome outcome);
 
 private:
-    void start(const QUrl& url, qint64 maxBytes, int stallMs);
+    void start(const QUrl& url, qint64 maxBytes, int stallMs, int deadlineMs);
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -52,6 +58,7 @@ private:
     QNetworkAccessManager& network_;
     QPointer<QNetworkReply> reply_;
     std::unique_ptr<QSaveFile> file_;
+    QTimer* deadline_;
     QByteArray data_;
     qint64 maxBytes_ = 0;
     qint64 received_ = 0;

@@ -16,6 +16,12 @@ const std::array<ReleaseFile, kReleaseFiles>& releaseFiles() {
     return files;
 }
 
+QStringList releasePrograms() {
+    QStringList names;
+    for (const ReleaseFile& file : releaseFiles()) names.append(file.program);
+    return names;
+}
+
 QStringList ListaActualizacion(const QByteArray& bytes) {
     QString text = cp1252::decode(bytes);
     if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);

@@ -25,6 +25,8 @@ struct ReleaseFile {
 inline constexpr int kReleaseFiles = 3;
 // The order of the downloads: the game, then Dirvela, then the Bot.
 const std::array<ReleaseFile, kReleaseFiles>& releaseFiles();
+// Their names alone, in the same order.
+QStringList releasePrograms();
 
 // The list's fields (`ListaActualizacion`): the text split on "|". The line break that ends the
 // text is not part of the last field. Any bytes give some list; only exactly kFieldCount fields

@@ -12,6 +12,8 @@
 namespace zorvan::updater {
 namespace {
 constexpr char kListFile[] = "updater.dat";
+// A file may take as long as its listed size needs at this rate, plus the slack of the options.
+constexpr qint64 kSlowestBytesPerSecond = 64 * 1024;
 }
 
 Updater::Updater(UpdaterServices services, UpdaterOptions options, QObject* parent)
@@ -27,56 +29,67 @@ Updater::Updater(UpdaterServices services, UpdaterOptions options, QObject* pare
 
 Updater::~Updater() = default;
 
-QStringList Updater::programs() {
-    QStringList names;
-    for (const ReleaseFile& file : releaseFiles()) names.append(file.program);
-    return names;
-}
+QStringList Updater::programs() { return releasePrograms(); }
 
 void Updater::recover(const QString& folder) { Swap::recover(folder, programs()); }
+
+int Updater::fileDeadlineMs(qint64 size) const {
+    return static_cast<int>(size * 1000 / kSlowestBytesPerSecond) + options_.fileSlackMs;
+}
 
 void Updater::start(const QString& commandLine) {
     if (services_.instance && !services_.instance->claim(options_.folder)) return finish();
     recover(options_.folder);
     if (commandLine.isEmpty()) return finish();
     commandLine_ = commandLine;
-    versionMinima_ = VersionMinima(commandLine);
 
     // Work files of an earlier run; the list itself is read from memory and never stored.
     QFile::remove(QDir(options_.folder).filePath(QLatin1String(kListFile)));
     removeDownloads();
 
     connect(transfer_, &Transfer::finished, this, &Updater::listArrived, Qt::SingleShotConnection);
-    transfer_->toMemory(options_.listUrl, list::kMaxBytes, options_.stallMs);
+    transfer_->toMemory(options_.listUrl, list::kMaxBytes, options_.stallMs, options_.listDeadlineMs);
 }
 
 void Updater::listArrived(Transfer::Outcome outcome) {
     if (outcome != Transfer::Outcome::Done) return finish();
-    lista_ = ListaActualizacion(transfer_->data());
-    if (lista_.size() != list::kFieldCount) return finish();
-    if (lista_[0] == commandLine_) return finish();  // up to date
+    listBytes_ = transfer_->data();
+    list_ = ListaActualizacion(listBytes_);
+    if (list_.size() != list::kFieldCount) return finish();
+    if (list_[0] == commandLine_) return finish();  // up to date
+
+    // Nothing of the list is shown or used before its signature, served beside it, holds.
+    QUrl signatureUrl = options_.listUrl;
+    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
+    connect(transfer_, &Transfer::finished, this, &Updater::listSignatureArrived, Qt::SingleShotConnection);
+    transfer_->toMemory(signatureUrl, signature::kSignatureBytes, options_.stallMs, options_.listDeadlineMs);
+}
+
+void Updater::listSignatureArrived(Transfer::Outcome outcome) {
+    if (outcome != Transfer::Outcome::Done || !verifyList(options_.publicKey, transfer_->data(), listBytes_))
+        return finish();
 
     if (!services_.boxes || services_.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
                                                   texts::kOferta.toString(), true) != MessageBoxes::Answer::Yes)
         return finish();
 
-    if (needsFullDownload(lista_) || leadingNumber(lista_[0]) < versionMinima_) {
+    // A version below the installed one is never installed: an old list, signed and replayed,
+    // would otherwise step the game back one release at a time.
+    if (needsFullDownload(list_) || leadingNumber(list_[0]) < leadingNumber(commandLine_)) {
         // The link is shown as well: on this desktop the clipboard's content leaves with the
         // program that put it there.
-        if (services_.clipboard) services_.clipboard->setText(lista_[1]);
-        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + lista_[1]);
+        if (services_.clipboard) services_.clipboard->setText(list_[1]);
+        message(MessageBoxes::Icon::Information, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + list_[1]);
         return finish();
     }
 
-    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(lista_);
+    const std::optional<std::array<Download, kReleaseFiles>> downloads = downloadsOf(list_);
     if (!downloads) {
         message(MessageBoxes::Icon::Critical, texts::kError.toString());
         return finish();
     }
     downloads_ = *downloads;
-
-    if (services_.killer)
-        for (const QString& program : programs()) services_.killer->kill(options_.folder, executableName(program));
+    // The running programs are stopped only once every new file is in and verified.
     current_ = 0;
     downloadNext();
 }
@@ -93,23 +106,26 @@ void Updater::downloadNext() {
     emit changed();
     fetchingFile_ = true;
     connect(transfer_, &Transfer::finished, this, &Updater::fileArrived, Qt::SingleShotConnection);
-    transfer_->toFile(downloads_[current_].url, downloadPath(current_), downloads_[current_].size, options_.stallMs);
+    transfer_->toFile(downloads_[current_].url, downloadPath(current_), downloads_[current_].size, options_.stallMs,
+                      fileDeadlineMs(downloads_[current_].size));
 }
 
 void Updater::fileArrived(Transfer::Outcome outcome) {
     fetchingFile_ = false;
     if (outcome != Transfer::Outcome::Done || transfer_->received() != downloads_[current_].size || !QFile::exists(downloadPath(current_))) return fail();
     // Each executable's signature is served beside it.
-    const QUrl signatureUrl(lista_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
+    const QUrl signatureUrl(list_[releaseFiles()[current_].urlField] + QStringLiteral(".sig"), QUrl::StrictMode);
     connect(transfer_, &Transfer::finished, this, &Updater::signatureArrived, Qt::SingleShotConnection);
-    transfer_->toMemory(signatureUrl, signature::kSignatureBytes, options_.stallMs);
+    transfer_->toMemory(signatureUrl, signature::kSignatureBytes, options_.stallMs, options_.listDeadlineMs);
 }
 
 void Updater::signatureArrived(Transfer::Outcome outcome) {
     const Download& d = downloads_[current_];
-    if (outcome != Transfer::Outcome::Done ||
-        !verifyReleaseFile(options_.publicKey, transfer_->data(), lista_[0], d.program, downloadPath(current_), d.size))
-        return fail();
+    if (outcome != Transfer::Outcome::Done) return fail();
+    const std::optional<QByteArray> digest =
+        verifyReleaseFile(options_.publicKey, transfer_->data(), list_[0], d.program, downloadPath(current_), d.size);
+    if (!digest) return fail();
+    digests_[current_] = *digest;
     if (++current_ < kReleaseFiles) return downloadNext();
     swapIn();
 }
@@ -117,8 +133,10 @@ void Updater::signatureArrived(Transfer::Outcome outcome) {
 void Updater::swapIn() {
     stage_ = Stage::Swapping;
     emit changed();
+    if (services_.killer)
+        for (const QString& program : programs()) services_.killer->kill(options_.folder, executableName(program));
     Swap swap(options_.folder);
-    const bool done = swap.run(programs());
+    const bool done = swap.run(programs(), QByteArrayList(digests_.begin(), digests_.end()));
     removeDownloads();
     if (done) message(MessageBoxes::Icon::Information, texts::kCompletada.toString());
     else message(MessageBoxes::Icon::Critical, texts::kError.toString());

@@ -26,10 +26,13 @@ struct UpdaterOptions {
     QUrl listUrl;            // the update list
     QByteArray publicKey;    // the 32-byte Ed25519 key every download must be signed with
     int stallMs = 15000;     // a transfer with no byte for this long fails
+    int listDeadlineMs = 30000;  // the list, and each signature, must be in whole within this
+    int fileSlackMs = 30000;     // an executable: its listed size at 64 KiB/s, plus this
 };
 
-// The update program's logic, without its window: checks the published list, offers the
-// update, downloads the three executables with their signatures, and swaps them in. The window
+// The update program's logic, without its window: checks the published list and its signature,
+// offers the update, downloads and verifies the three executables with their signatures, and
+// only then stops the running programs and swaps the new ones in. The window
 // pulls what it shows from here on changed(); ended() says the program has nothing more to do.
 class Updater : public QObject {
     Q_OBJECT
@@ -63,6 +66,7 @@ signals:
 
 private:
     void listArrived(Transfer::Outcome outcome);
+    void listSignatureArrived(Transfer::Outcome outcome);
     void downloadNext();
     void fileArrived(Transfer::Outcome outcome);
     void signatureArrived(Transfer::Outcome outcome);
@@ -72,6 +76,7 @@ private:
     void removeDownloads();
     void message(MessageBoxes::Icon icon, const QString& text);
     QString downloadPath(int index) const;
+    int fileDeadlineMs(qint64 size) const;
 
     UpdaterServices services_;
     UpdaterOptions options_;
@@ -79,9 +84,10 @@ private:
     Transfer* transfer_;
     Stage stage_ = Stage::Checking;
     QString commandLine_;
-    int versionMinima_ = 0;
-    QStringList lista_;
+    QByteArray listBytes_;  // as fetched: what the list's signature covers
+    QStringList list_;
     std::array<Download, kReleaseFiles> downloads_{};
+    std::array<QByteArray, kReleaseFiles> digests_{};  // of each download, as verified
     int current_ = 0;
     bool fetchingFile_ = false;  // the transfer carries an executable (not the list or a signature)
     QString lblUpdate_;

@@ -1,6 +1,7 @@
 #include "shared/CoreServices.h"
 #include "shared/Settings.h"
 #include "updater/Signature.h"
+#include "updater/Swap.h"
 #include "updater/Texts.h"
 #include "updater/Updater.h"
 #include "updater/WidgetServices.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     WidgetBoxes boxes;
     WidgetClipboard clipboard;
     CoreKiller killer;
-    LockFileInstance instance(QStringLiteral("Updater"));
+    LockFileInstance instance(QString::fromLatin1(Swap::kUpdaterProgram));
     UpdaterOptions options;
     options.folder = programFolder();
     options.listUrl = QUrl(settings.updateUrl);

@@ -94,13 +94,13 @@ TEST_F(SinglePlayer, PlayStartsTheBotWhichIsAcceptedAndMoves) {
     press();
     EXPECT_EQ(botStarts(), QStringList{QStringLiteral("3|3|4|1")});
     EXPECT_TRUE(launcher.launches.last().minimised);
-    EXPECT_TRUE(model().waitingForBot());
+    EXPECT_TRUE(model().single().waiting());
     EXPECT_EQ(window().lblProgreso->text(), QStringLiteral("."));
     EXPECT_FALSE(window().txtNick->isEnabled());
 
     // The Bot connects and invites; the lobby accepts on its own and both battles open.
     ASSERT_TRUE(waitFor([&] { return battle().shown(); }, {lobby.get()}, 8000));
-    EXPECT_FALSE(model().waitingForBot());
+    EXPECT_FALSE(model().single().waiting());
     EXPECT_TRUE(battle().Bot);
     EXPECT_EQ(battle().field().barRemote.Tag, QStringLiteral("Bot"));
     EXPECT_EQ(battle().state().Condiciones, (std::array<QString, 3>{"300", "60", "0"}));
@@ -141,15 +141,15 @@ TEST_F(SinglePlayer, TheDotsRunOutWhenNoBotComes) {
     open(false);
     press();
     ASSERT_EQ(botStarts(), QStringList{QStringLiteral("2|1|1|0")});
-    EXPECT_EQ(model().playButtonPicture(), Lobby::PlayPicture::Pressed);
+    EXPECT_EQ(model().single().playButtonPicture(), SinglePlayerWait::PlayPicture::Pressed);
     QStringList dots;
     for (int second = 0; second < 4; ++second) {
         dots << window().lblProgreso->text();
         lobby->step(64);
     }
     EXPECT_EQ(dots, (QStringList{".", "..", "...", ""}));
-    EXPECT_FALSE(model().waitingForBot());
-    EXPECT_EQ(model().playButtonPicture(), Lobby::PlayPicture::Normal);
+    EXPECT_FALSE(model().single().waiting());
+    EXPECT_EQ(model().single().playButtonPicture(), SinglePlayerWait::PlayPicture::Normal);
     EXPECT_TRUE(window().txtNick->isEnabled());
     // Ready again.
     press();
@@ -166,9 +166,9 @@ TEST_F(SinglePlayer, RefusesAPersonWhileWaitingAndKeepsTheTab) {
     peer->write(QByteArray("\xD0#Pepe|8|1|1|1\xF0"));
     peer->flush();
     EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, {lobby.get()}));
-    EXPECT_FALSE(model().invitation());
+    EXPECT_FALSE(model().handshake().invitation());
     EXPECT_TRUE(model().singlePlayer());
-    EXPECT_TRUE(model().waitingForBot());
+    EXPECT_TRUE(model().single().waiting());
 }
 
 // Only the left button starts; a nick the filter empties flashes the nick box instead.
@@ -177,13 +177,13 @@ TEST_F(SinglePlayer, WhatDoesNotStartTheBot) {
     press(Qt::RightButton);
     press(Qt::MiddleButton);
     EXPECT_TRUE(botStarts().isEmpty());
-    EXPECT_FALSE(model().waitingForBot());
+    EXPECT_FALSE(model().single().waiting());
 
     model().setNick(QStringLiteral("###"));
     press();
     EXPECT_TRUE(botStarts().isEmpty());
     EXPECT_TRUE(model().nickFlashing());
-    EXPECT_FALSE(model().waitingForBot());
+    EXPECT_FALSE(model().single().waiting());
 
     // A press on the see-through corner of the round button is no press.
     model().setNick(QStringLiteral("Tester"));
@@ -206,9 +206,9 @@ TEST_F(SinglePlayer, TheKeyboardPressesPlay) {
 TEST_F(SinglePlayer, HoverAndLevels) {
     open(false);
     move(window().imgPlay, window().imgPlay->rect().center());
-    EXPECT_EQ(model().playButtonPicture(), Lobby::PlayPicture::Hover);
+    EXPECT_EQ(model().single().playButtonPicture(), SinglePlayerWait::PlayPicture::Hover);
     move(&window(), QPoint(5, 5));
-    EXPECT_EQ(model().playButtonPicture(), Lobby::PlayPicture::Normal);
+    EXPECT_EQ(model().single().playButtonPicture(), SinglePlayerWait::PlayPicture::Normal);
 
     const struct {
         QCheckBox* box;

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The archive is what the package target makes; CPack writes into a folder of our own here, so
 # the build folder is left as it is.
-"$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+"$cpack" --config "$build/CPackConfig.cmake" -G TGZ -B "$work/package" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
 archive=$work/package/zorvan-8-linux-x86_64.tar.gz
 [ -f "$archive" ] || fail "no $archive"

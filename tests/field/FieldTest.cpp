@@ -58,7 +58,7 @@ TEST(SharedState, QueueResetsToTwoBlankRecords) {
     EXPECT_EQ(s.lastQueuedNumber(), 2);
     s.PosLocalX = 10;
     s.Condiciones = {"200", "30", "1"};
-    s.resetPeer();
+    s.resetPeerState();
     EXPECT_EQ(s.ColaAtaques, std::vector<AtaqueEnCola>(2));
     EXPECT_EQ(s.PosLocalX, PosFuera);
     EXPECT_TRUE(s.Condiciones[0].isEmpty());

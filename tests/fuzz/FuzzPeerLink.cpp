@@ -7,8 +7,8 @@
 // sanitizer report, hang or broken property below is a finding.
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
-#include "lobby/Game.h"
-#include "lobby/HeadlessBattle.h"
+#include "lobby/RunContext.h"
+#include "support/HeadlessBattle.h"
 #include "lobby/Lobby.h"
 #include "net/FrameBuffer.h"
 #include "net/MatchConditions.h"
@@ -85,7 +85,7 @@ struct Match {
     zorvan::Clock clock;
     zorvan::testing::FakePlatform fake;
     QTcpServer peer;  // takes the lobby's own invitations, so one can wait for its answer
-    zorvan::Game game{dir.path(), settings(), clock, fake.services()};
+    zorvan::RunContext game{dir.path(), settings(), clock, fake.services()};
     zorvan::Lobby lobby{game};
 
     zorvan::Settings settings() {
@@ -97,8 +97,8 @@ struct Match {
     }
 
     Match() {
-        lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleWindow> {
-            return std::make_unique<zorvan::HeadlessBattle>(l.game(), [&l](const QString& m) { l.Send(m, false); });
+        lobby.setBattleFactory([](zorvan::Lobby& l) -> std::unique_ptr<zorvan::BattleSeat> {
+            return std::make_unique<zorvan::HeadlessBattle>(l.game(), l);
         });
         lobby.initialize({});
         clock.advance(1);  // the load step: the battle is made
@@ -113,12 +113,12 @@ struct Match {
 
     // The state an input starts from, chosen by one byte.
     void prepare(std::uint8_t mode) {
-        lobby.tmrEsperarBot.setEnabled(false);
-        if (lobby.outgoing() != zorvan::Lobby::Outgoing::None) lobby.cmdEnviar_Click();  // cancels ours
+        lobby.single().tmrEsperarBot.setEnabled(false);
+        if (lobby.handshake().outgoing() != zorvan::Handshake::Outgoing::None) lobby.handshake().cmdEnviar_Click();  // cancels ours
         lobby.Restart(false);
         while (peer.hasPendingConnections()) delete peer.nextPendingConnection();
         check(!battle().isShown());
-        check(lobby.outgoing() == zorvan::Lobby::Outgoing::None);
+        check(lobby.handshake().outgoing() == zorvan::Handshake::Outgoing::None);
         check(game.state.Condiciones == (std::array<QString, 3>{}));
         game.random.seed(mode);
         battle().battle().random().seed(mode);
@@ -133,12 +133,12 @@ struct Match {
             check(battle().isShown());
             break;
         }
-        case 2: lobby.tmrEsperarBot.setEnabled(true); break;
+        case 2: lobby.single().tmrEsperarBot.setEnabled(true); break;
         case 3:  // our invitation went out and waits for its answer
             lobby.chooseTab(zorvan::Lobby::Tab::Invitations);
-            lobby.setInviteTarget(QStringLiteral("127.0.0.1"));
-            lobby.cmdEnviar_Click();
-            for (int i = 0; i < 200 && lobby.outgoing() != zorvan::Lobby::Outgoing::WaitingAnswer; ++i)
+            lobby.handshake().setInviteTarget(QStringLiteral("127.0.0.1"));
+            lobby.handshake().cmdEnviar_Click();
+            for (int i = 0; i < 200 && lobby.handshake().outgoing() != zorvan::Handshake::Outgoing::WaitingAnswer; ++i)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             break;
         }
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     match->prepare(in.ConsumeIntegral<std::uint8_t>());
     // The same bytes as the master server's messages instead, to a lobby logged in to it.
     const bool fromServer = in.ConsumeBool();
-    if (fromServer) match->lobby.setMaster(zorvan::Lobby::Master::LoggedIn);
+    if (fromServer) match->lobby.session().setState(zorvan::MasterSession::State::LoggedIn);
     FrameBuffer buffer;
     qsizetype fed = 0;
     qsizetype framed = 0;  // bytes handed out as frames, each with its marker
@@ -183,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QByteArray& frame : frames) {
             check(!frame.contains(FrameBuffer::kMarker));
             framed += frame.size() + 1;
-            if (fromServer) match->lobby.DispatchServer(zorvan::cp1252::decode(frame));
-            else match->lobby.Dispatch(readPiece(frame));
+            if (fromServer) match->lobby.session().ProcesarServidor(zorvan::cp1252::decode(frame));
+            else match->lobby.ProcesarMensaje(readPiece(frame));
         }
         check(buffer.pending() <= FrameBuffer::kMaxPending);
         if (wasOverflowed) check(frames.isEmpty());

@@ -1,6 +1,7 @@
-// Arbitrary bytes as the published update list: the split into fields, the version numbers,
-// the full-download test and the checked downloads. Any crash, sanitizer report, hang or broken
-// property below is a finding.
+// Arbitrary bytes as the published update list: its signature check, the split into fields,
+// the version numbers, the full-download test and the checked downloads. Any crash, sanitizer
+// report, hang or broken property below is a finding.
+#include "updater/Signature.h"
 #include "updater/UpdateList.h"
 
 #include "shared/Cp1252.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,6 +27,25 @@ void check(bool property) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > list::kMaxBytes) return 0;  // the Updater never reads more
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    // The signature check: the publisher's signature of exactly these bytes holds, and no other
+    // does: not of these bytes changed, nor the bytes taken as their own signature, nor any file's
+    // signature made over the same bytes (a file's signed text never passes for a list's).
+    static const KeyPair key = newKeyPair();
+    const QByteArray listSignature = signList(key.secretKey, bytes);
+    check(verifyList(key.publicKey, listSignature, bytes));
+    QByteArray changed = bytes;
+    if (!changed.isEmpty()) changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    else changed = "x";
+    check(!verifyList(key.publicKey, listSignature, changed));
+    if (bytes.size() >= signature::kSignatureBytes)
+        check(!verifyList(key.publicKey, bytes.first(signature::kSignatureBytes), bytes.sliced(signature::kSignatureBytes)));
+    check(!verifyList(key.publicKey, bytes.first(std::min<qsizetype>(bytes.size(), signature::kSignatureBytes)), bytes));
+    const QString head = zorvan::cp1252::decode(bytes.first(std::min<qsizetype>(bytes.size(), 8)));
+    const QByteArray fileSignature = signRelease(key.secretKey, head, QStringLiteral("Zorvan"), bytes);
+    check(!verifyList(key.publicKey, fileSignature, bytes));
+    check(!verifyRelease(key.publicKey, listSignature, head, QStringLiteral("Zorvan"), bytes));
+
     const QStringList fields = ListaActualizacion(bytes);
     check(!fields.isEmpty());
 

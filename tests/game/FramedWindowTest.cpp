@@ -11,7 +11,8 @@
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "support/MatchRecorder.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 
 #include "GameLobby.h"
@@ -96,8 +97,9 @@ TEST(FramedBattleWindowOnDesktop, OpenedWindow) {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
+    MatchRecorder lobby;
+    GameBattle window{game, lobby};
     game.state.Condiciones = {"200", "30", "1"};
     window.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     frmGame& view = window.view();

@@ -8,7 +8,8 @@
 #include "battle/Battle.h"
 #include "game/FieldMouse.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "support/MatchRecorder.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 #include "powers/Powers.h"
 #include "shared/Pictures.h"
@@ -25,8 +26,9 @@ struct WindowWithPowers : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [] {}, [](int) {}}};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
+    MatchRecorder lobby;
+    GameBattle window{game, lobby};
     Battle& battle = window.battle();
 
     void SetUp() override {

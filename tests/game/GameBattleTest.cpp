@@ -10,11 +10,12 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
 
 #include "GameLobby.h"
+#include "support/MatchRecorder.h"
 
 namespace zorvan::testing {
 namespace {
@@ -32,16 +33,10 @@ protected:
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game game{folder.path(), Settings{}, clock, platform.services()};
-    QStringList sent;
-    int lobbyCloses = 0;
-    std::vector<int> scores;
-    GameBattle window{game, BattleLink{[this](const QString& m) { sent << m; },
-                                             [this] {
-                                                 ++lobbyCloses;
-                                                 window.closeWindow();  // the lobby's reset
-                                             },
-                                             [this](int d) { scores.push_back(d); }}};
+    RunContext game{folder.path(), Settings{}, clock, platform.services()};
+    MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
+    QStringList& sent = lobby.sent;
+    GameBattle window{game, lobby};
     Battle& battle = window.battle();
 
     void open() {
@@ -62,7 +57,7 @@ TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
     EXPECT_FALSE(battle.restartRunning());
     battle.Ganar();
     EXPECT_TRUE(battle.restartRunning());
-    EXPECT_EQ(scores, std::vector<int>{1});
+    EXPECT_EQ(lobby.results, std::vector<int>{1});
 }
 
 // The battle's own rule, the one the link needs: once a match has ended only chat goes out.
@@ -106,13 +101,13 @@ TEST_F(GameBattleWindow, TheMusicBoxFollowsAndKeepsTheMusicSetting) {
 TEST_F(GameBattleWindow, ClosingHandsOverToTheLobbyOnceWhicheverSideStartsIt) {
     open();
     window.view().close();  // the close box: the lobby ends the match from inside
-    EXPECT_EQ(lobbyCloses, 1);
+    EXPECT_EQ(lobby.closes, 1);
     EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.view().isVisible());
 
     open();
     window.closeWindow();  // the lobby ends the match
-    EXPECT_EQ(lobbyCloses, 1);
+    EXPECT_EQ(lobby.closes, 1);
     EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.view().isVisible());
 }

@@ -122,14 +122,14 @@ TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
 
     // Lobby timers: load on (1 ms), watchdog off, address check on (1000 ms), flash and Bot wait off.
     const Lobby& m = *lobby.lobby;
-    EXPECT_TRUE(m.tmrLoad.enabled());
+    EXPECT_TRUE(m.loadTimer().enabled());
     EXPECT_FALSE(m.link().watching());
-    EXPECT_TRUE(m.tmrIPCheck.enabled());
-    EXPECT_EQ(m.tmrIPCheck.interval(), 1000);
-    EXPECT_EQ(m.tmrIPCheckTag, 0);
-    EXPECT_FALSE(m.tmrNickRojo.enabled());
-    EXPECT_EQ(m.tmrNickRojo.interval(), 300);
-    EXPECT_FALSE(m.tmrEsperarBot.enabled());
+    EXPECT_TRUE(m.address().tmrIPCheck.enabled());
+    EXPECT_EQ(m.address().tmrIPCheck.interval(), 1000);
+    EXPECT_EQ(m.address().tmrIPCheckTag, 0);
+    EXPECT_FALSE(m.nickTimer().enabled());
+    EXPECT_EQ(m.nickTimer().interval(), 300);
+    EXPECT_FALSE(m.single().tmrEsperarBot.enabled());
 }
 
 TEST(LobbyWindow, BothCopiesOfThePreferencesShowOneChoice) {
@@ -217,10 +217,10 @@ TEST(LobbyWindow, AScreenReaderReadsEveryCaptionAsItShows) {
     lobby.lobby->chooseTab(Lobby::Tab::Invitations);
     readsAsShown("invitations tab");
     lobby.lobby->setNick(QStringLiteral("Ana"));
-    lobby.lobby->setInviteTarget(QStringLiteral("127.0.0.1"));
-    lobby.lobby->cmdEnviar_Click();
+    lobby.lobby->handshake().setInviteTarget(QStringLiteral("127.0.0.1"));
+    lobby.lobby->handshake().cmdEnviar_Click();
     readsAsShown("connecting out");
-    lobby.lobby->cmdEnviar_Click();  // cancels
+    lobby.lobby->handshake().cmdEnviar_Click();  // cancels
     readsAsShown("cancelled");
     auto peer = rawPeer(lobby.port);
     ASSERT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));

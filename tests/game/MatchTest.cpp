@@ -100,9 +100,9 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_EQ(b.lblTeInvita->text(), QStringLiteral("...te está invitando a jugar:"));
     EXPECT_TRUE(b.lblCondicionesDadas->isVisible());
     EXPECT_EQ(b.lblCondicionesDadas->text(), QStringLiteral("Vida: 200 | Cambio: 1min (Poderes extra desactivados)"));
-    EXPECT_EQ(p.b.lobby->invitation()->codes, (net::MatchCodes{2, 4, 2}));
+    EXPECT_EQ(p.b.lobby->handshake().invitation()->codes, (net::MatchCodes{2, 4, 2}));
     EXPECT_TRUE(b.cmdCancelar->isVisible());
-    for (QFrame* f : b.Linea1a4) EXPECT_TRUE(f->isVisible());
+    for (QFrame* f : b.Linea1to4) EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(battleOf(p.b).isShown());
 
     QTest::mouseClick(b.cmdAceptar, Qt::LeftButton);
@@ -119,8 +119,8 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     EXPECT_TRUE(battleOf(p.b).view().isVisible());
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(b.isVisible());
-    EXPECT_FALSE(p.a.lobby->tmrIPCheck.enabled());
-    EXPECT_FALSE(p.b.lobby->tmrIPCheck.enabled());
+    EXPECT_FALSE(p.a.lobby->address().tmrIPCheck.enabled());
+    EXPECT_FALSE(p.b.lobby->address().tmrIPCheck.enabled());
     EXPECT_EQ(battleOf(p.a).battle().maxHealth(), 200);
     EXPECT_EQ(battleOf(p.b).battle().field().lblTime.caption, QStringLiteral("[60]"));
     // The invited player's menus keep their own checks.
@@ -163,7 +163,7 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
     battleOf(p.a).view().close();
     EXPECT_TRUE(p.a.main->isVisible());
     EXPECT_FALSE(battleOf(p.a).isShown());
-    EXPECT_TRUE(p.a.lobby->tmrIPCheck.enabled());
+    EXPECT_TRUE(p.a.lobby->address().tmrIPCheck.enabled());
     ASSERT_TRUE(waitFor([&] { return p.b.main->isVisible() && !battleOf(p.b).isShown(); }, {&p.a, &p.b}));
     p.a.step(2);
     p.b.step(2);
@@ -171,7 +171,7 @@ TEST(Match, CursorsCrossTheLinkAndClosingOneWindowBringsBothLobbiesBack) {
         EXPECT_EQ(l->state(), QStringLiteral("|2|0|0| - Versión: 8"));
         EXPECT_FALSE(battleOf(*l).view().isVisible());
         EXPECT_EQ(l->game.state.Condiciones, (std::array<QString, 3>{}));
-        EXPECT_TRUE(l->lobby->tmrIPCheck.enabled());
+        EXPECT_TRUE(l->lobby->address().tmrIPCheck.enabled());
     }
     EXPECT_EQ(p.a.main->cmdEnviar->text(), kEnviar);
     EXPECT_TRUE(p.a.main->cmdEnviar->isEnabled());
@@ -229,7 +229,7 @@ TEST(Match, TheInviteButtonCancelsAndThePreferencesStayShutWhileWaiting) {
     QTest::mousePress(a.lblCondiciones, Qt::LeftButton);
     EXPECT_FALSE(a.mnOpciones->isVisible());
     // The button is disabled while waiting; the list's "Invitar" and a granted request click it.
-    p.a.lobby->cmdEnviar_Click();
+    p.a.lobby->handshake().cmdEnviar_Click();
     EXPECT_EQ(a.cmdEnviar->text(), kEnviar);
     EXPECT_EQ(p.a.wsC()->state(), net::Closed);
     ASSERT_TRUE(waitFor([&] { return !p.b.main->cmdAceptar->isVisible(); }, {&p.a, &p.b}));
@@ -243,8 +243,8 @@ TEST(Match, TheBattleWindowShownTakesEveryMessageAndIgnoresInvitations) {
     ASSERT_TRUE(p.invite());
     QTest::mouseClick(p.b.main->cmdAceptar, Qt::LeftButton);
     ASSERT_TRUE(p.bothOpen());
-    p.a.lobby->Send(QStringLiteral("Ð#C|8|1|1|1"), false);
-    p.a.lobby->Send(QStringLiteral("±#hola"), false);
+    p.a.lobby->link().Send(QStringLiteral("Ð#C|8|1|1|1"), false);
+    p.a.lobby->link().Send(QStringLiteral("±#hola"), false);
     ASSERT_TRUE(waitFor([&] { return battleOf(p.b).battle().field().lblChatBox.caption == QStringLiteral("hola"); },
                         {&p.a, &p.b}));
     EXPECT_TRUE(battleOf(p.b).isShown());

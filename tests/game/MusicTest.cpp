@@ -20,7 +20,8 @@
 #include "GameLobby.h"
 #include "battle/Battle.h"
 #include "game/GameBattle.h"
-#include "lobby/Game.h"
+#include "support/MatchRecorder.h"
+#include "lobby/RunContext.h"
 #include "game/QtMusic.h"
 #include "game/frmGame.h"
 #include "shared/Clock.h"
@@ -41,9 +42,9 @@ struct MusicBattle {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform fake;
-    Game game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
-    GameBattle window{game, BattleLink{[](const QString&) {}, [this] { window.closeWindow(); }, [](int) {}},
-                      res};
+    RunContext game{folder.path(), Settings{}, clock, withMusic(fake.services(), player)};
+    MatchRecorder lobby{[this] { window.closeWindow(); }};  // the lobby's reset
+    GameBattle window{game, lobby, res};
     Battle& battle = window.battle();
 
     static Platform withMusic(Platform p, MusicPlayer* m) {

@@ -9,11 +9,12 @@
 #include "battle/BattleHost.h"
 #include "game/FieldPainter.h"
 #include "game/GameBattle.h"
+#include "support/MatchRecorder.h"
 #include "game/PictureCache.h"
 #include "game/WaveFrames.h"
 #include "game/frmGame.h"
 #include "lobby/FakePlatform.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 
 #include "GameLobby.h"
 
@@ -46,8 +47,9 @@ struct PaintOnChange : ::testing::Test {
     QTemporaryDir folder;
     Clock clock;
     FakePlatform platform;
-    Game juego{folder.path(), Settings{}, clock, platform.services()};
-    GameBattle window{juego, BattleLink{[](const QString&) {}, [] {}, [](int) {}},
+    RunContext juego{folder.path(), Settings{}, clock, platform.services()};
+    MatchRecorder lobby;
+    GameBattle window{juego, lobby,
                       QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res")};
     Battle& battle = window.battle();
     PictureCache pictures{QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res")};

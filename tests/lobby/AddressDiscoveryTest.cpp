@@ -38,7 +38,7 @@ struct CheckedLobby {
     }
     Lobby& model() { return *lobby->lobby; }
     bool reportRead() {
-        return waitFor([&] { return model().publicAddress() != QStringLiteral("Cargando IP..."); }, {lobby.get()},
+        return waitFor([&] { return model().address().publicAddress() != QStringLiteral("Cargando IP..."); }, {lobby.get()},
                        15000);
     }
 };
@@ -49,21 +49,21 @@ TEST(AddressDiscovery, AReachablePortShowsTheAddressWithoutTheCrossAndLogsIn) {
     ASSERT_NE(server.discoveryPort(), 0);
     CheckedLobby a(server.port(), server.discoveryPort());
     ASSERT_TRUE(a.reportRead());
-    EXPECT_EQ(a.model().publicAddress(), QStringLiteral("127.0.0.1"));
-    EXPECT_FALSE(a.model().crossShown());
+    EXPECT_EQ(a.model().address().publicAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(a.model().address().crossShown());
     // The service's connection back came and went: the lobby listens and waits as before.
     a.lobby->step(8);
     EXPECT_EQ(a.lobby->wsS()->state(), net::Listening);
     EXPECT_EQ(a.lobby->state(), QStringLiteral("|2|0|0| - Versión: 8"));
-    EXPECT_FALSE(a.model().invitation());
+    EXPECT_FALSE(a.model().handshake().invitation());
     EXPECT_TRUE(a.lobby->received.isEmpty());
 
     // With the address known, the master server takes the log-in.
     a.model().setNick(QStringLiteral("Ana"));
-    a.model().cmdConectar_Click();
-    ASSERT_TRUE(waitFor([&] { return a.model().players.size() == 1; }, {a.lobby.get()}));
-    EXPECT_EQ(a.model().players.entries()[0].publicAddress(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(a.model().players.entries()[0].connectivity, QStringLiteral("+"));
+    a.model().session().cmdConectar_Click();
+    ASSERT_TRUE(waitFor([&] { return a.model().session().players.size() == 1; }, {a.lobby.get()}));
+    EXPECT_EQ(a.model().session().players.entries()[0].publicAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(a.model().session().players.entries()[0].connectivity, QStringLiteral("+"));
 }
 
 TEST(AddressDiscovery, AClosedPortShowsTheCross) {
@@ -71,15 +71,15 @@ TEST(AddressDiscovery, AClosedPortShowsTheCross) {
                           QStringLiteral("--discovery-check-timeout-ms"), QStringLiteral("1000")});
     CheckedLobby a(server.port(), server.discoveryPort(), freePort());
     ASSERT_TRUE(a.reportRead());
-    EXPECT_EQ(a.model().publicAddress(), QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(a.model().crossShown());
+    EXPECT_EQ(a.model().address().publicAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(a.model().address().crossShown());
 }
 
 TEST(AddressDiscovery, NoServiceGivesTheLocalAddressAndTheCross) {
     CheckedLobby a(freePort(), freePort());
     ASSERT_TRUE(a.reportRead());
-    EXPECT_EQ(a.model().publicAddress(), QStringLiteral("127.0.0.1"));  // the address the game is bound to
-    EXPECT_TRUE(a.model().crossShown());
+    EXPECT_EQ(a.model().address().publicAddress(), QStringLiteral("127.0.0.1"));  // the address the game is bound to
+    EXPECT_TRUE(a.model().address().crossShown());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         std::function<void(TestLobby&)> setUp;  // the invited lobby's state
         QString shows;                          // the inviter shown, or empty: refused
     };
-    const auto esperaBot = [](TestLobby& l) { l.lobby->tmrEsperarBot.setEnabled(true); };
-    const auto bajoConsumo = [](TestLobby& l) { l.game.state.BajoConsumo = true; };
+    const auto waitingForBot = [](TestLobby& l) { l.lobby->single().tmrEsperarBot.setEnabled(true); };
+    const auto lowConsumption = [](TestLobby& l) { l.game.state.BajoConsumo = true; };
     const Case cases[] = {
         {"version 8", QStringLiteral("Ð#Juan|8|1|1|1"), {}, QStringLiteral("Juan")},
         {"version 7", QStringLiteral("Ð#Juan|7|1|1|1"), {}, {}},
@@ -75,10 +75,10 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         {"four fields", QStringLiteral("Ð#Juan|8|1|1"), {}, {}},
         {"six fields", QStringLiteral("Ð#Juan|8|1|1|1|1"), {}, {}},
         {"no nick", QStringLiteral("Ð#|8|1|1|1"), {}, {}},
-        {"low-consumption mode", QStringLiteral("Ð#Juan|8|1|1|1"), bajoConsumo, {}},
-        {"waiting for the Bot, a human", QStringLiteral("Ð#Juan|8|1|1|1"), esperaBot, {}},
+        {"low-consumption mode", QStringLiteral("Ð#Juan|8|1|1|1"), lowConsumption, {}},
+        {"waiting for the Bot, a human", QStringLiteral("Ð#Juan|8|1|1|1"), waitingForBot, {}},
         {"the Bot after the wait ran out", QStringLiteral("Ð#&BOT&|8|1|1|1"), {}, QStringLiteral("&BOT&")},
-        {"the Bot after the wait, low-consumption", QStringLiteral("Ð#&BOT&|8|1|1|1"), bajoConsumo, {}},
+        {"the Bot after the wait, low-consumption", QStringLiteral("Ð#&BOT&|8|1|1|1"), lowConsumption, {}},
     };
     for (const Case& c : cases) {
         Opened b;
@@ -90,15 +90,15 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
         if (c.shows.isEmpty()) {
             EXPECT_TRUE(peer.dropped) << c.name;
             EXPECT_EQ(b.wsS()->state(), net::Listening) << c.name;
-            EXPECT_TRUE(!b.lobby->invitation()) << c.name;
+            EXPECT_TRUE(!b.lobby->handshake().invitation()) << c.name;
                         EXPECT_TRUE(b.lobby->singlePlayer()) << c.name;
         } else {
             EXPECT_FALSE(peer.dropped) << c.name;
             EXPECT_EQ(b.wsS()->state(), net::Connected) << c.name;
-            EXPECT_EQ(b.lobby->invitation()->nick, c.shows) << c.name;
+            EXPECT_EQ(b.lobby->handshake().invitation()->nick, c.shows) << c.name;
                         EXPECT_FALSE(b.lobby->singlePlayer()) << c.name;
             EXPECT_EQ(b.lobby->tab(), Lobby::Tab::Invitations) << c.name;
-            EXPECT_EQ(b.lobby->invitation()->conditions, QStringLiteral("Vida: 100 | Cambio: 30segs (Poderes extra activados)"))
+            EXPECT_EQ(b.lobby->handshake().invitation()->conditions, QStringLiteral("Vida: 100 | Cambio: 30segs (Poderes extra activados)"))
                 << c.name;
         }
         EXPECT_FALSE(b.matchOpen()) << c.name;
@@ -110,14 +110,14 @@ TEST(Invitation, TheBotsInvitationIsAcceptedAtOnceAndMarksTheMatch) {
     Opened b;
     b.lobby->setNick(QStringLiteral("Ana"));
     b.lobby->chkSingle_Click(true);
-    b.lobby->tmrEsperarBot.setEnabled(true);
-    EXPECT_FALSE(b.lobby->singlePlayerPreferencesOpen());  // shut while the Bot is awaited
+    b.lobby->single().tmrEsperarBot.setEnabled(true);
+    EXPECT_FALSE(b.lobby->single().singlePlayerPreferencesOpen());  // shut while the Bot is awaited
 
     Peer bot(b);
     bot.send(QStringLiteral("Ð#&BOT&|8|2|2|1"));
     ASSERT_TRUE(waitFor([&] { return b.matchOpen(); }, {&b}));
-    EXPECT_FALSE(b.lobby->tmrEsperarBot.enabled());
-    EXPECT_FALSE(b.lobby->invitation());
+    EXPECT_FALSE(b.lobby->single().tmrEsperarBot.enabled());
+    EXPECT_FALSE(b.lobby->handshake().invitation());
     EXPECT_TRUE(b.stub()->bot);
     EXPECT_EQ(b.game.state.Condiciones, (std::array<QString, 3>{"200", "20", "1"}));
     EXPECT_EQ(b.stub()->own, QStringLiteral("Ana"));
@@ -153,9 +153,9 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         a.lobby->choosePreference(net::ConditionGroup::MaxHealth, 3);
         a.lobby->choosePreference(net::ConditionGroup::AttackInterval, 3);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
-        a.lobby->setInviteTarget(linkB.address);
-        a.lobby->cmdEnviar_Click();
-        ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections() && a.lobby->inviteButtonCaption() == kEsperando; }, {&a}))
+        a.lobby->handshake().setInviteTarget(linkB.address);
+        a.lobby->handshake().cmdEnviar_Click();
+        ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections() && a.lobby->handshake().inviteButtonCaption() == kEsperando; }, {&a}))
             << c.name;
         std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
         ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
@@ -167,8 +167,8 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         if (c.opens.isEmpty()) {
             EXPECT_TRUE(dropped) << c.name;
             EXPECT_FALSE(a.matchOpen()) << c.name;
-            EXPECT_EQ(a.lobby->inviteButtonCaption(), kEnviar) << c.name;
-            EXPECT_EQ(a.lobby->outgoing(), Lobby::Outgoing::None) << c.name;
+            EXPECT_EQ(a.lobby->handshake().inviteButtonCaption(), kEnviar) << c.name;
+            EXPECT_EQ(a.lobby->handshake().outgoing(), Handshake::Outgoing::None) << c.name;
         } else {
             EXPECT_FALSE(dropped) << c.name;
             ASSERT_TRUE(a.matchOpen()) << c.name;
@@ -204,7 +204,7 @@ TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
     settle(a);
     EXPECT_FALSE(peer.dropped);
     EXPECT_TRUE(peer.got.isEmpty());  // no SpaceReply either
-    EXPECT_TRUE(!a.lobby->invitation());
+    EXPECT_TRUE(!a.lobby->handshake().invitation());
     EXPECT_EQ(a.received.size(), 4);
 }
 
@@ -236,30 +236,30 @@ TEST(Invitation, ByNickThroughThePlayerList) {
         ASSERT_TRUE(b.listen(QHostAddress(linkB.address), linkB.port)) << c.name;
         Lobby& w = *a.lobby;
         w.setNick(c.nick);
-        w.setPublicAddress(QStringLiteral("200.1.2.3"));
-        w.setMaster(c.loggedIn ? Lobby::Master::LoggedIn : Lobby::Master::Offline);
-        w.players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
-        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
-        w.players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
-        w.players.add({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), linkB.address + "|10.255.255.1"});
-        w.players.add({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + linkB.address});
-        w.players.add({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
+        w.address().setPublicAddress(QStringLiteral("200.1.2.3"));
+        w.session().setState(c.loggedIn ? MasterSession::State::LoggedIn : MasterSession::State::Offline);
+        w.session().players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
+        w.session().players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
+        w.session().players.add({QStringLiteral("Dani"), QStringLiteral("0"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
+        w.session().players.add({QStringLiteral("Beto"), QStringLiteral("5"), QStringLiteral("+"), linkB.address + "|10.255.255.1"});
+        w.session().players.add({QStringLiteral("Caro"), QStringLiteral("3"), QStringLiteral("+"), "200.1.2.3|" + linkB.address});
+        w.session().players.add({QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("+"), linkB.address + "|" + linkB.address});
         w.chooseTab(Lobby::Tab::Invitations);
-        w.setInviteTarget(c.target);
-        w.cmdEnviar_Click();
+        w.handshake().setInviteTarget(c.target);
+        w.handshake().cmdEnviar_Click();
         if (c.invites) {
             ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections(); }, {&a})) << c.name;
             std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
             ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
             EXPECT_EQ(peer->readAll(), wire(QStringLiteral("Ð#Ana|8|1|1|1"))) << c.name;
-            EXPECT_EQ(w.inviteButtonCaption(), kEsperando) << c.name;
+            EXPECT_EQ(w.handshake().inviteButtonCaption(), kEsperando) << c.name;
         } else {
             settle(a, 10);
             EXPECT_FALSE(b.hasPendingConnections()) << c.name;
             EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
-            EXPECT_EQ(w.inviteButtonCaption(), kEnviar) << c.name;
-            EXPECT_TRUE(w.inviteTargetEditable()) << c.name;
-            EXPECT_EQ(w.tmrNickRojo.enabled(), c.nick.isEmpty()) << c.name;
+            EXPECT_EQ(w.handshake().inviteButtonCaption(), kEnviar) << c.name;
+            EXPECT_TRUE(w.handshake().inviteTargetEditable()) << c.name;
+            EXPECT_EQ(w.nickTimer().enabled(), c.nick.isEmpty()) << c.name;
         }
     }
 }
@@ -281,20 +281,20 @@ TEST(Invitation, ByAddressNeedsANickAndATarget) {
         Opened a;
         a.lobby->setNick(c.nick);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
-        a.lobby->setInviteTarget(c.target);
-        a.lobby->cmdEnviar_Click();
-        EXPECT_EQ(a.lobby->inviteButtonCaption(), kEnviar) << c.name;
+        a.lobby->handshake().setInviteTarget(c.target);
+        a.lobby->handshake().cmdEnviar_Click();
+        EXPECT_EQ(a.lobby->handshake().inviteButtonCaption(), kEnviar) << c.name;
         EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
-        EXPECT_EQ(a.lobby->tmrNickRojo.enabled(), c.redFlash) << c.name;
+        EXPECT_EQ(a.lobby->nickTimer().enabled(), c.redFlash) << c.name;
     }
     // Low-consumption mode refuses invitations, not inviting.
     Opened a;
     a.game.state.BajoConsumo = true;
     a.lobby->setNick(QStringLiteral("Ana"));
     a.lobby->chooseTab(Lobby::Tab::Invitations);
-    a.lobby->setInviteTarget(QStringLiteral("127.0.0.1"));
-    a.lobby->cmdEnviar_Click();
-    EXPECT_EQ(a.lobby->inviteButtonCaption(), QStringLiteral("Conectando..."));
+    a.lobby->handshake().setInviteTarget(QStringLiteral("127.0.0.1"));
+    a.lobby->handshake().cmdEnviar_Click();
+    EXPECT_EQ(a.lobby->handshake().inviteButtonCaption(), QStringLiteral("Conectando..."));
 }
 
 // A peer that leaves while its invitation is on display takes the box down with it.
@@ -303,11 +303,11 @@ TEST(Invitation, TheBoxGoesWhenTheInviterLeaves) {
     b.lobby->setNick(QStringLiteral("Beto"));
     Peer peer(b);
     peer.send(QStringLiteral("Ð#Juan|8|3|2|2"));
-    ASSERT_TRUE(waitFor([&] { return b.lobby->invitation().has_value(); }, {&b}));
-    EXPECT_EQ(b.lobby->invitation()->conditions, QStringLiteral("Vida: 300 | Cambio: 20segs (Poderes extra desactivados)"));
+    ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&b}));
+    EXPECT_EQ(b.lobby->handshake().invitation()->conditions, QStringLiteral("Vida: 300 | Cambio: 20segs (Poderes extra desactivados)"));
     peer.socket->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return !b.lobby->invitation(); }, {&b}));
-    EXPECT_TRUE(!b.lobby->invitation());
+    ASSERT_TRUE(waitFor([&] { return !b.lobby->handshake().invitation(); }, {&b}));
+    EXPECT_TRUE(!b.lobby->handshake().invitation());
     settle(b, 4);
     EXPECT_EQ(b.wsS()->state(), net::Listening);
 }

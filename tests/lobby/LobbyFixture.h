@@ -1,9 +1,10 @@
 #pragma once
 #include "lobby/FakePlatform.h"
-#include "lobby/Game.h"
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
+#include "support/BattleSeatStub.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -95,8 +96,9 @@ inline QString makeFolder(std::unique_ptr<QTemporaryDir>& own, const QString& fo
 
 // One lobby model in a program folder of its own (or the given one), listening on 127.0.0.1 at
 // a port of its own (or where the link says), with a hand-stepped clock and a recording
-// platform. Received peer messages are only recorded, unless useDispatcher() hands them on to
-// the lobby's own dispatcher (the battle window is the lobby's stub unless a factory is set).
+// platform. Received peer messages are only recorded where the link reports them, unless
+// useDispatcher() hands them on to the lobby's own dispatcher as well (the battle window is the
+// lobby's stub unless a factory is set).
 struct TestLobby {
     explicit TestLobby(const QString& f = {}, Platform overrides = {}, Link link = {})
         : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
@@ -104,19 +106,20 @@ struct TestLobby {
           port(link.port ? link.port : freePort()),
           game(folder, detail::settingsFor(address, port, link.masterPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
-        lobby->onPeerMessage = [this](const QString& piece) {
+        lobby->setBattleFactory([](Lobby&) { return std::make_unique<BattleSeatStub>(); });
+        // The link reports to the recorder instead of the dispatcher.
+        QObject::disconnect(&lobby->link(), &PeerLink::pieceArrived, lobby.get(), nullptr);
+        QObject::connect(&lobby->link(), &PeerLink::pieceArrived, [this](const QString& piece) {
             if (!piece.isEmpty()) received.append(piece);
-        };
+        });
         QObject::connect(lobby.get(), &Lobby::restarted, [this](bool wsMain) { ++(wsMain ? masterResets : peerResets); });
     }
     virtual ~TestLobby() { lobby.reset(); }
 
     // Pieces are recorded and handed to the lobby's dispatcher.
     void useDispatcher() {
-        lobby->onPeerMessage = [this](const QString& piece) {
-            if (!piece.isEmpty()) received.append(piece);
-            lobby->Dispatch(piece);
-        };
+        QObject::connect(&lobby->link(), &PeerLink::pieceArrived, lobby.get(), &Lobby::ProcesarMensaje,
+                         Qt::UniqueConnection);
     }
     // Initialisation with the given command line; true when the lobby may open.
     bool initialize(const QString& commandLine = {}) { return lobby->initialize(commandLine); }
@@ -130,7 +133,7 @@ struct TestLobby {
     net::Socket* wsS() const { return lobby->link().wsS; }
     net::Socket* wsC() const { return lobby->link().wsC; }
     net::Socket* wsM() const { return lobby->link().wsM; }
-    BattleWindowStub* stub() const { return dynamic_cast<BattleWindowStub*>(lobby->battle()); }
+    BattleSeatStub* stub() const { return dynamic_cast<BattleSeatStub*>(lobby->battle()); }
 
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
     QByteArray readFile(const QString& name) const {
@@ -148,7 +151,7 @@ struct TestLobby {
     quint16 port;
     Clock clock;
     FakePlatform fake;
-    Game game;
+    RunContext game;
     std::unique_ptr<Lobby> lobby;
     QStringList received;  // non-empty pieces handed on by the link, in order
     int peerResets = 0;    // Restart(false)
@@ -204,9 +207,9 @@ inline std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QString& address 
 
 inline bool TwoPlayers::invite() {
     a.lobby->chooseTab(Lobby::Tab::Invitations);
-    a.lobby->setInviteTarget(b.address);
-    a.lobby->cmdEnviar_Click();
-    return waitFor([&] { return a.lobby->outgoing() == Lobby::Outgoing::WaitingAnswer && b.lobby->invitation(); },
+    a.lobby->handshake().setInviteTarget(b.address);
+    a.lobby->handshake().cmdEnviar_Click();
+    return waitFor([&] { return a.lobby->handshake().outgoing() == Handshake::Outgoing::WaitingAnswer && b.lobby->handshake().invitation(); },
                    {&a, &b});
 }
 

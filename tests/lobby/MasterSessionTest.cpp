@@ -11,7 +11,7 @@
 namespace zorvan::testing {
 namespace {
 
-using Master = Lobby::Master;
+using Master = MasterSession::State;
 
 // The real server, in this process, on a free port of 127.0.0.1.
 struct Server {
@@ -27,18 +27,18 @@ struct Server {
 // Two players on two machines who know the server, each with a public address.
 struct ListedPlayers : Server, TwoPlayers {
     ListedPlayers() : TwoPlayers(port) {
-        a.lobby->setPublicAddress(a.address);
-        b.lobby->setPublicAddress(b.address);
+        a.lobby->address().setPublicAddress(a.address);
+        b.lobby->address().setPublicAddress(b.address);
     }
     bool logIn(TestLobby& l) {
-        l.lobby->cmdConectar_Click();
-        return waitFor([&] { return l.lobby->master() == Master::LoggedIn; }, {&a, &b});
+        l.lobby->session().cmdConectar_Click();
+        return waitFor([&] { return l.lobby->session().state() == Master::LoggedIn; }, {&a, &b});
     }
     bool bothListBoth() {
-        return waitFor([&] { return a.lobby->players.size() == 2 && b.lobby->players.size() == 2; }, {&a, &b});
+        return waitFor([&] { return a.lobby->session().players.size() == 2 && b.lobby->session().players.size() == 2; }, {&a, &b});
     }
     int row(TestLobby& l, const QString& nick) {
-        const auto& e = l.lobby->players.entries();
+        const auto& e = l.lobby->session().players.entries();
         for (int i = 0; i < e.size(); ++i)
             if (e[i].nick == nick) return i;
         return -1;
@@ -48,29 +48,29 @@ struct ListedPlayers : Server, TwoPlayers {
 TEST(MasterSession, TwoPlayersMeetInTheListAndOneInvitesTheOther) {
     ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
-    EXPECT_EQ(p.a.lobby->connectButtonCaption(), QStringLiteral("Desconectar"));
+    EXPECT_EQ(p.a.lobby->session().connectButtonCaption(), QStringLiteral("Desconectar"));
     ASSERT_TRUE(p.logIn(p.b));
     ASSERT_TRUE(p.bothListBoth());
-    const ListedPlayer* beto = p.a.lobby->players.findFirst(QStringLiteral("Beto"));
+    const ListedPlayer* beto = p.a.lobby->session().players.findFirst(QStringLiteral("Beto"));
     ASSERT_NE(beto, nullptr);
     EXPECT_EQ(beto->score, QStringLiteral("0"));
     EXPECT_EQ(beto->connectivity, QStringLiteral("+"));
     EXPECT_EQ(beto->publicAddress(), p.b.address);
 
     // A picks Beto from the list and invites him by his nick.
-    p.a.lobby->lsvUsers_Click(p.row(p.a, QStringLiteral("Beto")));
-    EXPECT_TRUE(p.a.lobby->mnInvitarEnabled());
-    EXPECT_TRUE(p.a.lobby->mnPedirEnabled());
-    p.a.lobby->mnInvitar_Click();
-    EXPECT_EQ(p.a.lobby->inviteTarget(), QStringLiteral("{Beto}"));
+    p.a.lobby->session().lsvUsers_Click(p.row(p.a, QStringLiteral("Beto")));
+    EXPECT_TRUE(p.a.lobby->session().mnInvitarEnabled());
+    EXPECT_TRUE(p.a.lobby->session().mnPedirEnabled());
+    p.a.lobby->session().mnInvitar_Click();
+    EXPECT_EQ(p.a.lobby->handshake().inviteTarget(), QStringLiteral("{Beto}"));
     EXPECT_EQ(p.a.lobby->tab(), Lobby::Tab::Invitations);
-    ASSERT_TRUE(waitFor([&] { return p.b.lobby->invitation().has_value(); }, {&p.a, &p.b}));
-    EXPECT_EQ(p.b.lobby->invitation()->nick, QStringLiteral("Ana"));
-    p.b.lobby->cmdAceptar_Click();
+    ASSERT_TRUE(waitFor([&] { return p.b.lobby->handshake().invitation().has_value(); }, {&p.a, &p.b}));
+    EXPECT_EQ(p.b.lobby->handshake().invitation()->nick, QStringLiteral("Ana"));
+    p.b.lobby->handshake().cmdAceptar_Click();
     ASSERT_TRUE(waitFor([&] { return p.a.stub()->isShown() && p.b.stub()->isShown(); }, {&p.a, &p.b}));
     // A match takes both off the server.
-    EXPECT_EQ(p.a.lobby->master(), Master::Offline);
-    EXPECT_EQ(p.b.lobby->master(), Master::Offline);
+    EXPECT_EQ(p.a.lobby->session().state(), Master::Offline);
+    EXPECT_EQ(p.b.lobby->session().state(), Master::Offline);
 }
 
 TEST(MasterSession, ARequestToBeInvitedIsAskedAndAnswered) {
@@ -85,26 +85,26 @@ TEST(MasterSession, ARequestToBeInvitedIsAskedAndAnswered) {
         ASSERT_TRUE(p.logIn(p.a)) << c.name;
         ASSERT_TRUE(p.logIn(p.b)) << c.name;
         ASSERT_TRUE(p.bothListBoth()) << c.name;
-        p.b.lobby->lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
-        p.b.lobby->mnPedir_Click();
+        p.b.lobby->session().lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
+        p.b.lobby->session().mnPedir_Click();
         ASSERT_TRUE(waitFor([&] { return !p.a.fake.boxes.isEmpty(); }, {&p.a, &p.b})) << c.name;
         EXPECT_EQ(p.a.fake.boxes[0].icon, MessageBoxes::Icon::Information);
         EXPECT_EQ(p.a.fake.boxes[0].text, QStringLiteral("Beto te está pidiendo que lo invites a jugar. ¿Aceptás?"));
         if (c.invites) {
-            ASSERT_TRUE(waitFor([&] { return p.b.lobby->invitation().has_value(); }, {&p.a, &p.b})) << c.name;
-            EXPECT_EQ(p.a.lobby->inviteTarget(), QStringLiteral("{Beto}"));
+            ASSERT_TRUE(waitFor([&] { return p.b.lobby->handshake().invitation().has_value(); }, {&p.a, &p.b})) << c.name;
+            EXPECT_EQ(p.a.lobby->handshake().inviteTarget(), QStringLiteral("{Beto}"));
             continue;
         }
-        ASSERT_TRUE(waitFor([&] { return p.a.lobby->players.findFirst(QStringLiteral("Beto"))->refused; }, {&p.a, &p.b}));
+        ASSERT_TRUE(waitFor([&] { return p.a.lobby->session().players.findFirst(QStringLiteral("Beto"))->refused; }, {&p.a, &p.b}));
         // A second request is not asked again.
-        p.b.lobby->lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
-        p.b.lobby->mnPedir_Click();
+        p.b.lobby->session().lsvUsers_Click(p.row(p.b, QStringLiteral("Ana")));
+        p.b.lobby->session().mnPedir_Click();
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(2);
             p.a.step();
         }
         EXPECT_EQ(p.a.fake.boxes.size(), 1) << c.name;
-        EXPECT_EQ(p.a.lobby->outgoing(), Lobby::Outgoing::None);
+        EXPECT_EQ(p.a.lobby->handshake().outgoing(), Handshake::Outgoing::None);
     }
 }
 
@@ -113,10 +113,10 @@ TEST(MasterSession, APlayerWhoLeavesGoesFromTheList) {
     ASSERT_TRUE(p.logIn(p.a));
     ASSERT_TRUE(p.logIn(p.b));
     ASSERT_TRUE(p.bothListBoth());
-    p.b.lobby->cmdConectar_Click();  // "Desconectar"
-    EXPECT_EQ(p.b.lobby->master(), Master::Offline);
-    ASSERT_TRUE(waitFor([&] { return p.a.lobby->players.size() == 1; }, {&p.a, &p.b}));
-    EXPECT_EQ(p.a.lobby->players.entries()[0].nick, QStringLiteral("Ana"));
+    p.b.lobby->session().cmdConectar_Click();  // "Desconectar"
+    EXPECT_EQ(p.b.lobby->session().state(), Master::Offline);
+    ASSERT_TRUE(waitFor([&] { return p.a.lobby->session().players.size() == 1; }, {&p.a, &p.b}));
+    EXPECT_EQ(p.a.lobby->session().players.entries()[0].nick, QStringLiteral("Ana"));
 }
 
 // The server turns the log-in down: the warning, and the button waits for the close.
@@ -124,19 +124,19 @@ TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
     ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
     p.b.lobby->setNick(QStringLiteral("Ana"));
-    p.b.lobby->cmdConectar_Click();
+    p.b.lobby->session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return !p.b.fake.boxes.isEmpty(); }, {&p.a, &p.b}));
     EXPECT_EQ(p.b.fake.boxes[0].text,
               QStringLiteral("No se puede conectar porque ya hay un usuario conectado con el mismo nombre"));
-    ASSERT_TRUE(waitFor([&] { return p.b.lobby->master() == Master::Offline; }, {&p.a, &p.b}));
-    EXPECT_EQ(p.b.lobby->connectButtonCaption(), QStringLiteral("Conectar"));
+    ASSERT_TRUE(waitFor([&] { return p.b.lobby->session().state() == Master::Offline; }, {&p.a, &p.b}));
+    EXPECT_EQ(p.b.lobby->session().connectButtonCaption(), QStringLiteral("Conectar"));
 
     TestLobby old{{}, {}, TwoPlayers::withMaster(Link{}, p.port)};
     old.open();
     old.game.VersionJuego = 7;
     old.lobby->setNick(QStringLiteral("Viejo"));
-    old.lobby->setPublicAddress(QStringLiteral("127.0.0.1"));
-    old.lobby->cmdConectar_Click();
+    old.lobby->address().setPublicAddress(QStringLiteral("127.0.0.1"));
+    old.lobby->session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return !old.fake.boxes.isEmpty(); }, {&old}));
     EXPECT_EQ(old.fake.boxes[0].text,
               QStringLiteral("No se puede conectar porque el servidor usa una versión distinta del juego"));
@@ -165,10 +165,10 @@ TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
         a.open();
         a.game.state.BajoConsumo = c.low;
         a.lobby->setNick(c.nick);
-        a.lobby->setPublicAddress(c.address);
-        a.lobby->cmdConectar_Click();
+        a.lobby->address().setPublicAddress(c.address);
+        a.lobby->session().cmdConectar_Click();
         QTest::qWait(5);
-        EXPECT_EQ(a.lobby->master(), Master::Offline) << c.name;
+        EXPECT_EQ(a.lobby->session().state(), Master::Offline) << c.name;
         EXPECT_EQ(a.wsM()->state(), net::Closed) << c.name;
         EXPECT_EQ(a.lobby->nickFlashing(), c.flash) << c.name;
         ASSERT_EQ(a.fake.boxes.size(), c.box.isEmpty() ? 0 : 1) << c.name;
@@ -182,10 +182,10 @@ TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
     TestLobby a;
     a.open();
     a.lobby->setNick(QStringLiteral("Ana"));
-    a.lobby->setPublicAddress(QStringLiteral("200.1.2.3"));
-    EXPECT_EQ(a.lobby->logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•127.0.0.1•0•+"));
+    a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
+    EXPECT_EQ(a.lobby->session().logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•127.0.0.1•0•+"));
     // On the wire the bullet is the one byte 0x95.
-    EXPECT_EQ(cp1252::encode(a.lobby->logInMessage()).count('\x95'), 5);
+    EXPECT_EQ(cp1252::encode(a.lobby->session().logInMessage()).count('\x95'), 5);
 }
 
 // What the lobby does with the server's messages, one by one.
@@ -193,42 +193,42 @@ TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
     TestLobby a;
     a.open();
     a.lobby->setNick(QStringLiteral("Ana"));
-    a.lobby->setMaster(Master::Connecting);
+    a.lobby->session().setState(Master::Connecting);
     Lobby& l = *a.lobby;
-    l.DispatchServer(QStringLiteral("-OK-"));  // no "#": not a message
-    EXPECT_EQ(l.master(), Master::Connecting);
-    l.DispatchServer(QStringLiteral("-OK-#"));
-    EXPECT_EQ(l.master(), Master::LoggedIn);
+    l.session().ProcesarServidor(QStringLiteral("-OK-"));  // no "#": not a message
+    EXPECT_EQ(l.session().state(), Master::Connecting);
+    l.session().ProcesarServidor(QStringLiteral("-OK-#"));
+    EXPECT_EQ(l.session().state(), Master::LoggedIn);
 
     const QString entro = QStringLiteral("-Entro-#%1•8•10.0.0.%2•10.0.0.%2•%3•%4");
-    l.DispatchServer(entro.arg(QStringLiteral("Juan")).arg(1).arg(3).arg(u'+'));
-    l.DispatchServer(entro.arg(QStringLiteral("Juan")).arg(2).arg(5).arg(u'-'));
-    l.DispatchServer(entro.arg(QStringLiteral("Ana")).arg(3).arg(0).arg(u'+'));
-    l.DispatchServer(QStringLiteral("-Entro-#Roto•8•1.1.1.1"));  // not six fields
-    ASSERT_EQ(l.players.size(), 3);
-    l.DispatchServer(QStringLiteral("-Salio-#Juan"));
-    ASSERT_EQ(l.players.size(), 2);
-    EXPECT_EQ(l.players.entries()[0].score, QStringLiteral("5"));  // the first Juan went
+    l.session().ProcesarServidor(entro.arg(QStringLiteral("Juan")).arg(1).arg(3).arg(u'+'));
+    l.session().ProcesarServidor(entro.arg(QStringLiteral("Juan")).arg(2).arg(5).arg(u'-'));
+    l.session().ProcesarServidor(entro.arg(QStringLiteral("Ana")).arg(3).arg(0).arg(u'+'));
+    l.session().ProcesarServidor(QStringLiteral("-Entro-#Roto•8•1.1.1.1"));  // not six fields
+    ASSERT_EQ(l.session().players.size(), 3);
+    l.session().ProcesarServidor(QStringLiteral("-Salio-#Juan"));
+    ASSERT_EQ(l.session().players.size(), 2);
+    EXPECT_EQ(l.session().players.entries()[0].score, QStringLiteral("5"));  // the first Juan went
 
     // The own entry can be selected, with both menu entries off.
-    l.lsvUsers_Click(1);
-    EXPECT_EQ(l.selectedPlayer(), 1);
-    EXPECT_FALSE(l.mnInvitarEnabled());
-    EXPECT_FALSE(l.mnPedirEnabled());
+    l.session().lsvUsers_Click(1);
+    EXPECT_EQ(l.session().selectedPlayer(), 1);
+    EXPECT_FALSE(l.session().mnInvitarEnabled());
+    EXPECT_FALSE(l.session().mnPedirEnabled());
     // Juan cannot take connections: he may only be asked.
-    l.lsvUsers_Click(0);
-    EXPECT_FALSE(l.mnInvitarEnabled());
-    EXPECT_TRUE(l.mnPedirEnabled());
+    l.session().lsvUsers_Click(0);
+    EXPECT_FALSE(l.session().mnInvitarEnabled());
+    EXPECT_TRUE(l.session().mnPedirEnabled());
     // A request from a player this side cannot reach is not asked about.
-    l.DispatchServer(QStringLiteral("-TePiden-#Juan"));
-    l.DispatchServer(QStringLiteral("-TePiden-#Nadie"));
+    l.session().ProcesarServidor(QStringLiteral("-TePiden-#Juan"));
+    l.session().ProcesarServidor(QStringLiteral("-TePiden-#Nadie"));
     QTest::qWait(5);
     EXPECT_TRUE(a.fake.boxes.isEmpty());
 
     // During a match the server is not listened to.
     a.stub()->shown = true;
-    l.DispatchServer(QStringLiteral("-Salio-#Ana"));
-    EXPECT_EQ(l.players.size(), 2);
+    l.session().ProcesarServidor(QStringLiteral("-Salio-#Ana"));
+    EXPECT_EQ(l.session().players.size(), 2);
 }
 
 }  // namespace

@@ -176,11 +176,12 @@ TEST(PeerLink, AFrameWithoutEndIsCutOffAtTheBoundAndTheLinkReset) {
 // A piece that comes after a refusal in the same chunk belongs to a closed connection.
 TEST(PeerLink, PiecesAfterTheConnectionWasDroppedAreNotDispatched) {
     Opened a;
-    a.lobby->onPeerMessage = [&](const QString& piece) {
+    QObject::disconnect(&a.lobby->link(), &PeerLink::pieceArrived, nullptr, nullptr);
+    QObject::connect(&a.lobby->link(), &PeerLink::pieceArrived, [&](const QString& piece) {
         if (piece.isEmpty()) return;
         a.received.append(piece);
         a.wsS()->close();  // what a refusal does
-    };
+    });
     auto peer = attach(a);
     peer->write(wire(QStringLiteral("Ð#bad|7|1|1|1ðÐ#good|8|1|1|1ð")));
     ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a}));
@@ -205,14 +206,14 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
                                      a.wsS()->state() == net::Connected; }, {&a, &b}));
     for (const Case& c : cases) {
         b.received.clear();
-        a.lobby->Send(c.given, false);
+        a.lobby->link().Send(c.given, false);
         ASSERT_TRUE(waitFor([&] { return !b.received.isEmpty(); }, {&a, &b})) << c.given.toStdString();
         QTest::qWait(5);
         EXPECT_EQ(b.received, QStringList{c.arrives}) << c.given.toStdString();
     }
     // And the other way round, over wsC.
     a.received.clear();
-    b.lobby->Send(QStringLiteral("Þ#1|2ð"), false);
+    b.lobby->link().Send(QStringLiteral("Þ#1|2ð"), false);
     ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a, &b}));
     EXPECT_EQ(a.received, QStringList{QStringLiteral("Þ#1|2")});
 }
@@ -223,19 +224,19 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
     struct Case {
         const char* name;
         bool serverUp;
-        Lobby::Master master;
+        MasterSession::State master;
         int boxes;
     };
     const Case cases[] = {
-        {"server down while connecting", false, Lobby::Master::Connecting, 1},
-        {"server lost after log-in", true, Lobby::Master::LoggedIn, 0},
+        {"server down while connecting", false, MasterSession::State::Connecting, 1},
+        {"server lost after log-in", true, MasterSession::State::LoggedIn, 0},
     };
     for (const Case& c : cases) {
         Opened a;
         QTcpServer server;
         const quint16 port = freePort();
         if (c.serverUp) server.listen(QHostAddress(QStringLiteral("127.0.0.1")), port);
-        a.lobby->setMaster(c.master);
+        a.lobby->session().setState(c.master);
         a.wsM()->connectToHost(QStringLiteral("127.0.0.1"), port);
         if (c.serverUp) {
             ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }, {&a})) << c.name;
@@ -255,7 +256,7 @@ TEST(PeerLink, MasterServerWarningOnlyWhileConnecting) {
         }
         EXPECT_EQ(a.peerResets, 1) << c.name;
         EXPECT_EQ(a.state(), kListening) << c.name;
-        EXPECT_EQ(a.lobby->connectButtonCaption(), QStringLiteral("Conectar")) << c.name;
+        EXPECT_EQ(a.lobby->session().connectButtonCaption(), QStringLiteral("Conectar")) << c.name;
     }
 }
 

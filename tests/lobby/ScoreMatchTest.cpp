@@ -2,7 +2,7 @@
 // "stats.dat" counts each win, and the next start of the program reads it back.
 #include "LobbyFixture.h"
 #include "battle/Battle.h"
-#include "lobby/HeadlessBattle.h"
+#include "support/HeadlessBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,8 @@ namespace {
 
 void useHeadlessBattle(TestLobby& l) {
     l.useDispatcher();
-    l.lobby->setBattleFactory([](Lobby& lobby) -> std::unique_ptr<BattleWindow> {
-        return std::make_unique<HeadlessBattle>(
-            lobby.game(), [&lobby](const QString& m) { lobby.Send(m, false); },
-            [&lobby](int delta) { lobby.recordResult(delta); });
+    l.lobby->setBattleFactory([](Lobby& lobby) -> std::unique_ptr<BattleSeat> {
+        return std::make_unique<HeadlessBattle>(lobby.game(), lobby);
     });
 }
 
@@ -34,10 +32,10 @@ TEST(ScoreMatch, TwoMatchesWonAgainstAPersonAreKeptForTheNextStart) {
         a.lobby->setNick(QStringLiteral("Ana"));
         b.lobby->setNick(QStringLiteral("Beto"));
         a.lobby->chooseTab(Lobby::Tab::Invitations);
-        a.lobby->setInviteTarget(b.address);
-        a.lobby->cmdEnviar_Click();
-        ASSERT_TRUE(waitFor([&] { return b.lobby->invitation().has_value(); }, {&a, &b}));
-        b.lobby->cmdAceptar_Click();
+        a.lobby->handshake().setInviteTarget(b.address);
+        a.lobby->handshake().cmdEnviar_Click();
+        ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&a, &b}));
+        b.lobby->handshake().cmdAceptar_Click();
         ASSERT_TRUE(waitFor([&] { return a.lobby->battle()->isShown() && b.lobby->battle()->isShown(); }, {&a, &b}));
 
         for (int match = 1; match <= 2; ++match) {

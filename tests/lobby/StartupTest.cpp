@@ -142,7 +142,7 @@ TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
     EXPECT_FALSE(lobby.fake.launches[1].minimised);
 
     // The load step ran once; the watchdog took over and wsS listens.
-    EXPECT_FALSE(lobby.lobby->tmrLoad.enabled());
+    EXPECT_FALSE(lobby.lobby->loadTimer().enabled());
     EXPECT_TRUE(lobby.lobby->link().watching());
     EXPECT_EQ(lobby.wsS()->state(), net::Listening);
     EXPECT_EQ(lobby.state(), QStringLiteral("|0|0|0|"));
@@ -151,7 +151,7 @@ TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
     lobby.step(64);
     EXPECT_EQ(lobby.fake.launches.size(), 2);
     // The address the game listens on.
-    EXPECT_EQ(lobby.lobby->networkAddressLine(), QStringLiteral("(Red: 127.0.0.1)"));
+    EXPECT_EQ(lobby.lobby->address().networkAddressLine(), QStringLiteral("(Red: 127.0.0.1)"));
 }
 
 // The real launcher: programs that are missing are skipped; present ones start from the
@@ -193,7 +193,7 @@ TEST(Startup, MarcarNickFlashesRedFor300Milliseconds) {
     EXPECT_TRUE(lobby.lobby->nickFlashing());
     lobby.step(1);  // 300 ms are 20 quanta
     EXPECT_FALSE(lobby.lobby->nickFlashing());
-    EXPECT_TRUE(lobby.lobby->tmrNickRojo.enabled());
+    EXPECT_TRUE(lobby.lobby->nickTimer().enabled());
 }
 
 }  // namespace

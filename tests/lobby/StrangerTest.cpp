@@ -40,19 +40,19 @@ TEST(Stranger, AThirdConnectionNeverEndsAnInvitationOrAMatch) {
     TwoPlayers p;
     ASSERT_TRUE(p.invite());
     strangerKnocks(p);
-    EXPECT_EQ(p.a.lobby->outgoing(), Lobby::Outgoing::WaitingAnswer);
-    ASSERT_TRUE(p.b.lobby->invitation());
-    EXPECT_EQ(p.b.lobby->invitation()->nick, QStringLiteral("Ana"));
+    EXPECT_EQ(p.a.lobby->handshake().outgoing(), Handshake::Outgoing::WaitingAnswer);
+    ASSERT_TRUE(p.b.lobby->handshake().invitation());
+    EXPECT_EQ(p.b.lobby->handshake().invitation()->nick, QStringLiteral("Ana"));
     EXPECT_EQ(p.a.peerResets + p.b.peerResets, 0);
 
-    p.b.lobby->cmdAceptar_Click();
+    p.b.lobby->handshake().cmdAceptar_Click();
     ASSERT_TRUE(waitFor([&] { return p.a.stub()->isShown() && p.b.stub()->isShown(); }, {&p.a, &p.b}));
     strangerKnocks(p);
     EXPECT_TRUE(p.a.stub()->isShown() && p.b.stub()->isShown());
     EXPECT_EQ(p.a.peerResets + p.b.peerResets, 0);
     // The link still carries the match both ways.
     p.a.received.clear();
-    p.b.lobby->Send(QStringLiteral("¶#77"), false);
+    p.b.lobby->link().Send(QStringLiteral("¶#77"), false);
     ASSERT_TRUE(waitFor([&] { return p.a.received.contains(QStringLiteral("¶#77")); }, {&p.a, &p.b}));
 }
 
@@ -70,22 +70,22 @@ TEST(Stranger, APortThatCannotBeBoundShowsTheCrossAndStillInvitesOut) {
         l->step(64);
     }
     EXPECT_EQ(a.state(), QStringLiteral("|9|0|0| - Versión: 8"));
-    EXPECT_TRUE(a.lobby->crossShown());
-    EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("(%1)").arg(linkA.port)));
-    EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("El juego no pudo escuchar en ese puerto")));
-    EXPECT_FALSE(b.lobby->crossShown());
+    EXPECT_TRUE(a.lobby->address().crossShown());
+    EXPECT_TRUE(a.lobby->address().crossText().contains(QStringLiteral("(%1)").arg(linkA.port)));
+    EXPECT_TRUE(a.lobby->address().crossText().contains(QStringLiteral("El juego no pudo escuchar en ese puerto")));
+    EXPECT_FALSE(b.lobby->address().crossShown());
 
     a.lobby->setNick(QStringLiteral("Ana"));
     a.lobby->chooseTab(Lobby::Tab::Invitations);
-    a.lobby->setInviteTarget(b.address);
-    a.lobby->cmdEnviar_Click();
-    ASSERT_TRUE(waitFor([&] { return b.lobby->invitation().has_value(); }, {&a, &b}));
-    EXPECT_EQ(a.lobby->outgoing(), Lobby::Outgoing::WaitingAnswer);
+    a.lobby->handshake().setInviteTarget(b.address);
+    a.lobby->handshake().cmdEnviar_Click();
+    ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&a, &b}));
+    EXPECT_EQ(a.lobby->handshake().outgoing(), Handshake::Outgoing::WaitingAnswer);
     b.lobby->setNick(QStringLiteral("Beto"));
-    b.lobby->cmdAceptar_Click();
+    b.lobby->handshake().cmdAceptar_Click();
     ASSERT_TRUE(waitFor([&] { return a.stub()->isShown() && b.stub()->isShown(); }, {&a, &b}));
     EXPECT_EQ(a.stub()->enemy, QStringLiteral("Beto"));
-    EXPECT_TRUE(a.lobby->crossShown());  // the cross stays for the run
+    EXPECT_TRUE(a.lobby->address().crossShown());  // the cross stays for the run
 }
 
 TEST(Stranger, ThePortsBelow1024AreExplainedInWords) {
@@ -94,8 +94,8 @@ TEST(Stranger, ThePortsBelow1024AreExplainedInWords) {
     TestLobby a({}, {}, low);
     a.open();
     if (!a.lobby->link().listenFailed()) GTEST_SKIP() << "this user may listen on port 523";
-    EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("(523)")));
-    EXPECT_TRUE(a.lobby->crossText().contains(QStringLiteral("puertos menores a 1024")));
+    EXPECT_TRUE(a.lobby->address().crossText().contains(QStringLiteral("(523)")));
+    EXPECT_TRUE(a.lobby->address().crossText().contains(QStringLiteral("puertos menores a 1024")));
 }
 
 // A connection that says nothing is closed after 10 seconds of the game's clock, and the port
@@ -121,9 +121,9 @@ TEST(Stranger, ASilentConnectionLetsGoOfThePortAfterTenSeconds) {
     auto player = rawPeer(a.port);
     ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a}));
     player->write(wire(QStringLiteral("Ð#Juan|8|1|1|1")));
-    ASSERT_TRUE(waitFor([&] { return a.lobby->invitation().has_value(); }, {&a}));
+    ASSERT_TRUE(waitFor([&] { return a.lobby->handshake().invitation().has_value(); }, {&a}));
     a.step(64 * 30);
-    EXPECT_TRUE(a.lobby->invitation().has_value());
+    EXPECT_TRUE(a.lobby->handshake().invitation().has_value());
     EXPECT_EQ(a.wsS()->state(), net::Connected);
 }
 
@@ -152,7 +152,7 @@ TEST(Stranger, TheClockKeepsTickingWhileTheServerWarningIsOpen) {
     boxes.ticks = &ticks;
     a.open();
     driver.start();
-    a.lobby->setMaster(Lobby::Master::Connecting);
+    a.lobby->session().setState(MasterSession::State::Connecting);
     a.wsM()->connectToHost(QStringLiteral("127.0.0.1"), freePort());  // nobody there
     QElapsedTimer t;
     t.start();

@@ -47,7 +47,7 @@ void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby) {
     if (qgetenv("ZORVAN_TEST_ACCEPT_INVITATIONS") == "1") {
         hooks().push_back(std::make_unique<Timer>(clock, kAcceptCheckMs, [&lobby] {
             const bool shown = lobby.battle() && lobby.battle()->isShown();
-            if (!shown && lobby.invitation()) lobby.cmdAceptar_Click();
+            if (!shown && lobby.handshake().invitation()) lobby.handshake().cmdAceptar_Click();
         }, true));
     }
 }

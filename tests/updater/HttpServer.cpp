@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zorvan::testing {
 
@@ -53,6 +54,20 @@ void HttpServer::read(QTcpSocket* socket) {
                QByteArray::number(response.announcedLength >= 0 ? response.announcedLength : response.body.size()) +
                "\r\n";
     out += "\r\n";
+    if (response.dripMs > 0) {
+        socket->write(out);
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, sent = qsizetype(0)]() mutable {
+            if (sent == body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid(sent++, 1));
+        });
+        timer->start(response.dripMs);
+        return;
+    }
     if (response.stallAfter >= 0) {
         socket->write(out + response.body.left(response.stallAfter));
         return;

@@ -16,7 +16,8 @@ namespace zorvan::testing {
 
 // A small HTTP/1.1 server on 127.0.0.1 for the Updater's tests: one GET per connection, answered
 // from a table of paths (404 for the rest). An answer can leave out its length (the body then ends
-// with the connection), announce a false one, or stall before or inside its body.
+// with the connection), announce a false one, stall before or inside its body, or drip its body
+// a byte at a time.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
         bool announceLength = true;
         qint64 announcedLength = -1;  // >= 0: announced instead of the body's own length
         qint64 stallAfter = kNoStall; // >= 0: the headers and this many bytes, then silence
+        int dripMs = 0;               // > 0: the headers, then one byte of the body this often
     };
 
     HttpServer();

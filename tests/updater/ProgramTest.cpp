@@ -13,13 +13,19 @@ namespace {
 
 class ProgramTest : public UpdaterTest {
 public:
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     void SetUp() override {
         UpdaterTest::SetUp();
         ASSERT_TRUE(QFile::copy(builtProgram("src/updater/Updater"), updater()));
         QFile::setPermissions(updater(), QFile::permissions(builtProgram("src/updater/Updater")));
     }
     QString updater() const { return folder.filePath("Updater"); }
-    QProcessEnvironment environment() const { return updaterEnvironment(server.url(listPath()).toString()); }
+    QProcessEnvironment environment() const {
+        return updaterEnvironment(server.url(listPath()).toString(), key.publicKey);
+    }
 };
 
 // Ends on its own, without a window or a box that would wait for someone, having asked for
@@ -57,11 +63,12 @@ TEST_F(ProgramTest, OneCopyPerProgramFolder) {
     first.setProcessEnvironment(environment());
     first.start(updater(), {"8"});
     ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return server.requested.size() == 1; }));
+    // The list and its signature.
+    ASSERT_TRUE(waitFor([&] { return server.requested.size() == 2; }));
     QProcess second;
     EXPECT_TRUE(runToEnd(second, updater(), {"8"}, environment(), 10000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(server.requested.size(), 1);
+    EXPECT_EQ(server.requested.size(), 2);
     EXPECT_EQ(first.state(), QProcess::Running);  // still asking
     first.kill();
     first.waitForFinished(5000);
@@ -98,24 +105,41 @@ TEST_F(ProgramTest, ToolPublishesAReleaseTheUpdaterInstalls) {
                          QProcessEnvironment::systemEnvironment()));
     ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().toStdString();
 
-    // The upload: everything in the folder under the base URL, the list at its place.
-    QFile list(out + "/Zorvan.txt");
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    const QByteArray line = list.readAll();
+    // The upload: everything in the folder under the base URL, the list and its signature at
+    // their place.
+    const QByteArray line = readFile(out + "/Zorvan.txt");
     EXPECT_EQ(line, QStringLiteral("9|%1Zorvan|100|%1Dirvela|200|%1Bot|300\r\n").arg(base).toLatin1());
     EXPECT_EQ(sign.readAllStandardOutput().trimmed(), line.trimmed());
-    serveList(line);
-    for (const QString& name : QDir(out).entryList(QDir::Files)) {
-        QFile file(out + '/' + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        server.serve("/-Zorvan/9/" + name, file.readAll());
-    }
+    server.serve(listPath(), line);
+    server.serve(listSignaturePath(), readFile(out + "/Zorvan.txt.sig"));
+    for (const QString& name : QDir(out).entryList(QDir::Files))
+        server.serve("/-Zorvan/9/" + name, readFile(out + '/' + name));
     key.publicKey = QByteArray::fromHex(publicHex);
     run("8");
     ASSERT_EQ(desktop.boxes.size(), 2);
     EXPECT_EQ(desktop.boxes[1].text, updater::texts::kCompletada.toString());
     QFile::remove(updater());
     expectNew(release);
+
+    // A list that asks for a full download is signed on its own; its link is then shown.
+    const QString fullList = work.filePath("full/Zorvan.txt");
+    QDir(work.path()).mkdir("full");
+    const QByteArray fullLine = "10|http://updates.example.org/zorvan-10.tar.gz|0|0|0|0|0\r\n";
+    {
+        QFile file(fullList);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fullLine);
+    }
+    QProcess signList;
+    ASSERT_TRUE(runToEnd(signList, tool, {"sign-list", "--key", secret, fullList},
+                         QProcessEnvironment::systemEnvironment()));
+    ASSERT_EQ(signList.exitCode(), 0) << signList.readAllStandardError().toStdString();
+    server.serve(listPath(), fullLine);
+    server.serve(listSignaturePath(), readFile(fullList + ".sig"));
+    desktop = FakeDesktop{};
+    run("9");
+    ASSERT_EQ(desktop.boxes.size(), 2);
+    EXPECT_EQ(desktop.clipboard, "http://updates.example.org/zorvan-10.tar.gz");
 
     // What the tool refuses to make.
     struct Refusal {
@@ -128,6 +152,8 @@ TEST_F(ProgramTest, ToolPublishesAReleaseTheUpdaterInstalls) {
         {"a link that is not a web address", {"sign", "--key", secret, "--version", "9", "--url", "ftp://h/", "--out", out}},
         {"no secret key", {"sign", "--key", work.filePath("none"), "--version", "9", "--url", base, "--out", out}},
         {"two files", {"sign", "--key", secret, "--version", "9", "--url", base, "--out", out, inputs[0], inputs[1]}},
+        {"a list that is not there", {"sign-list", "--key", secret, work.filePath("none.txt")}},
+        {"a list that is not one line of seven fields", {"sign-list", "--key", secret, inputs[0]}},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);

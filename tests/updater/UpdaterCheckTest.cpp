@@ -28,7 +28,8 @@ TEST_F(UpdaterTest, UpToDateEndsWithoutAWord) {
     expectOld();
 }
 
-// Ends silently, without downloading, stopping or asking anything.
+// Ends silently, without downloading, stopping or asking anything: a list that cannot be had,
+// read or trusted.
 TEST_F(UpdaterTest, EndsSilentlyWithoutAUsableList) {
     struct Case {
         const char* name;
@@ -36,6 +37,13 @@ TEST_F(UpdaterTest, EndsSilentlyWithoutAUsableList) {
         std::function<void(UpdaterTest&)> setUp;
         bool listRequested;
     };
+    const auto signedWith = [](const QByteArray& signature) {
+        return [signature](UpdaterTest& t) {
+            t.serveList(t.publish({}).toLatin1() + "\r\n");
+            t.server.serve(t.listSignaturePath(), signature);
+        };
+    };
+    const QByteArray fullDownload = "9|http://elsewhere.invalid/zorvan.zip|0|0|0|0|0\r\n";
     const QByteArray tooLong = "9|http://127.0.0.1/a|1|http://127.0.0.1/b|1|http://127.0.0.1/c|1" +
                                QByteArray(64 * 1024, ' ');
     const Case cases[] = {
@@ -64,6 +72,52 @@ TEST_F(UpdaterTest, EndsSilentlyWithoutAUsableList) {
              t.server.serve(t.listPath(), HttpServer::Response{200, "9|u1|1|u3|3|u5|5", true, -1, 6});
          },
          true},
+        {"an unsigned list", "8",
+         [](UpdaterTest& t) {
+             t.publish({});
+             t.server.remove(t.listSignaturePath());
+         },
+         true},
+        {"an unsigned list that asks for a full download", "8",
+         [fullDownload](UpdaterTest& t) {
+             t.serveList(fullDownload);
+             t.server.remove(t.listSignaturePath());
+         },
+         true},
+        {"a list signed with another key", "8",
+         [fullDownload](UpdaterTest& t) {
+             t.serveList(fullDownload);
+             t.server.serve(t.listSignaturePath(), updater::signList(updater::newKeyPair().secretKey, fullDownload));
+         },
+         true},
+        {"a list changed after signing", "8",
+         [](UpdaterTest& t) {
+             const QByteArray line = t.publish({}).toLatin1() + "\r\n";
+             QByteArray older = line;
+             older[0] = '7';
+             t.server.serve(t.listPath(), older);
+         },
+         true},
+        {"a file's signature over the list's bytes", "8",
+         [&](UpdaterTest& t) {
+             signedWith(updater::signRelease(t.key.secretKey, "9", "Zorvan", t.publish({}).toLatin1() + "\r\n"))(t);
+         },
+         true},
+        {"a list signature one byte too long", "8",
+         [&](UpdaterTest& t) {
+             signedWith(updater::signList(t.key.secretKey, t.publish({}).toLatin1() + "\r\n") + "x")(t);
+         },
+         true},
+        // A byte every 200 ms keeps every stall timer quiet; only the list's deadline ends it.
+        {"a list dripped a byte at a time", "8",
+         [](UpdaterTest& t) {
+             t.listDeadlineMs = 1000;
+             const QByteArray line = t.publish({}).toLatin1() + "\r\n";
+             HttpServer::Response drip{200, line};
+             drip.dripMs = 200;
+             t.server.serve(t.listPath(), drip);
+         },
+         true},
         {"an empty command line", "", [](UpdaterTest& t) { t.publish({}); }, false},
         {"another copy running", "8",
          [](UpdaterTest& t) {
@@ -75,16 +129,20 @@ TEST_F(UpdaterTest, EndsSilentlyWithoutAUsableList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.remove(listPath());
+        server.remove(listSignaturePath());
         server.requested.clear();
         stallMs = 5000;
+        listDeadlineMs = 30000;
         desktop = FakeDesktop{};
         c.setUp(*this);
         run(c.commandLine);
         EXPECT_TRUE(desktop.boxes.isEmpty());
         EXPECT_TRUE(desktop.killed.isEmpty());
-        // Only the list is asked for (Qt may ask again on a connection the server closed).
+        // Only the list and its signature are asked for (Qt may ask again on a connection the
+        // server closed).
         EXPECT_EQ(server.requested.isEmpty(), !c.listRequested);
-        EXPECT_EQ(server.requested.count(listPath()), server.requested.size());
+        EXPECT_EQ(server.requested.count(listPath()) + server.requested.count(listSignaturePath()),
+                  server.requested.size());
         expectOld();
     }
 }
@@ -118,15 +176,16 @@ TEST_F(UpdaterTest, RefusingTheOfferChangesNothing) {
     EXPECT_EQ(desktop.boxes[0].text, texts::kOferta.toString());
     EXPECT_TRUE(desktop.boxes[0].yesNo);
     EXPECT_TRUE(desktop.killed.isEmpty());
-    EXPECT_EQ(server.requested, QStringList{listPath()});
+    EXPECT_EQ(server.requested, (QStringList{listPath(), listSignaturePath()}));
     expectOld();
     // The next start offers it again.
     run(QStringLiteral("8"));
     EXPECT_EQ(desktop.boxes.size(), 2);
 }
 
-// The list says the game must be downloaded again: the link goes to the clipboard and is shown
-// with the message; nothing is stopped or downloaded.
+// The list says the game must be downloaded again, or names a version below the installed one
+// (which is never installed): the link goes to the clipboard and is shown with the message;
+// nothing is stopped or downloaded.
 TEST_F(UpdaterTest, ANewVersionThatNeedsAFullDownloadGivesTheLink) {
     struct Case {
         QByteArray list;
@@ -136,6 +195,10 @@ TEST_F(UpdaterTest, ANewVersionThatNeedsAFullDownloadGivesTheLink) {
         {"9|link|0|0|0|0|0\r\n", "link"},
         // 6 is below 8 - 1.
         {"6|http://example.invalid/Zorvan-6.zip|1|u3|3|u5|5\r\n", "http://example.invalid/Zorvan-6.zip"},
+        // 7 and 7.9 are not, but are below 8: an older release, however well signed.
+        {"7|http://127.0.0.1:9/files/Zorvan|100|http://127.0.0.1:9/files/Dirvela|200|http://127.0.0.1:9/files/Bot|300",
+         "http://127.0.0.1:9/files/Zorvan"},
+        {"7.9|x|1|u3|3|u5|5", "x"},
         {"abc|x|1|u3|3|u5|5", "x"},
     };
     for (const Case& c : cases) {
@@ -151,7 +214,7 @@ TEST_F(UpdaterTest, ANewVersionThatNeedsAFullDownloadGivesTheLink) {
         EXPECT_EQ(desktop.boxes[1].text, texts::kVolverABajar.toString() + QStringLiteral("\n\n") + c.link);
         EXPECT_EQ(desktop.clipboard, c.link);
         EXPECT_TRUE(desktop.killed.isEmpty());
-        EXPECT_EQ(server.requested, QStringList{listPath()});
+        EXPECT_EQ(server.requested, (QStringList{listPath(), listSignaturePath()}));
         expectOld();
     }
 }

@@ -3,9 +3,11 @@
 #include "updater/Texts.h"
 #include "updater/frmMain.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -26,8 +28,8 @@ struct Seen {
 };
 
 TEST_F(UpdaterTest, AcceptedUpdateDownloadsInOrderChecksAndSwaps) {
-    // 7 is not below 8 - 1, so it is downloaded like 9.
-    for (const QString& version : {QStringLiteral("9"), QStringLiteral("7")}) {
+    // Versions compare as numbers: 10 is above 8.
+    for (const QString& version : {QStringLiteral("9"), QStringLiteral("10")}) {
         SCOPED_TRACE(version.toStdString());
         installOld();
         desktop = FakeDesktop{};
@@ -35,10 +37,9 @@ TEST_F(UpdaterTest, AcceptedUpdateDownloadsInOrderChecksAndSwaps) {
         Release release;
         release.version = version;
         publish(release);
-        int killedBeforeDownload = -1;
-        server.onRequest = [&](const QString& path) {
-            if (path == u"/files/Zorvan") killedBeforeDownload = static_cast<int>(desktop.killed.size());
-        };
+        // Nothing is stopped while anything is still to be downloaded.
+        QStringList killedWhileDownloading;
+        server.onRequest = [&](const QString&) { killedWhileDownloading += desktop.killed; };
         std::unique_ptr<updater::frmMain> window;
         QList<Seen> seen;
         run(QStringLiteral("8"),
@@ -50,10 +51,10 @@ TEST_F(UpdaterTest, AcceptedUpdateDownloadsInOrderChecksAndSwaps) {
         server.onRequest = nullptr;
 
         EXPECT_EQ(server.requested,
-                  (QStringList{listPath(), "/files/Zorvan", "/files/Zorvan.sig", "/files/Dirvela", "/files/Dirvela.sig",
-                               "/files/Bot", "/files/Bot.sig"}));
+                  (QStringList{listPath(), listSignaturePath(), "/files/Zorvan", "/files/Zorvan.sig", "/files/Dirvela",
+                               "/files/Dirvela.sig", "/files/Bot", "/files/Bot.sig"}));
         EXPECT_EQ(desktop.killed, kPrograms);
-        EXPECT_EQ(killedBeforeDownload, 3);
+        EXPECT_TRUE(killedWhileDownloading.isEmpty());
         ASSERT_EQ(desktop.boxes.size(), 2);
         EXPECT_EQ(desktop.boxes[1].icon, Icon::Information);
         EXPECT_EQ(desktop.boxes[1].title, texts::kTitle.toString());
@@ -85,7 +86,8 @@ TEST_F(UpdaterTest, AcceptedUpdateDownloadsInOrderChecksAndSwaps) {
 }
 
 // Anything wrong with a download is "Error en la actualización", and the installed programs
-// stay exactly as they were: no download, staged copy or partial file is left behind.
+// stay exactly as they were and keep running: no program is stopped, and no download, staged
+// copy or partial file is left behind.
 TEST_F(UpdaterTest, ARefusedDownloadLeavesTheOldProgramsAlone) {
     struct Case {
         const char* name;
@@ -134,6 +136,14 @@ TEST_F(UpdaterTest, ARefusedDownloadLeavesTheOldProgramsAlone) {
              t.server.serve("/files/Zorvan.sig",
                             HttpServer::Response{200, "", true, -1, HttpServer::kStallBeforeHeaders});
          }},
+        // A byte every 100 ms keeps the stall timer quiet; only the file's deadline ends it.
+        {"a download dripped a byte at a time", {},
+         [](UpdaterTest& t, const Release& r) {
+             t.fileSlackMs = 1000;
+             HttpServer::Response drip{200, r.files[2]};
+             drip.dripMs = 100;
+             t.server.serve("/files/Bot", drip);
+         }},
         {"a size that is not a number", {},
          [](UpdaterTest& t, const Release& r) {
              t.serveList(t.publish(r).replace("|200|", "|2OO|").toLatin1());
@@ -143,6 +153,7 @@ TEST_F(UpdaterTest, ARefusedDownloadLeavesTheOldProgramsAlone) {
         SCOPED_TRACE(c.name);
         desktop = FakeDesktop{};
         stallMs = 5000;
+        fileSlackMs = 30000;
         Release release;
         if (c.change) c.change(release);
         publish(release);
@@ -151,6 +162,81 @@ TEST_F(UpdaterTest, ARefusedDownloadLeavesTheOldProgramsAlone) {
         ASSERT_EQ(desktop.boxes.size(), 2);
         EXPECT_EQ(desktop.boxes[1].icon, Icon::Critical);
         EXPECT_EQ(desktop.boxes[1].title, texts::kTitle.toString());
+        EXPECT_EQ(desktop.boxes[1].text, texts::kError.toString());
+        EXPECT_TRUE(desktop.killed.isEmpty());
+        expectOld();
+    }
+}
+
+// A link planted at a download's name after the start is not written through: the download
+// takes the name, and the link's target is left as it was.
+TEST_F(UpdaterTest, ALinkAtADownloadNameIsNotFollowed) {
+    QTemporaryDir elsewhere;
+    server.onRequest = [&](const QString& path) {
+        if (path != listSignaturePath()) return;
+        for (const QString& program : kPrograms) {
+            QFile victim(elsewhere.filePath(program));
+            ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+            victim.write("victim");
+            victim.close();
+            ASSERT_TRUE(QFile::link(victim.fileName(), folder.filePath(program + "-2")));
+        }
+    };
+    Release release;
+    publish(release);
+    run(QStringLiteral("8"));
+    server.onRequest = nullptr;
+    ASSERT_EQ(desktop.boxes.size(), 2);
+    EXPECT_EQ(desktop.boxes[1].text, texts::kCompletada.toString());
+    expectNew(release);
+    for (const QString& program : kPrograms) {
+        QFile victim(elsewhere.filePath(program));
+        ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+        EXPECT_EQ(victim.readAll(), "victim") << program.toStdString();
+    }
+}
+
+// A download that is changed, or replaced by a link, once it was verified is not swapped in:
+// the swap reads each file again and compares it with what was verified.
+TEST_F(UpdaterTest, ADownloadChangedAfterItsCheckIsNotSwappedIn) {
+    QTemporaryDir elsewhere;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path, const QByteArray& verified)> change;
+    };
+    const Case cases[] = {
+        {"a byte changed",
+         [](const QString& path, const QByteArray& verified) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             QByteArray changed = verified;
+             changed[10] = 'X';
+             file.write(changed);
+         }},
+        {"a link to the same bytes",
+         [&](const QString& path, const QByteArray& verified) {
+             QFile copy(elsewhere.filePath("Zorvan"));
+             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+             copy.write(verified);
+             copy.close();
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::link(copy.fileName(), path));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installOld();
+        desktop = FakeDesktop{};
+        Release release;
+        publish(release);
+        // The game's file is in and verified by the time the Bot is asked for.
+        server.onRequest = [&](const QString& path) {
+            if (path == u"/files/Bot") c.change(folder.filePath("Zorvan-2"), release.files[0]);
+        };
+        run(QStringLiteral("8"));
+        server.onRequest = nullptr;
+        ASSERT_EQ(desktop.boxes.size(), 2);
+        EXPECT_EQ(desktop.boxes[1].icon, Icon::Critical);
         EXPECT_EQ(desktop.boxes[1].text, texts::kError.toString());
         expectOld();
     }

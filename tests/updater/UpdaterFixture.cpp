@@ -46,7 +46,10 @@ QString UpdaterTest::publish(const Release& release) {
     return line;
 }
 
-void UpdaterTest::serveList(const QByteArray& text) { server.serve(listPath(), text); }
+void UpdaterTest::serveList(const QByteArray& text) {
+    server.serve(listPath(), text);
+    server.serve(listSignaturePath(), updater::signList(key.secretKey, text));
+}
 
 std::unique_ptr<updater::Updater> UpdaterTest::run(const QString& commandLine,
                                                    std::function<void(updater::Updater&)> onChange,
@@ -56,6 +59,8 @@ std::unique_ptr<updater::Updater> UpdaterTest::run(const QString& commandLine,
     options.listUrl = server.url(listPath());
     options.publicKey = key.publicKey;
     options.stallMs = stallMs;
+    options.listDeadlineMs = listDeadlineMs;
+    options.fileSlackMs = fileSlackMs;
     auto u = std::make_unique<updater::Updater>(desktop.services(), options);
     if (prepare) prepare(*u);
     if (onChange) QObject::connect(u.get(), &updater::Updater::changed, [&u, onChange] { onChange(*u); });

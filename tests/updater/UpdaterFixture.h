@@ -75,10 +75,12 @@ public:  // the cases of a table reach the fixture too
 
     // Installs the old programs ("old Zorvan", ...) with their run bit.
     void installOld();
-    // Serves the release and a list for it; returns the list line.
+    // Serves the release and a signed list for it; returns the list line.
     QString publish(const Release& release);
+    // Serves the list with its signature by the trusted key beside it.
     void serveList(const QByteArray& text);
     QString listPath() const { return QStringLiteral("/-Zorvan/Zorvan.txt"); }
+    QString listSignaturePath() const { return listPath() + QStringLiteral(".sig"); }
 
     // Runs the Updater with the command line until it ends (or the time runs out). `prepare` sees
     // it before it starts (to open its window), `onChange` at each change it reports.
@@ -99,6 +101,8 @@ public:  // the cases of a table reach the fixture too
     FakeDesktop desktop;
     updater::KeyPair key = updater::newKeyPair();
     int stallMs = 5000;
+    int listDeadlineMs = 30000;
+    int fileSlackMs = 30000;
 };
 
 }  // namespace zorvan::testing

@@ -1,7 +1,9 @@
 // The single-player tab: the Bot's level, the play button, starting the Bot and waiting for its
 // invitation (the handshake accepts it on its own while the wait lasts).
-#include "lobby/Game.h"
+#include "lobby/SinglePlayerWait.h"
+
 #include "lobby/Lobby.h"
+#include "lobby/RunContext.h"
 #include "net/Socket.h"
 
 namespace zorvan {
@@ -13,48 +15,58 @@ constexpr std::uint32_t kRed = 0xFF0000;
 
 }  // namespace
 
-void Lobby::chooseDifficulty(Difficulty level) {
-    difficulty_ = level;
-    notify();
+SinglePlayerWait::SinglePlayerWait(Lobby& lobby)
+    : tmrEsperarBot(lobby.game().clock, 1000, [this] { tmrEsperarBot_Timer(); }, false),
+      lobby_(lobby),
+      game_(lobby.game()),
+      link_(lobby.link()) {}
+
+bool SinglePlayerWait::singlePlayerPreferencesOpen() const {
+    return net::MatchPreferences::opensForSinglePlayer(waiting());
 }
 
-QString Lobby::difficultyWord() const {
+void SinglePlayerWait::chooseDifficulty(Difficulty level) {
+    difficulty_ = level;
+    lobby_.notify();
+}
+
+QString SinglePlayerWait::difficultyWord() const {
     switch (difficulty_) {
-    case Difficulty::Facil: return QStringLiteral("Fácil");
-    case Difficulty::Dificil: return QStringLiteral("Difícil");
+    case Difficulty::Easy: return QStringLiteral("Fácil");
+    case Difficulty::Hard: return QStringLiteral("Difícil");
     default: return QStringLiteral("Normal");
     }
 }
 
-std::uint32_t Lobby::difficultyColour() const {
+std::uint32_t SinglePlayerWait::difficultyColour() const {
     switch (difficulty_) {
-    case Difficulty::Facil: return kGreen;
-    case Difficulty::Dificil: return kRed;
+    case Difficulty::Easy: return kGreen;
+    case Difficulty::Hard: return kRed;
     default: return kOrange;
     }
 }
 
 // The hover picture is shown once per entry: the rest of the window takes it down again.
-void Lobby::imgPlay_MouseMove() {
-    if (waitingForBot()) return;
+void SinglePlayerWait::imgPlay_MouseMove() {
+    if (waiting()) return;
     if (!playHovered_) {
         playPicture_ = PlayPicture::Hover;
-        notify();
+        lobby_.notify();
     }
     playHovered_ = true;
 }
 
-void Lobby::lobbyMouseMove() {
-    if (waitingForBot()) return;
+void SinglePlayerWait::lobbyMouseMove() {
+    if (waiting()) return;
     if (playHovered_) {
         playPicture_ = PlayPicture::Normal;
-        notify();
+        lobby_.notify();
     }
     playHovered_ = false;
 }
 
-QString Lobby::botArgument() const {
-    const net::MatchCodes& c = preferences_.codes();
+QString SinglePlayerWait::botArgument() const {
+    const net::MatchCodes& c = lobby_.preferences().codes();
     return QStringLiteral("%1|%2|%3|%4")
         .arg(static_cast<int>(difficulty_))
         .arg(c.health)
@@ -62,28 +74,27 @@ QString Lobby::botArgument() const {
         .arg(game_.BajoConsumo() ? 1 : 0);
 }
 
-void Lobby::imgPlay_MouseDown(int button) {
-    if (button != 1 || waitingForBot()) return;
+void SinglePlayerWait::imgPlay_MouseDown(int button) {
+    if (button != 1 || waiting()) return;
     // The nick is tested as the acceptance will send it: a nick the filter empties would only
     // start a Bot whose invitation is then refused.
-    if (!ValidateNick()) return;
+    if (!lobby_.ValidateNick()) return;
     // Whatever link there was goes: the Bot is the only peer from now on.
     link_.wsC->close();
-    link_.wsS->close();
-    link_.Escuchar();
+    link_.dropIncoming();
     link_.wsM->close();
-    Restart(false);
+    lobby_.Restart(false);
 
     playPicture_ = PlayPicture::Pressed;
     progressDots_ = QStringLiteral(".");
     tmrEsperarBot.setEnabled(true);
-    notify();
+    lobby_.notify();
 
     // Nobody can reach a port that is not listened on: no Bot, and the wait runs out by itself.
     const int listening = link_.wsS->state();
     if (listening != net::Listening && listening != net::Closed) {
         link_.wsC->close();
-        Restart(false);
+        lobby_.Restart(false);
         return;
     }
     if (ProgramLauncher* l = game_.platform.launcher)
@@ -91,20 +102,20 @@ void Lobby::imgPlay_MouseDown(int button) {
 }
 
 // Once a second while the Bot is awaited: three dots, then the wait is over.
-void Lobby::tmrEsperarBot_Timer() {
+void SinglePlayerWait::tmrEsperarBot_Timer() {
     if (progressDots_.size() >= 3) {
         endBotWait();
         return;
     }
     progressDots_ += u'.';
-    notify();
+    lobby_.notify();
 }
 
-void Lobby::endBotWait() {
+void SinglePlayerWait::endBotWait() {
     progressDots_.clear();
     playPicture_ = PlayPicture::Normal;
     tmrEsperarBot.setEnabled(false);
-    notify();
+    lobby_.notify();
 }
 
 }  // namespace zorvan

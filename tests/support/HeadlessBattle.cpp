@@ -1,14 +1,13 @@
-#include "lobby/HeadlessBattle.h"
+#include "support/HeadlessBattle.h"
 
 #include "battle/Battle.h"
 #include "battle/BattleDispatch.h"
-#include "lobby/Game.h"
+#include "lobby/RunContext.h"
 
 namespace zorvan {
 
-HeadlessBattle::HeadlessBattle(Game& game, std::function<void(const QString&)> send,
-                               std::function<void(int)> scoreChanged)
-    : send_(std::move(send)), scoreChanged_(std::move(scoreChanged)),
+HeadlessBattle::HeadlessBattle(RunContext& game, MatchOwner& owner)
+    : owner_(owner),
       battle_(std::make_unique<Battle>(game.clock, game.state, static_cast<BattleHost&>(*this))) {}
 
 HeadlessBattle::~HeadlessBattle() = default;
@@ -23,11 +22,7 @@ void HeadlessBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNi
 void HeadlessBattle::setBot(bool bot) { battle_->Bot = bot; }
 bool HeadlessBattle::dispatch(const net::Message& message) { return dispatchToBattle(*battle_, message); }
 
-void HeadlessBattle::sendToPeer(const QString& message) {
-    if (send_) send_(message);
-}
-void HeadlessBattle::changeScore(int delta) {
-    if (scoreChanged_) scoreChanged_(delta);
-}
+void HeadlessBattle::sendToPeer(const QString& message) { owner_.sendToPeer(message); }
+void HeadlessBattle::changeScore(int delta) { owner_.recordResult(delta); }
 
 }  // namespace zorvan

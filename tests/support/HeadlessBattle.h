@@ -1,22 +1,20 @@
 #pragma once
 #include "battle/BattleHost.h"
-#include "lobby/BattleWindow.h"
+#include "lobby/BattleSeat.h"
 
-#include <functional>
 #include <memory>
 
 namespace zorvan {
 
 class Battle;
-struct Game;
+struct RunContext;
 
 // The battle as a model with no window: the same battle the game shows, played through the
 // lobby's link, for the places that need no screen (the fuzz target drives the lobby with it).
-class HeadlessBattle final : public BattleWindow, private BattleHost {
+class HeadlessBattle final : public BattleSeat, private BattleHost {
 public:
-    // send: the lobby's Send to the peer; scoreChanged: a match against a person ended.
-    HeadlessBattle(Game& game, std::function<void(const QString&)> send,
-                   std::function<void(int)> scoreChanged = {});
+    // owner: the lobby that sends to the peer and keeps the score.
+    HeadlessBattle(RunContext& game, MatchOwner& owner);
     ~HeadlessBattle() override;
 
     Battle& battle() { return *battle_; }
@@ -31,8 +29,7 @@ private:
     void sendToPeer(const QString& message) override;
     void changeScore(int delta) override;
 
-    std::function<void(const QString&)> send_;
-    std::function<void(int)> scoreChanged_;
+    MatchOwner& owner_;
     std::unique_ptr<Battle> battle_;
 };
 

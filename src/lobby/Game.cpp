@@ -1,9 +1,0 @@
-#include "lobby/Game.h"
-
-#include <QDir>
-
-namespace zorvan {
-
-QString Game::file(const QString& name) const { return QDir(folder).filePath(name); }
-
-}  // namespace zorvan
