@@ -34,6 +34,12 @@ bool isPortal(HitTarget d) {
            d == HitTarget::PortalRemote2;
 }
 
+// The caption as the title bar shows it: a "[*]" in a nick stays as typed instead of being taken
+// for the window's unsaved-changes mark.
+QString shownTitle(const QString& caption) {
+    return QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 }  // namespace
 
 frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
@@ -43,7 +49,7 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
       pictures_(pictures),
       painter_(pictures) {
     setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
-    setWindowTitle(battle_.field().frmGame.Caption);
+    setWindowTitle(shownTitle(battle_.field().frmGame.Caption));
     if (const QPixmap& icon = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icon.isNull())
         setWindowIcon(icon);
     // Every pixel is painted at every frame.
@@ -61,7 +67,7 @@ void frmGame::afterQuantum() {
         if (isVisible()) hide();
         return;
     }
-    if (windowTitle() != w.Caption) setWindowTitle(w.Caption);
+    if (const QString title = shownTitle(w.Caption); windowTitle() != title) setWindowTitle(title);
     followPointer();
     measureFrame();
     if (!isVisible()) return;
@@ -131,7 +137,7 @@ void frmGame::followPointer() {
 }
 
 void frmGame::showMatch() {
-    setWindowTitle(battle_.field().frmGame.Caption);
+    setWindowTitle(shownTitle(battle_.field().frmGame.Caption));
     followPointer();
     // A match measures the frame anew.
     frame_ = QSize(-1, -1);

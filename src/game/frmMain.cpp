@@ -95,6 +95,9 @@ void frmMain::refreshPlayers() {
         item->setIcon(0, icon);
         if (p.refused) item->setDisabled(true);
     }
+    // The selection stays on its entry (quiet: no click is made of it).
+    if (QTreeWidgetItem* selected = lsvUsers->topLevelItem(lobby_.session().selectedPlayer()))
+        lsvUsers->setCurrentItem(selected);
     lblUsersConnected->setText(QString::number(lobby_.session().players.size()) + texts::kUsersConnected.toString());
 }
 
@@ -170,6 +173,8 @@ void frmMain::refresh() {
     setText(lblIPRed, lobby_.address().networkAddressLine());
     imgError->setVisible(lobby_.address().crossShown());
     setText(lblCruz, lobby_.address().crossText());
+    // A screen reader hears what the cross means, not only its name.
+    if (imgError->accessibleDescription() != lblCruz->text()) imgError->setAccessibleDescription(lblCruz->text());
     if (!lobby_.address().crossShown()) lblCruz->hide();
 
     QPushButton* byDefault = defaultButton();
@@ -279,11 +284,25 @@ void frmMain::applyFocus() {
 // an invitation is under way (invitations tab) or the Bot is awaited (single-player tab). The
 // pointer over the cross shows what it means.
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && (watched == lblCondiciones || watched == lblPrefBot)) {
+    if (watched == lblCondiciones || watched == lblPrefBot) {
         const bool opens = watched == lblCondiciones ? lobby_.handshake().invitationPreferencesOpen()
                                                      : lobby_.single().singlePlayerPreferencesOpen();
-        if (opens) mnOpciones->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        return true;
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (opens) mnOpciones->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                auto* link = static_cast<QWidget*>(watched);
+                if (opens) mnOpciones->popup(link->mapToGlobal(QPoint(0, link->height())));
+                return true;
+            }
+        }
+    }
+    if (watched == lblCruz && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
+        lblCruz->hide();
+        return false;
     }
     if (watched == txtIP && event->type() == QEvent::MouseButtonRelease) {
         txtIP->setSelection(0, txtIP->text().size());

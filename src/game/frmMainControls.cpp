@@ -51,9 +51,19 @@ QLabel* label(QWidget* parent, const char* name, QStringView text, const QRect& 
                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool wrap = false) {
     auto* l = place(new QLabel(text.toString(), parent), r);
     l->setObjectName(QString::fromLatin1(name));
+    // Nicks and other texts from other programs show as typed: never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(align);
     l->setWordWrap(wrap);
     return l;
+}
+
+// "[Preferencias]": opened by any mouse button, or reached with Tab and opened with Enter or
+// Space (the window's event filter does both); the focus shows as a dotted frame.
+void preferencesLinkLook(QLabel* l) {
+    l->setCursor(Qt::PointingHandCursor);
+    l->setFocusPolicy(Qt::StrongFocus);
+    l->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted white; }"));
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, const QRect& r, QStringView accessible) {
@@ -179,7 +189,7 @@ void frmMain::createControls() {
     connect(txtIpConnect, &QLineEdit::textChanged, this,
             [this](const QString& t) { lobby_.handshake().setInviteTarget(t); });
     lblCondiciones = label(this, "lblCondiciones", texts::kPreferences, kCondiciones, Qt::AlignCenter);
-    lblCondiciones->setCursor(Qt::PointingHandCursor);
+    preferencesLinkLook(lblCondiciones);
     lblCondiciones->installEventFilter(this);
     cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation, kEnviar);
     connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdEnviar_Click(); });
@@ -223,7 +233,7 @@ void frmMain::createControls() {
     connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.single().imgPlay_MouseDown(1); });
     lblProgreso = label(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
     lblPrefBot = label(this, "lblPrefBot", texts::kPreferences, kPrefBot, Qt::AlignCenter);
-    lblPrefBot->setCursor(Qt::PointingHandCursor);
+    preferencesLinkLook(lblPrefBot);
     lblPrefBot->installEventFilter(this);
 
     // Bottom strip.
@@ -232,6 +242,9 @@ void frmMain::createControls() {
     red.setColor(QPalette::WindowText, Qt::red);
     lblCruz->setPalette(red);
     lblCruz->hide();
+    // The explanation goes as soon as the pointer moves over it (it stands apart from the cross).
+    lblCruz->setMouseTracking(true);
+    lblCruz->installEventFilter(this);
     imgError = place(new QLabel(this), kError, u"Error");
     imgError->setObjectName(QStringLiteral("imgError"));
     imgError->setPixmap(picture(game_, pictures::kErrorCross));

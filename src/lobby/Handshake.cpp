@@ -115,41 +115,45 @@ void Handshake::Refuse() {
     lobby_.Restart(false);
 }
 
-void Handshake::ReceiveInvitation(const QString& payload) {
+// The invitation as the lobby would show it (or take it, the Bot's), or nothing when it is
+// refused. Codes are checked before the lobby changes tabs, so a refused invitation leaves it
+// alone; an invitation without a nick could never be taken down again: refused as well.
+std::optional<Handshake::Invitation> Handshake::acceptable(const QString& payload) const {
     const std::optional<net::InviteMessage> invitation = net::readInvite(payload);
-    if (!invitation) {  // not exactly five fields
-        Refuse();
-        return;
-    }
+    if (!invitation) return std::nullopt;  // not exactly five fields
     const bool bot = lobby_.single().waiting();
-    if (bot && invitation->nick != net::kBotNick) {
-        Refuse();
-        return;
-    }
+    if (bot && invitation->nick != net::kBotNick) return std::nullopt;
     if (net::readWhole(invitation->version) != std::optional<int>(game_.VersionJuego) ||
-        (game_.BajoConsumo() && !bot)) {
-        Refuse();
-        return;
-    }
-    // Codes are checked before the lobby changes tabs, so a refused invitation leaves it alone.
-    // An invitation without a nick could never be taken down again: refused as well.
+        (game_.BajoConsumo() && !bot))
+        return std::nullopt;
     const std::optional<net::MatchCodes> codes =
         net::readCodes(invitation->healthCode, invitation->intervalCode, invitation->extrasCode);
-    if (!codes || invitation->nick.isEmpty()) {
+    if (!codes || invitation->nick.isEmpty()) return std::nullopt;
+    return Invitation{bot ? kBot.toString() : invitation->nick, net::describeConditions(*codes), *codes};
+}
+
+bool Handshake::takesInvitation(const QString& piece) const {
+    const std::optional<net::Piece> p = net::splitPiece(piece);
+    return p && net::Code(p->code.unicode()) == net::Code::Invite && !lobby_.matchShown() && !invitation_ &&
+           acceptable(p->payload);
+}
+
+void Handshake::ReceiveInvitation(const QString& payload) {
+    std::optional<Invitation> invitation = acceptable(payload);
+    if (!invitation) {
         Refuse();
         return;
     }
-    if (!bot) lobby_.singlePlayer_ = false;
-
-    if (bot) {
+    if (lobby_.single().waiting()) {
         lobby_.single().endBotWait();
-        invitation_ = Invitation{kBot.toString(), net::describeConditions(*codes), *codes};
+        invitation_ = std::move(invitation);
         cmdAceptar_Click();
         if (lobby_.matchShown()) lobby_.battle()->setBot(true);
         return;
     }
+    lobby_.singlePlayer_ = false;
     lobby_.tab_ = Lobby::Tab::Invitations;
-    invitation_ = Invitation{invitation->nick, net::describeConditions(*codes), *codes};
+    invitation_ = std::move(invitation);
     lobby_.notify();
     emit lobby_.invitationArrived();
 }

@@ -54,6 +54,9 @@ public:
     // wsC is connected and no peer came in meanwhile: the invitation goes out.
     void sendInvitation();
     void ReceiveInvitation(const QString& payload);
+    // A whole message from a connection that came in is an invitation this lobby would show now
+    // (or take, the Bot's).
+    bool takesInvitation(const QString& piece) const;
     void ReceiveAcceptance(const QString& payload);
     // Invites a player of the master server's list by nick (the tab has switched already).
     void inviteListed(const QString& nick);
@@ -61,6 +64,7 @@ public:
     void clear();
 
 private:
+    std::optional<Invitation> acceptable(const QString& payload) const;
     void Invite(const QString& host);
     void Refuse();
 

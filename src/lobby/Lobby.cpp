@@ -45,6 +45,7 @@ Lobby::Lobby(RunContext& game, QObject* parent)
         if (!handshake_.invitation() && !matchShown()) link_.dropIncoming();
     });
     connect(&link_, &PeerLink::statesSeen, this, &Lobby::notify);
+    link_.takesInvitation = [this](const QString& piece) { return handshake_.takesInvitation(piece); };
 }
 
 Lobby::~Lobby() = default;
@@ -201,7 +202,8 @@ void Lobby::setNick(const QString& nick) {
     notify();
 }
 
-QString Lobby::filteredNick() const { return FiltrarTexto(nick_); }
+// Blanks at either end are dropped too: "Ana " would look like "Ana" in every list and box.
+QString Lobby::filteredNick() const { return FiltrarTexto(nick_).trimmed(); }
 
 bool Lobby::nickEditable() const {
     return handshake_.outgoing() == Handshake::Outgoing::None && session_.state() == MasterSession::State::Offline &&
@@ -236,14 +238,20 @@ void Lobby::tmrNickRojo_Timer() {
 
 void Lobby::chooseTab(Tab tab) {
     tab_ = tab;
-    focus(tab == Tab::Players ? (session_.state() == MasterSession::State::LoggedIn ? Focus::PlayerList : Focus::Nick)
-                              : Focus::InviteTarget);
+    focus(tabFocus());
     notify();
+}
+
+Lobby::Focus Lobby::tabFocus() const {
+    if (tab_ == Tab::Invitations) return Focus::InviteTarget;
+    return session_.state() == MasterSession::State::LoggedIn ? Focus::PlayerList : Focus::Nick;
 }
 
 void Lobby::chkSingle_Click(bool checked) {
     // The tab cannot be left while the Bot is awaited.
-    singlePlayer_ = checked || single_.waiting();
+    const bool was = std::exchange(singlePlayer_, checked || single_.waiting());
+    // Leaving it, the focus goes where the tab that shows again puts it.
+    if (was && !singlePlayer_) focus(tabFocus());
     notify();
 }
 

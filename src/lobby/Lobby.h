@@ -89,7 +89,8 @@ public:
     // The nick box changed (typed or set): the file follows at once.
     void setNick(const QString& nick);
     const QString& nick() const { return nick_; }
-    // The nick as the handshake sends it: through the nick filter.
+    // The nick as the handshake and the log-in send it: through the nick filter, without blanks
+    // at either end.
     QString filteredNick() const;
     bool nickEditable() const;
     // Flashes the nick box red: an action needs a nick and the box is empty.
@@ -135,6 +136,8 @@ private:
     void EndMatch();
     bool matchShown() const { return battle_ && battle_->isShown(); }
     void focus(Focus where) { focus_ = where; }
+    // Where the focus goes as the tab that is on shows.
+    Focus tabFocus() const;
     // A message box of the game, opened from the event loop rather than from inside a clock
     // quantum or a socket handler, so the clock and the sockets keep running while it is open.
     void showBoxLater(MessageBoxes::Icon icon, const QString& text);

@@ -8,6 +8,7 @@
 #include "net/MasterMessages.h"
 #include "net/Socket.h"
 
+#include <QHostAddress>
 #include <QTimer>
 
 namespace zorvan {
@@ -68,7 +69,10 @@ void MasterSession::cmdConectar_Click() {
     state_ = State::Connecting;
     link_.wsM->close();
     lobby_.notify();
-    link_.wsM->connectToHost(game_.settings.masterHost, static_cast<quint16>(game_.settings.masterPort));
+    // From the address the game is bound to, when it is bound to one.
+    const QString& bind = game_.settings.bindAddress;
+    link_.wsM->connectToHost(game_.settings.masterHost, static_cast<quint16>(game_.settings.masterPort),
+                             bind.isEmpty() ? QHostAddress() : QHostAddress(bind));
 }
 
 QString MasterSession::logInMessage() const {
@@ -110,28 +114,39 @@ void MasterSession::ProcesarServidor(const QString& piece) {
     }
 }
 
-// The list changed: the selection and the menu entries start again.
+// The list changed: the selection follows its entry, and the menu entries stay as the last click
+// set them. Only when the selected entry left is there nothing to act on: both go off.
 void MasterSession::playersChanged() {
     ++playersVersion_;
-    selected_ = -1;
-    inviteEnabled_ = askEnabled_ = false;
+    selected_ = selectedId_ ? int(players.indexOf(selectedId_)) : -1;
+    if (selected_ < 0) {
+        selectedId_ = 0;
+        inviteEnabled_ = askEnabled_ = false;
+    }
     lobby_.notify();
 }
 
-// A listed player asks to be invited. Only a request this side could act on is asked about; the
-// question waits for the player without holding the clock or the sockets, so by the answer the
-// lobby may have moved on, and the request is checked once more.
+// A listed player asks to be invited. Only a request this side could act on is asked about, and
+// only while no other question is open; the question waits for the player without holding the
+// clock or the sockets, so by the answer the lobby may have moved on, and the request is checked
+// once more.
 void MasterSession::askToBeInvited(const QString& nick) {
     auto answerable = [this, nick] {
         const ListedPlayer* p = players.findFirst(nick);
         return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused && p->takesConnections() &&
                state_ == State::LoggedIn && !lobby_.matchShown();
     };
-    if (!answerable()) return;
+    // One question at a time: requests while one is open (or about to open) are dropped.
+    if (asking_ || !answerable()) return;
+    asking_ = true;
     QTimer::singleShot(0, &lobby_, [this, nick, answerable] {
-        if (!answerable() || !game_.platform.boxes) return;
+        if (!answerable() || !game_.platform.boxes) {
+            asking_ = false;
+            return;
+        }
         const auto answer = game_.platform.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
                                                        nick + texts::kAsksToBeInvited.toString(), true);
+        asking_ = false;
         if (!answerable()) return;
         if (answer == MessageBoxes::Answer::Yes) {
             inviteListed(nick);
@@ -150,6 +165,7 @@ void MasterSession::inviteListed(const QString& nick) {
 
 void MasterSession::lsvUsers_Click(int entry) {
     selected_ = entry >= 0 && entry < players.size() ? entry : -1;
+    selectedId_ = selected_ >= 0 ? players.entries()[selected_].id : 0;
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
         players.entries()[selected_].nick != lobby_.nick()) {

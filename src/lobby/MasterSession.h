@@ -42,7 +42,8 @@ public:
     PlayerList players;
     // Every change of the list counts up, so the view knows when to draw it again.
     int playersVersion() const { return playersVersion_; }
-    // A click on an entry of the list (-1: none); the menu entries follow it.
+    // A click on an entry of the list (-1: none); the menu entries follow it, and change only on
+    // a click. The selection stays on its entry while the list changes around it.
     void lsvUsers_Click(int entry);
     int selectedPlayer() const { return selected_; }
     bool mnInvitarEnabled() const { return inviteEnabled_; }
@@ -72,9 +73,11 @@ private:
     PeerLink& link_;
     State state_ = State::Offline;
     int selected_ = -1;
+    quint64 selectedId_ = 0;  // the selected entry's id: the selection follows it
     bool inviteEnabled_ = false;
     bool askEnabled_ = false;
     int playersVersion_ = 0;
+    bool asking_ = false;  // a request to be invited is being asked about
 };
 
 }  // namespace zorvan

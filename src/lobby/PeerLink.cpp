@@ -6,6 +6,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace zorvan {
 
 using net::Socket;
@@ -57,7 +59,7 @@ void PeerLink::startWatching() {
     tmrState.setEnabled(true);
 }
 
-PeerLink::~PeerLink() = default;
+PeerLink::~PeerLink() = default;  // the waiting sockets are children
 
 void PeerLink::listen() {
     const QString& bind = game_.settings.bindAddress;
@@ -92,16 +94,73 @@ void PeerLink::Send(const QString& Data, bool MainServer) {
 }
 
 // A request while this side connects out is refused by closing only that connection: the
-// listening, an invitation of ours and a match over wsC go on as they were.
+// listening, an invitation of ours and a match over wsC go on as they were. Any other waits for
+// its invitation while wsS goes on listening.
 void PeerLink::wsS_ConnectionRequest() {
     if (connectingOut()) {
         wsS->refuse();
         return;
     }
-    // Taking the request stops the listening: nobody else connects while this peer stays.
-    wsS->accept();
+    auto* socket = new Socket(this);
+    socket->setLowDelay(true);
+    wsS->acceptInto(*socket);
+    if (socket->state() != net::Connected) {
+        delete socket;
+        return;
+    }
+    const QString address = socket->peerAddress();
+    const auto fromThere = [&] {
+        return std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.address == address; });
+    };
+    if (fromThere() >= kWaitingPerAddress)
+        dropWaiting(std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
+                        return w.address == address;
+                    })->socket);
+    if (int(waiting_.size()) >= kWaitingMax) dropWaiting(waiting_.front().socket);
+    waiting_.push_back({socket, address,
+                        std::make_unique<Timer>(game_.clock, kWaitingMs, [this, socket] { dropWaiting(socket); }, true)});
+    connect(socket, &Socket::dataArrival, this, [this, socket] { waiting_DataArrival(socket); });
+    connect(socket, &Socket::stateChanged, this, [this, socket](int s) {
+        if (isBroken(s)) dropWaiting(socket);
+    });
+}
+
+// The first whole message decides: an invitation the lobby takes moves the connection into wsS,
+// anything else closes it. Empty frames decide nothing.
+void PeerLink::waiting_DataArrival(Socket* socket) {
+    const QList<QString> pieces = socket->takeFrames();
+    qsizetype first = 0;
+    while (first < pieces.size() && pieces[first].isEmpty()) ++first;
+    if (first == pieces.size()) return;
+    if (connectingOut() || !takesInvitation || !takesInvitation(pieces[first])) {
+        dropWaiting(socket);
+        return;
+    }
+    socket->disconnect(this);
+    wsS->adopt(*socket);  // the listening stops: later requests are refused
+    dropWaiting(socket);
+    dropAllWaiting();
     listenFailed_ = false;
     tmrIdleIncoming.setEnabled(true);
+    const quint64 connection = closesS_;
+    for (qsizetype i = first; i < pieces.size(); ++i) {
+        if (closesS_ != connection) break;  // the connection was dropped by an earlier piece
+        emit pieceArrived(pieces[i]);
+    }
+}
+
+void PeerLink::dropWaiting(Socket* socket) {
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.socket == socket; });
+    if (it == waiting_.end()) return;
+    Waiting gone = std::move(*it);
+    waiting_.erase(it);
+    gone.socket->disconnect(this);
+    gone.socket->close();
+    gone.socket->deleteLater();  // its own handler may be running
+}
+
+void PeerLink::dropAllWaiting() {
+    while (!waiting_.empty()) dropWaiting(waiting_.front().socket);
 }
 
 void PeerLink::wsS_DataArrival() {

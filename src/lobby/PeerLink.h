@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace zorvan {
 
 struct RunContext;
@@ -12,7 +16,8 @@ class Socket;
 }
 
 // The lobby's three sockets and the rules that keep one peer connection at a time:
-//   wsS  listens for a peer on the game's port and carries the connection a peer opened;
+//   wsS  listens for a peer on the game's port and carries the connection of the peer whose
+//        invitation the lobby took;
 //   wsC  connects to a peer's wsS and carries the connection this side opened;
 //   wsM  connects to the master server.
 // Whenever a second connection could appear the newer one loses: a request that comes in while
@@ -23,14 +28,26 @@ class Socket;
 // socket's state changed (and once more), and rests while nothing changes, so that an idle
 // lobby does not wake 64 times a second for it.
 //
+// A connection that comes in does not take the port: it waits beside the listening wsS (at most
+// kWaitingMax of them, kWaitingPerAddress from one address, the oldest going first to make room)
+// until its first message. An invitation the lobby takes moves it into wsS, which stops listening
+// (later requests are refused by the system) and every other waiting connection closes; anything
+// else, or kWaitingMs of silence, closes it. So one stranger that reconnects without end never
+// keeps a real invitation out.
+//
 // It reports by signals, each emitted from inside the socket's handler, so a receiver acts before
 // the next piece is read.
 class PeerLink : public QObject {
     Q_OBJECT
 public:
-    // A connection that came in and has sent no whole invitation within this time is closed, so
-    // a silent stranger cannot hold the port.
+    // A connection whose invitation the lobby took and that has carried nothing the lobby shows
+    // within this time is closed.
     static constexpr int kIdleIncomingMs = 10'000;
+    // Connections that came in and wait for their invitation, in all and from one address.
+    static constexpr int kWaitingMax = 8;
+    static constexpr int kWaitingPerAddress = 2;
+    // A waiting connection that has sent no invitation within this time is closed.
+    static constexpr int kWaitingMs = 3'000;
 
     PeerLink(RunContext& game, QObject* parent = nullptr);
     ~PeerLink() override;
@@ -53,6 +70,12 @@ public:
     // One message without its frame marker, to the master server or to every connected peer.
     // (Once a match has ended only chat goes out: the battle itself holds the rest back.)
     void Send(const QString& Data, bool MainServer);
+
+    // Decides whether a message from a waiting connection is an invitation the lobby takes (it
+    // is then handed on by pieceArrived, from wsS). Set by the lobby; unset, none is taken.
+    std::function<bool(const QString& piece)> takesInvitation;
+    // Connections that came in and wait for their invitation.
+    int waitingCount() const { return int(waiting_.size()); }
 
     // Closes both peer sockets; wsS listens again.
     void closePeers();
@@ -99,6 +122,10 @@ private:
     void wsC_Connected();
     void wsM_DataArrival();
     void idleIncoming_Timer();
+    void waiting_DataArrival(net::Socket* socket);
+    // Closes a waiting connection (already closed by its peer, or not).
+    void dropWaiting(net::Socket* socket);
+    void dropAllWaiting();
 
     RunContext& game_;
     Seen seen_;
@@ -111,6 +138,12 @@ private:
     quint64 closesS_ = 0;
     quint64 closesC_ = 0;
     Timer tmrIdleIncoming;
+    struct Waiting {
+        net::Socket* socket;  // a child of this link, deleted later when it goes
+        QString address;
+        std::unique_ptr<Timer> deadline;
+    };
+    std::vector<Waiting> waiting_;  // oldest first
 };
 
 }  // namespace zorvan

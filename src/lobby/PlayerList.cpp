@@ -12,6 +12,12 @@ bool PlayerList::removeFirst(const QString& nick) {
     return false;
 }
 
+qsizetype PlayerList::indexOf(quint64 id) const {
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        if (entries_[i].id == id) return i;
+    return -1;
+}
+
 const ListedPlayer* PlayerList::findFirst(const QString& nick) const {
     for (const ListedPlayer& p : entries_)
         if (p.nick == nick) return &p;

@@ -11,6 +11,7 @@ struct ListedPlayer {
     QString connectivity;  // column "Conectividad", as received: "+" takes connections, "-" does not
     QString addresses;     // the stored address pair: public address "|" network address
     bool refused = false;  // this player declined that player's request to be invited
+    quint64 id = 0;        // this entry among all the list has held (set by the list)
 
     bool takesConnections() const { return connectivity.startsWith(u'+'); }
     QString publicAddress() const { return addresses.section(u'|', 0, 0); }
@@ -21,7 +22,12 @@ struct ListedPlayer {
 // nick may be listed twice; look-ups take the first entry from the top.
 class PlayerList {
 public:
-    void add(ListedPlayer player) { entries_.append(std::move(player)); }
+    void add(ListedPlayer player) {
+        player.id = ++lastId_;
+        entries_.append(std::move(player));
+    }
+    // Where the entry with this id is now; -1 when it left.
+    qsizetype indexOf(quint64 id) const;
     // Removes the first entry with the nick; false when there is none.
     bool removeFirst(const QString& nick);
     // The first entry with the nick; nullptr when there is none.
@@ -34,6 +40,7 @@ public:
 
 private:
     QList<ListedPlayer> entries_;
+    quint64 lastId_ = 0;
 };
 
 }  // namespace zorvan

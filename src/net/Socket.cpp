@@ -121,12 +121,18 @@ void Socket::onIncoming(qintptr descriptor) {
     emit connectionRequest();
 }
 
-void Socket::connectToHost(const QString& host, quint16 port) {
+void Socket::connectToHost(const QString& host, quint16 port, const QHostAddress& from) {
     close();
     auto* socket = new QTcpSocket(this);
     connecting_ = socket;
     watchConnecting(socket);
     setState(ResolvingHost);
+    // A local address that cannot be bound shows as the attempt's error (state 9).
+    if (!from.isNull() && !socket->bind(from)) {
+        error_ = socket->errorString();
+        setState(Error);
+        return;
+    }
     socket->connectToHost(host, port);
 }
 
@@ -195,6 +201,32 @@ void Socket::accept() {
     }
     takeOver(fd);
     readable_->setEnabled(true);
+    setState(Connected);
+}
+
+void Socket::acceptInto(Socket& into) {
+    if (pending_ < 0 || &into == this) return;
+    const int fd = std::exchange(pending_, -1);
+    into.close();
+    into.takeOver(fd);
+    into.readable_->setEnabled(true);
+    into.setState(Connected);
+}
+
+void Socket::adopt(Socket& from) {
+    if (&from == this || from.fd_ < 0 || from.connecting_) return;
+    close();
+    const int fd = std::exchange(from.fd_, -1);  // from's close() below leaves it open
+    QByteArray unsent = std::exchange(from.unsent_, {});
+    FrameBuffer buffer = std::exchange(from.buffer_, {});
+    QList<QString> frames = std::exchange(from.frames_, {});
+    from.close();
+    takeOver(fd);
+    unsent_ = std::move(unsent);
+    buffer_ = std::move(buffer);
+    frames_ = std::move(frames);
+    readable_->setEnabled(true);
+    if (!unsent_.isEmpty()) writable_->setEnabled(true);
     setState(Connected);
 }
 

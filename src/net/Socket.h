@@ -58,14 +58,22 @@ public:
 
     // Listens on the given address and port (state 2, or 9 when the port cannot be bound).
     void listen(const QHostAddress& address, quint16 port);
-    // Starts connecting (state 4 then 6, then 7 and connected(), or 9).
-    void connectToHost(const QString& host, quint16 port);
+    // Starts connecting (state 4 then 6, then 7 and connected(), or 9), from the given local
+    // address when one is given.
+    void connectToHost(const QString& host, quint16 port, const QHostAddress& from = {});
     // Takes the connection request announced by connectionRequest() (state 7). The listening
     // stops: call after close(), as the lobby does. Without a waiting request, nothing happens.
     void accept();
     // Refuses the request announced by connectionRequest(): only that connection closes, and
     // the listening goes on.
     void refuse();
+    // Takes the request announced by connectionRequest() into another socket (state 7 there);
+    // this one goes on listening. Without a waiting request, nothing happens.
+    void acceptInto(Socket& into);
+    // Takes over the established connection of another socket, with whatever it holds unread
+    // and unsent; this socket's own listening or connection ends first, and `from` is left
+    // closed without its connection ending.
+    void adopt(Socket& from);
     // Back to state 0: drops the connection, the listening, a waiting request and unread frames.
     void close();
 

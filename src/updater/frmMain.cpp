@@ -30,6 +30,7 @@ frmMain::frmMain(Updater& updater, QWidget* parent)
     prgBar->setTextVisible(false);
 
     lblUpdate->setObjectName(QStringLiteral("lblUpdate"));
+    lblUpdate->setTextFormat(Qt::PlainText);  // names from the update list show as written
     lblUpdate->setGeometry(8, 17, 280, 20);
     QPalette white = lblUpdate->palette();
     white.setColor(QPalette::WindowText, Qt::white);

@@ -25,8 +25,9 @@ TEST(GameProcess, StartsListensAndKeepsOnePeer) {
     EXPECT_FALSE(QFile::exists(game.file(QStringLiteral("updater.dat"))));
     EXPECT_FALSE(QFile::exists(game.file(QStringLiteral("Bot-2"))));
 
-    // The connection is kept, also after messages the lobby does not know yet.
-    peer->write("\xDE#10|20\xF0 \xF0");
+    // The connection is kept once its invitation is on display, also after messages the lobby
+    // does not know yet.
+    peer->write("\xD0#Peer|8|1|1|1\xF0\xDE#10|20\xF0 \xF0");
     QTest::qWait(500);
     EXPECT_FALSE(dropped);
     EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);

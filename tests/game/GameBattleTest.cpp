@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "lobby/FakePlatform.h"
 #include "battle/Battle.h"
@@ -12,6 +13,7 @@
 #include "game/GameBattle.h"
 #include "lobby/RunContext.h"
 #include "game/frmGame.h"
+#include "net/Messages.h"
 #include "shared/Clock.h"
 
 #include "GameLobby.h"
@@ -58,6 +60,18 @@ TEST_F(GameBattleWindow, OpeningAMatchShowsTheWindowWithTheScoreLine) {
     battle.Ganar();
     EXPECT_TRUE(battle.restartRunning());
     EXPECT_EQ(lobby.results, std::vector<int>{1});
+}
+
+// The enemy's nick in the title bar and his chat lines show as typed: "[*]" is no mark of
+// unsaved changes, and markup is never read.
+TEST_F(GameBattleWindow, TheEnemysNickAndChatShowAsTyped) {
+    game.state.Condiciones = {"200", "30", "1"};
+    const QString typed = QStringLiteral("<b>x</b> [*] &amp; <img src=\"/usr/share/pixmaps/debian-logo.png\">");
+    battle.AbrirBatalla(QStringLiteral("Ana"), typed);
+    ASSERT_TRUE(window.view().windowHandle());
+    EXPECT_EQ(window.view().windowHandle()->title(), QStringLiteral("Zorvan: Ana [0] Vs %1 [0]").arg(typed));
+    window.dispatch(net::parsePiece(QStringLiteral("±#") + typed));
+    EXPECT_EQ(battle.field().lblChatBox.caption, typed);
 }
 
 // The battle's own rule, the one the link needs: once a match has ended only chat goes out.

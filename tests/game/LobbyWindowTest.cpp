@@ -223,7 +223,7 @@ TEST(LobbyWindow, AScreenReaderReadsEveryCaptionAsItShows) {
     lobby.lobby->handshake().cmdEnviar_Click();  // cancels
     readsAsShown("cancelled");
     auto peer = rawPeer(lobby.port);
-    ASSERT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
+    ASSERT_TRUE(waitFor([&] { return lobby.lobby->link().waitingCount() == 1; }, {&lobby}));
     peer->write(cp1252::encode(QStringLiteral("Ð#Juan|8|2|1|1ð")));
     ASSERT_TRUE(waitFor([&] { return w.cmdAceptar->isVisible(); }, {&lobby}));
     readsAsShown("an invitation on display");
@@ -245,7 +245,7 @@ TEST(LobbyWindow, EnterPressesTheFocusedButton) {
     frmMain& w = *lobby.main;
     lobby.lobby->setNick(QStringLiteral("Beto"));
     auto peer = rawPeer(lobby.port);
-    ASSERT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
+    ASSERT_TRUE(waitFor([&] { return lobby.lobby->link().waitingCount() == 1; }, {&lobby}));
     peer->write(cp1252::encode(QStringLiteral("Ð#Juan|8|1|1|1ð")));
     ASSERT_TRUE(waitFor([&] { return w.cmdAceptar->isVisible(); }, {&lobby}));
     EXPECT_EQ(w.defaultButton(), w.cmdEnviar);  // which would cancel

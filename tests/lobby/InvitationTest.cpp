@@ -14,7 +14,6 @@ namespace {
 const QString kEnviar = QStringLiteral("Enviar invitación");
 const QString kEsperando = QStringLiteral("Esperando respuesta...");
 
-QByteArray wire(const QString& text) { return cp1252::encode(text + QChar(0xF0)); }
 
 // A lobby with its dispatcher, opened, its wsS listening.
 struct Opened : TestLobby {
@@ -26,7 +25,8 @@ struct Opened : TestLobby {
     bool matchOpen() const { return stub()->isShown(); }
 };
 
-// A raw peer attached to the lobby's wsS, with a flag for the lobby closing it.
+// A raw peer whose connection waits beside the lobby's listening wsS for its first message, with
+// a flag for the lobby closing it.
 struct Peer {
     std::unique_ptr<QTcpSocket> socket;
     bool dropped = false;
@@ -38,11 +38,11 @@ struct Peer {
         QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { got += socket->readAll(); });
         socket->bind(QHostAddress(from));
         socket->connectToHost(QHostAddress(lobby.address), lobby.port);
-        EXPECT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
+        EXPECT_TRUE(waitFor([&] { return lobby.lobby->link().waitingCount() == 1; }, {&lobby}));
         lobby.step();
     }
     void send(const QString& text) {
-        socket->write(wire(text));
+        socket->write(framed(text));
         socket->flush();
     }
 };
@@ -123,7 +123,7 @@ TEST(Invitation, TheBotsInvitationIsAcceptedAtOnceAndMarksTheMatch) {
     EXPECT_EQ(b.stub()->own, QStringLiteral("Ana"));
     EXPECT_EQ(b.stub()->enemy, QStringLiteral("Bot"));
     EXPECT_FALSE(b.lobby->lobbyShown());
-    ASSERT_TRUE(waitFor([&] { return bot.got.contains(wire(QStringLiteral("Ê#Ana"))); }, {&b}));
+    ASSERT_TRUE(waitFor([&] { return bot.got.contains(framed(QStringLiteral("Ê#Ana"))); }, {&b}));
 
     // The Bot leaves: the lobby comes back with the single-player tab still on.
     bot.socket->disconnectFromHost();
@@ -159,10 +159,10 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
             << c.name;
         std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
         ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
-        EXPECT_EQ(peer->readAll(), wire(QStringLiteral("Ð#Ana|8|3|3|1"))) << c.name;
+        EXPECT_EQ(peer->readAll(), framed(QStringLiteral("Ð#Ana|8|3|3|1"))) << c.name;
         bool dropped = false;
         QObject::connect(peer.get(), &QTcpSocket::disconnected, [&] { dropped = true; });
-        peer->write(wire(c.answer));
+        peer->write(framed(c.answer));
         settle(a);
         if (c.opens.isEmpty()) {
             EXPECT_TRUE(dropped) << c.name;
@@ -193,10 +193,12 @@ TEST(Invitation, AnAcceptanceNobodyWaitsForClosesItsConnection) {
     EXPECT_FALSE(a.matchOpen());
 }
 
-// Battle messages while the lobby is shown are ignored, and the link stays.
+// Battle messages while the lobby is shown (with the invitation on display) are ignored, and the
+// link stays.
 TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
     Opened a;
     Peer peer(a);
+    peer.send(kInvitation);
     peer.send(QStringLiteral("Þ#10|20"));
     peer.send(QStringLiteral("¶#0"));
     peer.send(QStringLiteral("±#hola"));
@@ -204,8 +206,8 @@ TEST(Invitation, BattleMessagesWhileTheLobbyIsShownAreIgnored) {
     settle(a);
     EXPECT_FALSE(peer.dropped);
     EXPECT_TRUE(peer.got.isEmpty());  // no SpaceReply either
-    EXPECT_TRUE(!a.lobby->handshake().invitation());
-    EXPECT_EQ(a.received.size(), 4);
+    EXPECT_EQ(a.lobby->handshake().invitation()->nick, QStringLiteral("Juan"));
+    EXPECT_EQ(a.received.size(), 5);
 }
 
 // Inviting a player of the list by "{nick}": only a listed player who takes connections, never
@@ -251,7 +253,7 @@ TEST(Invitation, ByNickThroughThePlayerList) {
             ASSERT_TRUE(waitFor([&] { return b.hasPendingConnections(); }, {&a})) << c.name;
             std::unique_ptr<QTcpSocket> peer(b.nextPendingConnection());
             ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() > 0; }, {&a})) << c.name;
-            EXPECT_EQ(peer->readAll(), wire(QStringLiteral("Ð#Ana|8|1|1|1"))) << c.name;
+            EXPECT_EQ(peer->readAll(), framed(QStringLiteral("Ð#Ana|8|1|1|1"))) << c.name;
             EXPECT_EQ(w.handshake().inviteButtonCaption(), kEsperando) << c.name;
         } else {
             settle(a, 10);

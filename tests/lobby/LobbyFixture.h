@@ -4,6 +4,7 @@
 #include "lobby/RunContext.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
+#include "shared/Cp1252.h"
 #include "support/BattleSeatStub.h"
 
 #include <QByteArray>
@@ -197,6 +198,11 @@ struct TwoPlayers {
     TestLobby a;
     TestLobby b;
 };
+
+// An invitation a lobby takes, as a peer that connected in opens with it.
+inline const QString kInvitation = QStringLiteral("Ð#Juan|8|1|1|1");
+// One message on the wire, frame marker included.
+inline QByteArray framed(const QString& text) { return cp1252::encode(text + QChar(0xF0)); }
 
 // A raw peer on a plain socket, connected to a lobby's port.
 inline std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QString& address = QStringLiteral("127.0.0.1")) {

@@ -6,6 +6,10 @@
 #include "net/MasterMessages.h"
 #include "shared/Cp1252.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace zorvan::testing {
@@ -229,6 +233,131 @@ TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
     a.stub()->shown = true;
     l.session().ProcesarServidor(QStringLiteral("-Salio-#Ana"));
     EXPECT_EQ(l.session().players.size(), 2);
+}
+
+// A lobby logged in (by the server's own messages) with the given players listed, each taking
+// connections.
+void logInWith(TestLobby& a, const QStringList& nicks) {
+    a.open();
+    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->session().setState(Master::Connecting);
+    a.lobby->session().ProcesarServidor(QStringLiteral("-OK-#"));
+    for (int i = 0; i < nicks.size(); ++i)
+        a.lobby->session().ProcesarServidor(QStringLiteral("-Entro-#%1•8•10.0.0.%2•10.0.0.%2•0•+").arg(nicks[i]).arg(i + 1));
+}
+
+// 16 listed players ask to be invited four times a second while the player is away from the
+// box: one question is open at a time, the rest are dropped. After the answer a player asks again
+// and is asked again, unless he was refused.
+TEST(MasterSession, RequestsToBeInvitedAskOneQuestionAtATime) {
+    struct AwayBoxes final : MessageBoxes {
+        int open = 0;
+        int most = 0;
+        QStringList asked;
+        int readingMs = 0;
+        Answer answer = Answer::No;
+        Answer show(Icon, const QString&, const QString& text, bool) override {
+            asked.append(text);
+            most = std::max(most, ++open);
+            QEventLoop reading;
+            QTimer::singleShot(readingMs, &reading, &QEventLoop::quit);
+            reading.exec();
+            --open;
+            return answer;
+        }
+    } boxes;
+    Platform overrides;
+    overrides.boxes = &boxes;
+    TestLobby a({}, overrides);
+    QStringList nicks;
+    for (int i = 0; i < 16; ++i) nicks.append(QStringLiteral("P%1").arg(i));
+    logInWith(a, nicks);
+    boxes.readingMs = 2500;
+    QTimer flood;
+    QObject::connect(&flood, &QTimer::timeout, [&] {
+        for (const QString& n : nicks) a.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#") + n);
+    });
+    flood.start(250);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) QTest::qWait(10);
+    flood.stop();
+    EXPECT_EQ(boxes.most, 1);
+    EXPECT_EQ(boxes.asked.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return boxes.open == 0; }, {&a}));
+    ASSERT_EQ(boxes.asked.value(0), QStringLiteral("P0 te está pidiendo que lo invites a jugar. ¿Aceptás?"));
+
+    // P0 was refused: not asked again. P1 is asked again after the answer.
+    boxes.readingMs = 0;
+    a.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#P0"));
+    QTest::qWait(20);
+    EXPECT_EQ(boxes.asked.size(), 1);
+    a.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#P1"));
+    ASSERT_TRUE(waitFor([&] { return boxes.asked.size() == 2; }, {&a}));
+    a.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#P1"));
+    EXPECT_FALSE(waitFor([&] { return boxes.asked.size() > 2; }, {&a}, 100));  // refused as well
+    a.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#P2"));
+    ASSERT_TRUE(waitFor([&] { return boxes.asked.size() == 3; }, {&a}));
+}
+
+// The selection stays on its entry while players come and go and a request is refused, and the
+// menu entries change only on a click; when the selected entry leaves, nothing is selected.
+TEST(MasterSession, TheSelectionFollowsItsEntryAcrossChanges) {
+    TestLobby a;
+    logInWith(a, {QStringLiteral("Juan"), QStringLiteral("Pepe"), QStringLiteral("Lola")});
+    MasterSession& s = a.lobby->session();
+    s.lsvUsers_Click(1);
+    ASSERT_TRUE(s.mnInvitarEnabled());
+    s.ProcesarServidor(QStringLiteral("-Entro-#Zoe•8•10.0.0.9•10.0.0.9•0•+"));
+    EXPECT_EQ(s.selectedPlayer(), 1);
+    s.ProcesarServidor(QStringLiteral("-Salio-#Juan"));
+    EXPECT_EQ(s.selectedPlayer(), 0);
+    EXPECT_EQ(s.players.entries()[s.selectedPlayer()].nick, QStringLiteral("Pepe"));
+    EXPECT_TRUE(s.mnInvitarEnabled());
+    EXPECT_TRUE(s.mnPedirEnabled());
+    s.players.findFirst(QStringLiteral("Lola"))->refused = true;  // what a "No" answer marks
+    s.ProcesarServidor(QStringLiteral("-Entro-#Juan•8•10.0.0.1•10.0.0.1•0•+"));
+    EXPECT_EQ(s.players.entries()[s.selectedPlayer()].nick, QStringLiteral("Pepe"));
+    EXPECT_TRUE(s.mnInvitarEnabled());
+    s.ProcesarServidor(QStringLiteral("-Salio-#Pepe"));
+    EXPECT_EQ(s.selectedPlayer(), -1);
+    EXPECT_FALSE(s.mnInvitarEnabled());
+    EXPECT_FALSE(s.mnPedirEnabled());
+}
+
+// The nick goes to the log-in without blanks at either end; one of blanks only is no nick.
+TEST(MasterSession, TheNickIsTrimmedBeforeTheLogIn) {
+    TestLobby a;
+    a.open();
+    a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
+    a.lobby->setNick(QStringLiteral("  Ana  "));
+    a.lobby->session().cmdConectar_Click();
+    EXPECT_EQ(a.lobby->nick(), QStringLiteral("Ana"));
+    EXPECT_TRUE(a.lobby->session().logInMessage().startsWith(QStringLiteral("-LogIn-#Ana•")));
+    a.wsM()->close();
+    a.lobby->session().setState(Master::Offline);
+    a.lobby->setNick(QStringLiteral("   "));
+    a.lobby->session().cmdConectar_Click();
+    EXPECT_TRUE(a.lobby->nickFlashing());
+    EXPECT_EQ(a.lobby->session().state(), Master::Offline);
+}
+
+// The connection to the master server leaves from the address the game is bound to.
+TEST(MasterSession, TheServerConnectionLeavesFromTheBoundAddress) {
+    ensureApplication();  // before the server's socket
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    Link link;
+    link.address = QStringLiteral("127.0.0.53");
+    link.masterPort = server.serverPort();
+    TestLobby a({}, {}, link);
+    a.open();
+    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
+    a.lobby->session().cmdConectar_Click();
+    ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }, {&a}));
+    std::unique_ptr<QTcpSocket> in(server.nextPendingConnection());
+    EXPECT_EQ(in->peerAddress().toString(), QStringLiteral("127.0.0.53"));
 }
 
 }  // namespace

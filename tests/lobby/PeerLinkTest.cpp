@@ -25,20 +25,23 @@ struct Opened : TestLobby {
     }
 };
 
-// A raw peer attached to the lobby's wsS.
+// A raw peer attached to the lobby's wsS: its invitation was taken.
 std::unique_ptr<QTcpSocket> attach(Opened& lobby) {
     auto peer = rawPeer(lobby.port);
+    peer->write(framed(kInvitation));
     EXPECT_TRUE(waitFor([&] { return lobby.wsS()->state() == net::Connected; }, {&lobby}));
     lobby.step();
+    lobby.received.clear();
     return peer;
 }
 
 TEST(PeerLink, StateLineShowsThePeerAttachedInAndTheConnectionOut) {
     Opened a, b;
     EXPECT_EQ(a.state(), kListening);
+    b.lobby->setNick(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
     b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
-    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected &&
-                                     a.wsS()->state() == net::Connected; }, {&a, &b}));
+    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected; }, {&a, &b}));
+    ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a, &b}));
     a.step();
     b.step();
     EXPECT_EQ(a.state(), QStringLiteral("|7|0|0| - Versión: 8"));
@@ -84,6 +87,7 @@ TEST(PeerLink, TheWatchdogRestsWhileNothingChanges) {
     a.step(2);
     EXPECT_FALSE(watchdog.enabled());
     auto peer = rawPeer(a.port);
+    peer->write(framed(kInvitation));
     ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {}));
     EXPECT_TRUE(watchdog.enabled());
     a.step();
@@ -173,20 +177,31 @@ TEST(PeerLink, AFrameWithoutEndIsCutOffAtTheBoundAndTheLinkReset) {
     EXPECT_EQ(a.received, QStringList{QStringLiteral("¶#50")});
 }
 
-// A piece that comes after a refusal in the same chunk belongs to a closed connection.
+// A piece that comes after a refusal in the same chunk belongs to a closed connection, whether
+// the connection was attached already or its invitation came in that chunk.
 TEST(PeerLink, PiecesAfterTheConnectionWasDroppedAreNotDispatched) {
-    Opened a;
-    QObject::disconnect(&a.lobby->link(), &PeerLink::pieceArrived, nullptr, nullptr);
-    QObject::connect(&a.lobby->link(), &PeerLink::pieceArrived, [&](const QString& piece) {
-        if (piece.isEmpty()) return;
-        a.received.append(piece);
-        a.wsS()->close();  // what a refusal does
-    });
-    auto peer = attach(a);
-    peer->write(wire(QStringLiteral("Ð#bad|7|1|1|1ðÐ#good|8|1|1|1ð")));
-    ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a}));
-    QTest::qWait(20);
-    EXPECT_EQ(a.received, QStringList{QStringLiteral("Ð#bad|7|1|1|1")});
+    for (const bool attached : {true, false}) {
+        Opened a;
+        QObject::disconnect(&a.lobby->link(), &PeerLink::pieceArrived, nullptr, nullptr);
+        QObject::connect(&a.lobby->link(), &PeerLink::pieceArrived, [&](const QString& piece) {
+            if (piece.isEmpty()) return;
+            a.received.append(piece);
+            if (!attached || piece.startsWith(u"Ð#bad")) a.wsS()->close();  // what a refusal does
+        });
+        if (attached) {
+            auto peer = attach(a);
+            peer->write(wire(QStringLiteral("Ð#bad|7|1|1|1ðÐ#good|8|1|1|1ð")));
+            ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a}));
+            QTest::qWait(20);
+            EXPECT_EQ(a.received, QStringList{QStringLiteral("Ð#bad|7|1|1|1")});
+        } else {
+            auto peer = rawPeer(a.port);
+            peer->write(framed(kInvitation) + framed(QStringLiteral("¶#50")));
+            ASSERT_TRUE(waitFor([&] { return !a.received.isEmpty(); }, {&a}));
+            QTest::qWait(20);
+            EXPECT_EQ(a.received, QStringList{kInvitation});
+        }
+    }
 }
 
 TEST(PeerLink, SendKeepsOneMessageOneFrame) {
@@ -201,9 +216,10 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
         {QStringLiteral("±#漢字 ok"), QStringLiteral("±#?? ok")},  // not in the code page
     };
     Opened a, b;
+    b.lobby->setNick(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
     b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
-    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected &&
-                                     a.wsS()->state() == net::Connected; }, {&a, &b}));
+    ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected; }, {&a, &b}));
+    ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a, &b}));
     for (const Case& c : cases) {
         b.received.clear();
         a.lobby->link().Send(c.given, false);
