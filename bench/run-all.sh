@@ -6,9 +6,9 @@
 #   --build      build the benchmark programs first (in the build folder, two jobs)
 #   --quick      leave out the slow ones (master, updater, the busy-core and comparison wave
 #                runs, the 1 ms polling clock): about five minutes
-#   --skip/only  benchmarks by name: clock peerlink battle paint wave program master updater
+#   --skip/only  benchmarks by name: clock peerlink battle paint wave program arrival master updater
 #
-# program and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see
+# program, arrival and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see
 # /work/shared/tools/desktop.sh) they measure painting as a player's desktop does, and the X
 # server's CPU is counted. Without DISPLAY the script starts its own Xvfb when it can.
 # The machine's load shows in every figure: compare figures of one run, and run again when the
@@ -38,7 +38,7 @@ want() {
 }
 
 if ((do_build)); then
-  cmake --build "$build" -j2 --target zorvan-test-game bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program \
+  cmake --build "$build" -j2 --target zorvan-test-game bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program bench_arrival \
     bench_master bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
 fi
 
@@ -79,6 +79,7 @@ if want wave; then
   else gbench wave "$b/wave/bench_wave"; fi
 fi
 want program && plain program "$b/program/bench_program" "$( ((quick)) && echo 5 || echo 10)"
+want arrival && plain arrival "$b/arrival/bench_arrival" "$( ((quick)) && echo 150 || echo 300)"
 want master && plain master "$b/master/bench_master"
 want updater && gbench updater "$b/updater/bench_updater"
 
@@ -195,6 +196,13 @@ if t is not None:
         v = float(value)
         lim = re.match(r"<= ([\d.]+)", goal)
         row("program", figure, v, goal, (v <= float(lim.group(1))) if lim else None, unit)
+
+t = text("arrival")
+if t is not None:
+    for line in t.splitlines():
+        m = re.match(r"(.+?)\s{2,}([-\d.]+)\s+goal <= ([\d.]+)", line)
+        if m: row("arrival", m.group(1).strip(), float(m.group(2)), "<= " + m.group(3),
+                  float(m.group(2)) <= float(m.group(3)), "" if "missed" in line else "ms")
 
 t = text("master")
 if t is not None:

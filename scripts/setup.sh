@@ -9,8 +9,8 @@ packages=(
   build-essential cmake pkg-config libcap2-bin
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsodium-dev curl
+  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+  libsodium-dev libhiredis-dev redis-server curl
   clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool desktop-file-utils openbox
   dpkg-dev lintian appstream

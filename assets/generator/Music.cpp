@@ -354,6 +354,11 @@ bool writeMusic(const QString& wavPath)
         }
     }
 
+    return writeWav(wavPath, pcm, 2, kRate);
+}
+
+bool writeWav(const QString& path, const QByteArray& pcm, int channels, int rate)
+{
     auto le32 = [](quint32 v) {
         QByteArray b(4, 0);
         for (int i = 0; i < 4; ++i)
@@ -366,12 +371,14 @@ bool writeMusic(const QString& wavPath)
         b[1] = char(v >> 8);
         return b;
     };
+    const int frameBytes = 2 * channels;
     QByteArray wav;
     wav += "RIFF" + le32(quint32(36 + pcm.size())) + "WAVE";
-    wav += "fmt " + le32(16) + le16(1) + le16(2) + le32(kRate) + le32(kRate * 4) + le16(4) + le16(16);
+    wav += "fmt " + le32(16) + le16(1) + le16(quint16(channels)) + le32(quint32(rate)) +
+           le32(quint32(rate * frameBytes)) + le16(quint16(frameBytes)) + le16(16);
     wav += "data" + le32(quint32(pcm.size())) + pcm;
 
-    QFile file(wavPath);
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(wav) == wav.size();

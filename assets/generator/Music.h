@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace zorvan::assets {
@@ -8,5 +9,8 @@ namespace zorvan::assets {
 // note still sounding at the end carries on at the start: the end joins the start seamlessly.
 // Returns false when the file cannot be written.
 bool writeMusic(const QString& wavPath);
+
+// Writes little-endian 16-bit PCM samples (interleaved when stereo) as a WAV file.
+bool writeWav(const QString& path, const QByteArray& pcm, int channels, int rate);
 
 }  // namespace zorvan::assets

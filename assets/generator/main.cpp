@@ -1,4 +1,5 @@
-// Draws every picture of shared/Pictures.h, the 65 wave frames and the battle music.
+// Draws every picture of shared/Pictures.h, the 65 wave frames, the sound effects of
+// shared/Sounds.h and the battle music.
 //
 //   zorvan_assets_generator --out DIR [--wav FILE] [--sheet FILE] [--icon FILE]
 //
@@ -6,6 +7,7 @@
 // generate script encodes it to Music.mp3); --sheet: a contact sheet PNG of everything; --icon:
 // the desktop entry's icon, 256 x 256 PNG (packaging/zorvan.png).
 #include "ContactSheet.h"
+#include "Effects.h"
 #include "Music.h"
 #include "Painting.h"
 
@@ -87,6 +89,9 @@ int main(int argc, char** argv)
     const QString icon = option("--icon");
     if (!icon.isEmpty() && !save(appIcon(256), icon, 0))
         return fail("cannot write the icon");
+
+    if (!writeEffects(outDir))
+        return fail("cannot write the sound effects");
 
     const QString wav = option("--wav");
     if (!wav.isEmpty() && !writeMusic(wav))

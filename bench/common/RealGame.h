@@ -111,8 +111,8 @@ private:
 
 class RealGame {
 public:
-    // musicOn: the music setting is on when the match opens.
-    explicit RealGame(bool musicOn = false) {
+    // musicOn, soundOn: the music and the sound effects settings when the match opens.
+    explicit RealGame(bool musicOn = false, bool soundOn = false) {
         program_ = QDir(dir_.path()).filePath(QStringLiteral("Zorvan"));
         // ZORVAN_BENCH_GAME names another build of the program (an older one, to compare).
         const QString built = qEnvironmentVariableIsEmpty("ZORVAN_BENCH_GAME") ? QStringLiteral(ZORVAN_GAME_BINARY)
@@ -121,11 +121,14 @@ public:
               QFile::link(QStringLiteral(ZORVAN_RES_DIR), QDir(dir_.path()).filePath(QStringLiteral("#res")));
         write(QStringLiteral("nick.dat"), "Host\r\n");
         if (musicOn) write(QStringLiteral("music.dat"), " ");
+        write(QStringLiteral("sound.dat"), soundOn ? "1" : "0");
         port_ = freePort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), QStringLiteral("127.0.0.1"));
         env.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
+        // The announcer runs as in any lobby, on a port of this copy's own.
+        env.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));
         // The master server and the discovery service are ports where nothing listens: a
         // master of another program on this machine coming or going cannot end the match.
         env.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));

@@ -2,6 +2,11 @@
 // program plays every client with plain non-blocking sockets and one epoll loop.
 //
 //   build/bench/master/bench_master [clients=10000] [storm=2000] [announcements=50]
+//   build/bench/master/bench_master --front-servers N [clients=20000] [storm=2000] [announcements=50]
+//
+// With --front-servers, N servers share one hall through a redis-server of their own (on a free
+// loopback port, without persistence); the clients are spread over them in turn, the probe logs
+// in on the first, and the memory is reported per front server (every one lists every player).
 //
 // 1. Held: `clients` connections log in (in waves of 500) and stay; the server's resident
 //    memory per client = (resident memory with everyone in - resident memory empty) / clients.
@@ -46,6 +51,54 @@ struct Server {
     int port = 0;
 };
 
+// The redis-server of the --front-servers mode, or none.
+struct Redis {
+    pid_t pid = -1;
+    int port = 0;
+};
+Redis redis;
+
+int freeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool startRedis() {
+    redis.port = freeLoopbackPort();
+    redis.pid = fork();
+    if (redis.pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        const std::string port = std::to_string(redis.port);
+        execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly",
+               "no", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::atexit([] {
+        kill(redis.pid, SIGTERM);
+        waitpid(redis.pid, nullptr, 0);
+    });
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(redis.port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (up) return true;
+    }
+    return false;
+}
+
 Server startServer(int maxClients) {
     char logName[] = "/tmp/bench_master_XXXXXX";
     const int log = mkstemp(logName);
@@ -54,6 +107,12 @@ Server startServer(int maxClients) {
     if (s.pid == 0) {
         dup2(log, 1);
         const std::string clients = std::to_string(maxClients);
+        if (redis.pid > 0) {
+            const std::string at = "127.0.0.1:" + std::to_string(redis.port);
+            execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
+                  "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), "--redis", at.c_str(),
+                  "--redis-prefix", "bench:", static_cast<char*>(nullptr));
+        }
         execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
               "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -62,7 +121,9 @@ Server startServer(int maxClients) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         char text[512] = {};
         pread(log, text, sizeof text - 1, 0);
-        if (const char* at = strstr(text, " port ")) s.port = atoi(at + 6);
+        const char* line = strstr(text, "master server on ");
+        const char* at = line ? strstr(line, " port ") : nullptr;
+        if (at && (redis.pid < 0 || strstr(text, "shared hall ready"))) s.port = atoi(at + 6);
     }
     close(log);
     unlink(logName);
@@ -105,7 +166,7 @@ struct Client {
 // Every client of one run, read by one epoll loop.
 class Crowd {
 public:
-    explicit Crowd(int port) : port_(port), epoll_(epoll_create1(0)) {}
+    explicit Crowd(std::vector<int> ports) : ports_(std::move(ports)), epoll_(epoll_create1(0)) {}
     ~Crowd() {
         for (Client& c : clients_)
             if (c.fd >= 0) close(c.fd);
@@ -124,7 +185,7 @@ public:
             }
             sockaddr_in a{};
             a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(port_));
+            a.sin_port = htons(uint16_t(ports_[clients_.size() % ports_.size()]));
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             if (connect(c.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
                 perror("connect");
@@ -209,7 +270,7 @@ private:
         }
     }
 
-    int port_;
+    std::vector<int> ports_;
     int epoll_;
     std::vector<Client> clients_;
     int dropped_ = 0;
@@ -218,6 +279,9 @@ private:
 void raiseOpenFileLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
+    // Root may go past the hard limit: 20,000 clients need more than a usual 20,000.
+    const rlimit wide{std::max<rlim_t>(limit.rlim_max, 65536), std::max<rlim_t>(limit.rlim_max, 65536)};
+    if (setrlimit(RLIMIT_NOFILE, &wide) == 0) return;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
 }
@@ -230,44 +294,81 @@ bool everyoneHas(Crowd& crowd, int players) {
 
 }  // namespace
 
+std::vector<Server> startServers(int count, int maxClients) {
+    std::vector<Server> servers;
+    for (int i = 0; i < count; ++i) servers.push_back(startServer(maxClients));
+    return servers;
+}
+
+std::vector<int> portsOf(const std::vector<Server>& servers) {
+    std::vector<int> ports;
+    for (const Server& s : servers) ports.push_back(s.port);
+    return ports;
+}
+
+void stopServers(const std::vector<Server>& servers) {
+    for (const Server& s : servers) stopServer(s);
+}
+
 int main(int argc, char** argv) {
-    const int held = argc > 1 ? atoi(argv[1]) : 10000;
+    int fronts = 0;
+    if (argc > 2 && strcmp(argv[1], "--front-servers") == 0) {
+        fronts = atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    const int held = argc > 1 ? atoi(argv[1]) : fronts > 0 ? 20000 : 10000;
     const int storm = argc > 2 ? atoi(argv[2]) : 2000;
     const int announcements = argc > 3 ? atoi(argv[3]) : 50;
     raiseOpenFileLimit();
+    if (fronts > 0 && !startRedis()) {
+        fprintf(stderr, "redis-server did not start\n");
+        return 1;
+    }
+    const int count = std::max(fronts, 1);
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     printf("open-file limit of each process: %llu\n", static_cast<unsigned long long>(limit.rlim_cur));
 
     // 1. Held clients and memory.
     {
-        Server server = startServer(held + 10);
-        if (server.port == 0) {
-            fprintf(stderr, "the server did not start\n");
-            return 1;
-        }
+        const std::vector<Server> servers = startServers(count, held + 10);
+        const Server& server = servers.front();
+        for (const Server& s : servers)
+            if (s.port == 0) {
+                fprintf(stderr, "a server did not start\n");
+                return 1;
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const long emptyKiB = residentKiB(server.pid);
-        Crowd crowd(server.port);
+        std::vector<long> emptyKiB;
+        for (const Server& s : servers) emptyKiB.push_back(residentKiB(s.pid));
+        Crowd crowd(portsOf(servers));
         const auto start = Clock::now();
         for (int wave = 0; int(crowd.clients().size()) < held; ++wave) {
             const int n = std::min(500, held - int(crowd.clients().size()));
             crowd.connectMany(n, "c");
             const int total = int(crowd.clients().size());
             if (!crowd.runUntil([&] { return everyoneHas(crowd, total); }, 120000)) {
-                fprintf(stderr, "wave %d did not complete (%d dropped)\n", wave, crowd.dropped());
-                stopServer(server);
+                int done = 0;
+                for (const Client& c : crowd.clients()) done += c.loggedIn && c.players >= total;
+                fprintf(stderr, "wave %d did not complete: %d of %d clients have the whole list (%d dropped)\n", wave,
+                        done, total, crowd.dropped());
+                stopServers(servers);
                 return 1;
             }
         }
         printf("held: %d clients logged in, every list complete, in %.1f s (%d dropped)\n", held, msSince(start) / 1000,
                crowd.dropped());
-        const long peakKiB = residentKiB(server.pid);
+        std::vector<long> peakKiB;
+        for (const Server& s : servers) peakKiB.push_back(residentKiB(s.pid));
         crowd.runUntil([] { return false; }, 3000);  // the server gives freed memory back when calm
-        const long fullKiB = residentKiB(server.pid);
-        printf("held: server resident memory %ld KiB empty, %ld KiB with %d clients: %.2f KiB per client "
-               "(%.2f KiB right after the crowd logged in)\n",
-               emptyKiB, fullKiB, held, double(fullKiB - emptyKiB) / held, double(peakKiB - emptyKiB) / held);
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            const long fullKiB = residentKiB(servers[i].pid);
+            printf("held: server %zu resident memory %ld KiB empty, %ld KiB with %d clients listed (%d of them its own): "
+                   "%.2f KiB per listed client (%.2f KiB right after the crowd logged in)\n",
+                   i + 1, emptyKiB[i], fullKiB, held, (held + int(servers.size()) - 1 - int(i)) / int(servers.size()),
+                   double(fullKiB - emptyKiB[i]) / held, double(peakKiB[i] - emptyKiB[i]) / held);
+        }
 
         // 2. One announcement to everyone, timed.
         std::vector<double> times;
@@ -315,19 +416,19 @@ int main(int argc, char** argv) {
         printf("announcement to %d: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %d log-ins\n", held,
                times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)], times.back(),
                int(times.size()));
-        stopServer(server);
+        stopServers(servers);
     }
 
     // 3. The storm.
     {
-        Server server = startServer(storm + 10);
-        Crowd crowd(server.port);
+        const std::vector<Server> servers = startServers(count, storm + 10);
+        Crowd crowd(portsOf(servers));
         const auto start = Clock::now();
         crowd.connectMany(storm, "s");
         const bool ok = crowd.runUntil([&] { return everyoneHas(crowd, storm); }, 60000);
         printf("storm: %d clients at once, every list complete in %.2f s%s (%d dropped)\n", storm, msSince(start) / 1000,
                ok ? "" : " (time limit reached)", crowd.dropped());
-        stopServer(server);
+        stopServers(servers);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The real Zorvan program's cost as a player pays it: CPU (the game's and the X server's) and
 // resident memory in the lobby, and in an open match with nothing moving and with the pointer
-// moving over the field; then the memory of a match with the music on. Run it on a display
+// moving over the field, all with the music and the sound effects off; then the memory of a
+// match with the sound on (music off) and with the music on (sound off). Run it on a display
 // (an Xvfb: /work/shared/tools/desktop.sh), where painting costs what it costs; the X server is
 // found by the display's name. The pointer is moved with xdotool, about 60 moves a second.
 //
@@ -103,8 +104,18 @@ int main(int argc, char** argv) {
         row("match pointer moving cpu game+X", moving.game + moving.x, "%", "<= 5");
         std::printf("  (game %.2f, X %.2f)%s\n", moving.game, moving.x, moverRan ? "" : " (xdotool did not run)");
         row("lobby memory", lobbyMb, "MB", "(report)");
-        row("match memory, music off", matchMb, "MB", "<= 60");
-        std::printf("%-34s %9s      goal no\n", "media back end loaded, music off", media ? "yes" : "no");
+        row("match memory, music+sound off", matchMb, "MB", "<= 60");
+        std::printf("%-34s %9s      goal no\n", "media back end loaded, both off", media ? "yes" : "no");
+    }
+    {
+        RealGame game(false, true);
+        if (game.started() && game.openMatch()) {
+            QThread::msleep(3000);
+            game.drain();
+            row("match memory, sound on music off", bench::residentMb(game.pid()), "MB", "(report)");
+        } else {
+            std::printf("sound on: no match opened\n");
+        }
     }
     {
         RealGame game(true);

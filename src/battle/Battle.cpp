@@ -31,6 +31,9 @@ constexpr double kSlotLabelShift = 165;
 // The bottom lines: each chat line and the music box 240 twips above the next.
 constexpr double kLineStep = 240;
 constexpr double kMusicCaptionShift = 540;
+// The sound box stands this far left of the music's caption, its own caption beside it as the
+// music's is.
+constexpr double kSoundBoxShift = 300;
 constexpr double kMusicCaptionRise = 15;
 
 bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
@@ -47,7 +50,8 @@ Battle::Battle(Clock& clock, SharedState& state, BattleHost& host)
       tmrRestart_(clock, kRestartInterval, kRestartSeconds, [this] { tmrRestartTimer(); }),
       tmrDolorRemote_(clock, kDolorRemoteInterval, kPainSteps, [this] { tmrDolorRemoteTimer(); }),
       tmrEffect_(clock, kEffectInterval, 1, [this] { tmrEffectTimer(); }),
-      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }) {
+      tmrBackEffect_(clock, kBackEffectInterval, 0, [this] { tmrBackEffectTimer(); }),
+      answers_(clock, [this] { return nowMs(); }) {
     resetControls();
 }
 
@@ -68,6 +72,7 @@ void Battle::resetControls() {
     tmrPoderes_.setEnabled(false);
     tmrRestart_.setEnabled(false);
     tmrRestart_.Tag = kRestartSeconds;
+    drawSettled_ = false;
     tmrDolorRemote_.setEnabled(false);
     tmrDolorRemote_.Tag = kPainSteps;
     tmrEffect_.setEnabled(false);
@@ -106,10 +111,12 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     state_.resetAttackQueue();
 
     f.frmGame.visible = true;
+    answers_.start(true);
     tmrVentanaActiva_.setEnabled(true);
     host_.showBattleWindow();
     Cargar();
     if (!host_.startMatchMusic()) f.chkMusica.value = false;
+    f.chkSound.value = host_.startMatchSound();
 }
 
 void Battle::Cargar() {
@@ -171,6 +178,10 @@ void Battle::Cargar() {
     f.chkMusica.left = W - kLineStep;
     f.lblMusic.top = f.chkMusica.top - kMusicCaptionRise;
     f.lblMusic.left = f.chkMusica.left - kMusicCaptionShift;
+    f.chkSound.top = f.chkMusica.top;
+    f.chkSound.left = f.lblMusic.left - kSoundBoxShift;
+    f.lblSound.top = f.lblMusic.top;
+    f.lblSound.left = f.chkSound.left - kMusicCaptionShift;
 }
 
 void Battle::frameMeasured() {
@@ -180,6 +191,7 @@ void Battle::frameMeasured() {
 }
 
 void Battle::close() {
+    answers_.start(false);
     host_.closeMusic();
     resetControls();
     powers_.Descargar();
@@ -196,8 +208,31 @@ void Battle::updateCaption() {
 int Battle::maxHealth() const { return readWhole(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
-    if (!net::isChat(message) && restartRunning()) return;
+    // The SpaceReply carries nothing and keeps the peer's pairing of its answers.
+    if (restartRunning() && !net::isChat(message) && message != net::kSpaceReply) return;
     host_.sendToPeer(message);
+    // What the peer answers with a blank.
+    const QChar code = message.isEmpty() ? QChar() : message.front();
+    if (code == QChar(char16_t(net::Code::Position)))
+        answers_.sent(true);
+    else if (code == QChar(char16_t(net::Code::Chat)) || code == QChar(char16_t(net::Code::Health)))
+        answers_.sent(false);
+}
+
+double Battle::nowMs() {
+    const double ms = host_.elapsedMs();
+    return ms >= 0 ? ms : static_cast<double>(clock_.now()) * Clock::kQuantumMs;
+}
+
+QString Battle::noResponseText() const {
+    const std::optional<int> s = answers_.silentSeconds();
+    if (!s) return {};
+    return field_.barRemote.Tag + QStringLiteral(" no responde (") + QString::number(*s) + QStringLiteral(" s)...");
+}
+
+QString Battle::pingText() const {
+    const std::optional<int> ms = answers_.pingMs();
+    return ms ? QStringLiteral("Ping: ") + QString::number(*ms) + QStringLiteral(" ms") : QStringLiteral("Ping: -");
 }
 
 // ---- Cursors ----------------------------------------------------------------------------------
@@ -250,9 +285,23 @@ void Battle::chkMusicaMouseUp() {
     host_.switchMusic(field_.chkMusica.value);
 }
 
+// ---- The sound check box and the effects --------------------------------------------------------
+
+void Battle::chkSoundMouseUp() {
+    field_.chkSound.value = !field_.chkSound.value;
+    host_.switchSound(field_.chkSound.value);
+}
+
+void Battle::playSound(Sound sound) {
+    if (field_.chkSound.value) host_.playSound(sound);
+}
+
 // ---- What the peer sent -------------------------------------------------------------------------
 
-void Battle::receiveChat(const QString& line) { showChatLine(line, colour::kRed); }
+void Battle::receiveChat(const QString& line) {
+    showChatLine(line, colour::kRed);
+    playSound(Sound::ChatLine);
+}
 
 bool Battle::receivePosition(double xPixels, double yPixels) {
     // While this player steers the enemy's cursor, the enemy's own reports are not applied.
@@ -273,8 +322,15 @@ bool Battle::receivePosition(double xPixels, double yPixels) {
 
 bool Battle::receiveHealth(int health) {
     if (health > maxHealth()) return false;
+    const int before = lblRemote_->caption();
     lblRemote_->setCaption(asInt16(health));
     barRemote_->setValue(health);
+    if (lblRemote_->caption() > 0 && lblRemote_->caption() < before) playSound(Sound::HitGiven);
+    // A match that has ended is decided: a report only shows, or meets this side's own defeat.
+    if (restartRunning()) {
+        if (lblRemote_->caption() <= 0) settleDraw();
+        return true;
+    }
     if (lblRemote_->caption() <= 0) Ganar();
     DolorRemote();
     return true;

@@ -8,6 +8,7 @@
 #include "battle/BotMode.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthLabel.h"
+#include "battle/PeerAnswers.h"
 #include "field/Field.h"
 #include "field/SharedState.h"
 #include "field/TaggedTimer.h"
@@ -22,6 +23,8 @@ namespace zorvan {
 namespace battle_consts {
 // Seconds of the restart countdown after a match ends.
 inline constexpr int kRestartSeconds = 5;
+// The countdown's last seconds, each with its tick sound.
+inline constexpr int kCountdownSoundSeconds = 3;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
 inline constexpr int kPainSteps = 10;
 // The chat input line: the prompt and the longest caption (prompt included).
@@ -102,25 +105,44 @@ public:
     void receiveChat(const QString& line);
     // The enemy's pointer, pixels. False when refused (this player's telekinesis steers Remote).
     bool receivePosition(double xPixels, double yPixels);
-    // The enemy's health after a hit. False when refused (above the agreed maximum). May win.
+    // The enemy's health after a hit. False when refused (above the agreed maximum). May win;
+    // during the restart countdown it only shows, or settles a double defeat as a draw.
     bool receiveHealth(int health);
     // A launched power: Remote moves to the launch point, then the powers take it.
     void RecibirAtaque(const net::AttackMessage& m);
     // An acknowledgement of a queued attack (0 up to the queue's highest number).
     void Atacar2(int numId);
+    // The peer's blank answer to a chat line, position or health report.
+    void receiveAnswer() { answers_.answered(); }
+
+    // ---- The link as the player sees it ---------------------------------------------------------
+    // "<nick> no responde (N s)..." while the peer has not answered a position for a while;
+    // empty otherwise.
+    QString noResponseText() const;
+    // "Ping: N ms", the round trip of positions; "Ping: -" before the first.
+    QString pingText() const;
+    const PeerAnswers& answers() const { return answers_; }
 
     // ---- The music check box -------------------------------------------------------------------
     // Mouse up on chkMusica: the click ticks or unticks it and switches the music.
     void chkMusicaMouseUp();
+    // Mouse up on chkSound: the click ticks or unticks it and switches the sound effects.
+    void chkSoundMouseUp();
+    // An effect for what just happened; asked of the host only while chkSound is ticked.
+    void playSound(Sound sound) override;
 
     // ---- State for the lobby, the dispatcher, the view and the powers --------------------------
     bool shown() const { return field_.frmGame.visible; }
     // tmrRestart runs: a match has just ended; only chat crosses the link.
     bool restartRunning() const override { return tmrRestart_.enabled(); }
-    // Sends a peer message; everything but chat is dropped during the restart countdown.
+    // Sends a peer message; everything but chat and the SpaceReply is dropped during the restart
+    // countdown.
     void send(const QString& message) override;
-    // The countdown title of the restart ("Ganaste :) ..." or "Perdiste :( ...").
+    // The countdown title of the restart ("Ganaste :) ...", "Perdiste :( ..." or "Empate :| ...").
     QString countdownTitle() const override;
+    // Both players lost in the same match: each side's defeat counted a win for the other, and
+    // both were taken back.
+    bool drawSettled() const { return drawSettled_; }
     // The agreed maximum health (Condiciones(0)); 0 when not a number.
     int maxHealth() const;
 
@@ -179,6 +201,8 @@ private:
     void lblPlayerChange();
     void updateCaption();
     void resetControls();
+    void settleDraw();
+    double nowMs();
 
     Clock& clock_;
     SharedState& state_;
@@ -201,6 +225,8 @@ private:
     TaggedTimer<int> tmrEffect_;
     TaggedTimer<int> tmrBackEffect_;
     BotMode* botMode_ = nullptr;
+    bool drawSettled_ = false;
+    PeerAnswers answers_;
 
     // The powers, last: created after every other member (their timers fire after the frame's
     // within a quantum), destroyed first.

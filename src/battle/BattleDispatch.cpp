@@ -10,21 +10,29 @@ bool dispatchToBattle(Battle& battle, const net::Message& message) {
     if (!battle.shown()) return false;
     static const QString reply = QString(net::kSpaceReply);
 
+    if (std::holds_alternative<net::SpaceReply>(message)) {
+        battle.receiveAnswer();
+        return true;
+    }
     if (const auto* chat = std::get_if<net::ChatMessage>(&message)) {
         battle.receiveChat(chat->line);
         battle.send(reply);
         return true;
     }
-    // A match has just ended: only chat is taken.
-    if (battle.restartRunning()) return true;
-
+    // Every position and every health report in range is answered with the SpaceReply, even
+    // when it is not applied (the restart countdown, this player steering the enemy's cursor):
+    // the peer pairs each answer with what it sent, in order, to measure the link.
     std::visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, net::PositionMessage>) {
-                if (battle.receivePosition(m.x, m.y)) battle.send(reply);
+                // A match has just ended: the enemy's cursor stays parked.
+                if (!battle.restartRunning()) battle.receivePosition(m.x, m.y);
+                battle.send(reply);
             } else if constexpr (std::is_same_v<T, net::HealthMessage>) {
                 if (battle.receiveHealth(m.health)) battle.send(reply);
+            } else if (battle.restartRunning()) {
+                // A match has just ended: no power starts.
             } else if constexpr (std::is_same_v<T, net::AttackMessage>) {
                 battle.RecibirAtaque(m);
             } else if constexpr (std::is_same_v<T, net::AttackAckMessage>) {

@@ -23,11 +23,15 @@ void Battle::AplicarDanio(int damage) {
     const int health = lblPlayer_->caption();
     barPlayer_->setValue(health);
     send(net::buildHealth(health));
+    // The last hit sounds as the loss.
+    if (health > 0 && damage > 0) playSound(Sound::HitTaken);
     if (health <= 0) Perder();
 }
 
 QString Battle::countdownTitle() const {
     const QString countdown = QString::number(tmrRestart_.Tag);
+    if (drawSettled_)
+        return QStringLiteral("Empate :| - Partida nueva en ") + countdown + QStringLiteral("...");
     if (field_.lblTitle.Tag == true)
         return QStringLiteral("Ganaste :) - Partida nueva en ") + countdown + QStringLiteral("...");
     return QStringLiteral("Perdiste :( - Partida nueva en ") + countdown + QStringLiteral("...");
@@ -52,6 +56,7 @@ void Battle::Perder() {
     f.lblRemote.Tag += 1;
     updateCaption();
     if (!Bot) host_.changeScore(-1);
+    playSound(Sound::Loss);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
 }
@@ -69,8 +74,23 @@ void Battle::Ganar() {
     f.lblPlayer.Tag += 1;
     updateCaption();
     if (!Bot) host_.changeScore(+1);
+    playSound(Sound::Win);
     f.imgPortal1.visible = f.imgPortal2.visible = false;
     f.imgPortalRemote1.visible = f.imgPortalRemote2.visible = false;
+}
+
+// The enemy's own defeat arrived while this side's defeat counts down: both lost within one
+// delivery time, and each side dropped the other's report of 0, so each counted a win for the
+// other and nobody counted one. Both sides see the same two defeats and settle it the same way:
+// the win counted for the enemy is taken back, and so is the point the defeat cost.
+void Battle::settleDraw() {
+    Field& f = field_;
+    if (drawSettled_ || !restartRunning() || f.lblTitle.Tag != false) return;
+    drawSettled_ = true;
+    f.lblRemote.Tag -= 1;
+    updateCaption();
+    if (!Bot) host_.changeScore(+1);
+    f.lblTitle.caption = countdownTitle();
 }
 
 // Once a second after a match ended: the title counts 5, 4, 3, 2, 1; the fifth tick starts the
@@ -79,6 +99,7 @@ void Battle::tmrRestartTimer() {
     Field& f = field_;
     tmrRestart_.Tag -= 1;
     f.lblTitle.caption = countdownTitle();
+    if (tmrRestart_.Tag > 0 && tmrRestart_.Tag <= kCountdownSoundSeconds) playSound(Sound::Countdown);
     if (tmrRestart_.Tag != 0) return;
 
     if (!botMode_) {
@@ -100,6 +121,7 @@ void Battle::tmrRestartTimer() {
     }
     tmrRestart_.Tag = kRestartSeconds;
     tmrRestart_.setEnabled(false);
+    drawSettled_ = false;
 }
 
 void Battle::DolorRemote() {

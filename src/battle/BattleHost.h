@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "shared/Sounds.h"
 #include "shared/Units.h"
 
 namespace zorvan {
@@ -46,6 +47,18 @@ public:
     // The player ticked (true) or unticked the music box: play or stop, and keep the setting.
     virtual void switchMusic(bool on) { (void)on; }
     virtual void closeMusic() {}
+
+    // Sound effects at match start: load them when the setting is on. Answers whether it is on
+    // (the sound check box follows it).
+    virtual bool startMatchSound() { return false; }
+    // The player ticked (true) or unticked the sound box: load or release, and keep the setting.
+    virtual void switchSound(bool on) { (void)on; }
+    // One effect, started at once over whatever plays; the battle asks only while the box is ticked.
+    virtual void playSound(Sound sound) { (void)sound; }
+
+    // Monotonic milliseconds for measuring the link; negative: the clock's own time (the quanta
+    // run, as tests step them).
+    virtual double elapsedMs() { return -1; }
 
     // A match against a person ended: +1 won, -1 lost (the stored score).
     virtual void changeScore(int delta) { (void)delta; }

@@ -11,6 +11,13 @@ constexpr char16_t kDigitRowAltGr[] = u"|@#45\u00AC7890";
 
 int digitRowIndex(int keyCode) { return keyCode == 48 ? 9 : keyCode - 49; }
 
+// The Spanish letters, which the wire's Windows-1252 carries: what a dead accent and a vowel, the
+// "ñ" key, or any layout's own way compose. Qt names their keys by the capital's Latin-1 code.
+constexpr char16_t kSpanishLetters[] = u"áéíóúüñÁÉÍÓÚÜÑ";
+constexpr int kNtildeKey = 192;  // the "ñ" key of a Spanish keyboard
+
+bool isSpanishLetter(QChar c) { return QStringView(kSpanishLetters).contains(c); }
+
 }  // namespace
 
 QString CaracterDeTecla(int keyCode, int shift) {
@@ -40,8 +47,8 @@ QString CaracterDeTecla(int keyCode, int shift) {
 }
 
 QString chatText(int keyCode, int shift) {
-    if (keyCode >= 65 && keyCode <= 90) {
-        const QChar letter{char16_t(keyCode)};
+    if ((keyCode >= 65 && keyCode <= 90) || keyCode == kNtildeKey) {
+        const QChar letter{char16_t(keyCode == kNtildeKey ? u'Ñ' : keyCode)};
         return QString(shift == kShift ? letter : letter.toLower());
     }
     return CaracterDeTecla(keyCode, shift);
@@ -126,7 +133,7 @@ bool chatAccepts(QChar c) {
                     if (!all.contains(t)) all += t;
         return all;
     }();
-    return accepted.contains(c);
+    return accepted.contains(c) || isSpanishLetter(c);
 }
 
 KeyInput keyInputOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -139,6 +146,12 @@ KeyInput keyInputOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& t
     default: break;
     }
     if (!text.isEmpty()) return {0, 0, text};
+    // A synthetic accented letter: its case from Shift, as the plain letters take theirs.
+    if (qtKey >= 0xC0 && qtKey <= 0xFF) {
+        const QChar letter{char16_t(qtKey)};
+        if (isSpanishLetter(letter))
+            return {0, 0, QString(modifiers.testFlag(Qt::ShiftModifier) ? letter : letter.toLower())};
+    }
     const KeyStroke k = keyStrokeFromQtKey(qtKey, modifiers);
     return {0, 0, chatText(k.keyCode, k.shift)};
 }

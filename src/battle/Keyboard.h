@@ -6,7 +6,7 @@ namespace zorvan {
 
 // The battle's keyboard. The chat takes the characters the player's keyboard layout produces,
 // and only those of its key table: the letters, digits and punctuation of a Spanish keyboard
-// (chatAccepts); accented letters, "ñ" and everything else type nothing. F1, Enter and Backspace
+// and its accented letters and "ñ" (chatAccepts); everything else types nothing. F1, Enter and Backspace
 // are named by their Windows virtual-key codes, with the Shift state: bit 1 Shift, bit 2 Ctrl,
 // bit 4 Alt; AltGr arrives as Ctrl + Alt (6). The Bot and the tests type by key code and Shift
 // state, as on a Spanish keyboard (chatText).
@@ -30,9 +30,9 @@ inline constexpr int kF1 = 112;
 // every other key. Letters are not in it: see chatText.
 QString CaracterDeTecla(int keyCode, int shift);
 
-// What a key types into the chat line: a letter (upper case only when the Shift state is exactly
-// Shift; Caps Lock is not considered), or CaracterDeTecla for the keys it knows. Empty for every
-// other key, the "ñ" key, accented letters and dead keys included.
+// What a key types into the chat line: a letter, "ñ" for the key right of "L" (192) included
+// (upper case only when the Shift state is exactly Shift; Caps Lock is not considered), or
+// CaracterDeTecla for the keys it knows. Empty for every other key, dead keys included.
 QString chatText(int keyCode, int shift);
 
 struct KeyStroke {
@@ -50,8 +50,9 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers, bool altGr);
 // with Qt::KeypadModifier is the numeric pad). Letters take their case from the modifiers.
 KeyStroke keyStrokeFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// Whether the chat line takes a character: every character chatText can give (the letters a-z
-// and A-Z, the digits and the punctuation of the key table), nothing else.
+// Whether the chat line takes a character: every character chatText can give (the letters a-z,
+// A-Z, ñ and Ñ, the digits and the punctuation of the key table) and the accented vowels
+// á é í ó ú ü and their capitals, nothing else.
 bool chatAccepts(QChar c);
 
 // A key event as the battle takes it: a key the battle names (F1, Enter, Backspace) by its code

@@ -57,7 +57,7 @@ void BotLink::wsC_Connect() {
 }
 
 void BotLink::Send(const QString& Data) {
-    if (!net::isChat(Data) && battle_->restartRunning()) return;
+    if (battle_->restartRunning() && !net::isChat(Data) && Data != net::kSpaceReply) return;
     if (wsC_->state() != net::Connected) return;
     wsC_->sendMessage(Data);
 }
@@ -106,25 +106,35 @@ void BotLink::ProcesarMensaje(const QString& piece) {
 
 void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
                      const std::function<void(const QString&)>& send) {
-    // The Bot does not chat: during the restart countdown everything goes.
-    if (battle.restartRunning()) return;
+    // Chat lines, positions and health reports in range are answered, even when not applied:
+    // the player pairs each answer with what it sent, in order, to measure the link.
     const QString reply = QString(net::kSpaceReply);
-    if (const auto* m = std::get_if<net::PositionMessage>(&message)) {
-        const TwipsPerPixel tpp = battle.host().twipsPerPixel();
-        const float x = PixelesATwips(m->x, false, tpp);
-        const float y = PixelesATwips(m->y, true, tpp);
-        const auto& remote = battle.field().Remote;
-        if (std::abs(x - remote.left) > kJump || std::abs(y - remote.top) > kJump) player.RecalcularDestinoGiro(x, y);
-        if (battle.receivePosition(m->x, m->y)) send(reply);
+    if (std::holds_alternative<net::SpaceReply>(message)) {
+        battle.receiveAnswer();
+    } else if (std::holds_alternative<net::ChatMessage>(message)) {
+        send(reply);  // the Bot does not read chat
+    } else if (const auto* m = std::get_if<net::PositionMessage>(&message)) {
+        if (!battle.restartRunning()) {
+            const TwipsPerPixel tpp = battle.host().twipsPerPixel();
+            const float x = PixelesATwips(m->x, false, tpp);
+            const float y = PixelesATwips(m->y, true, tpp);
+            const auto& remote = battle.field().Remote;
+            if (std::abs(x - remote.left) > kJump || std::abs(y - remote.top) > kJump)
+                player.RecalcularDestinoGiro(x, y);
+            battle.receivePosition(m->x, m->y);
+        }
+        send(reply);
     } else if (const auto* m = std::get_if<net::HealthMessage>(&message)) {
         if (battle.receiveHealth(m->health)) send(reply);
+    } else if (battle.restartRunning()) {
+        // A match has just ended: no power starts.
     } else if (const auto* m = std::get_if<net::AttackMessage>(&message)) {
         // The Bot plays without extra powers: one that still arrives is not even acknowledged.
         if (m->button != 5) battle.RecibirAtaque(*m);
     } else if (const auto* m = std::get_if<net::AttackAckMessage>(&message)) {
         if (net::ackWithin(*m, battle.state().lastQueuedNumber())) battle.Atacar2(m->numId);
     }
-    // Chat, invitations and a second acceptance are dropped.
+    // Invitations and a second acceptance are dropped.
 }
 
 void BotLink::receiveAcceptance(const net::AcceptMessage& m) {

@@ -22,8 +22,10 @@ class Socket;
 namespace zorvan::bot {
 
 // The Bot's dispatcher during a match: one message from the game for its battle and player, the
-// replies through send. The restart countdown drops everything; chat, invitations, acceptances
-// and extra powers are dropped always; an enemy cursor that jumps far moves the orbit point first.
+// replies through send. Chat lines and positions are answered always, health reports in range
+// too; the restart countdown takes only health (shown, or a double defeat settled as a draw);
+// invitations, acceptances and extra powers are dropped; an enemy cursor that jumps far moves
+// the orbit point first.
 void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
                      const std::function<void(const QString&)>& send);
 

@@ -77,6 +77,10 @@ Field::Field() {
     chkMusica.value = true;
     label(lblMusic, 11220, 8745, 615, 255, QStringLiteral("Música"), colour::kWhite,
           FontRole::Caption, false);
+    place(chkSound, 10920, 8760, 200, 200);
+    chkSound.value = true;
+    label(lblSound, 10380, 8745, 615, 255, QStringLiteral("Sonido"), colour::kWhite,
+          FontRole::Caption, false);
 
     place(Remote, PosFuera, PosFuera, 180, 285);
     Remote.picture = imgNormalRemote.picture;

@@ -135,6 +135,9 @@ struct Field {
 
     CheckBox chkMusica;
     Label lblMusic;
+    // The sound effects' switch, left of the music's, and its caption "Sonido".
+    CheckBox chkSound;
+    Label lblSound;
 
     // The enemy's cursor; Tag: the pain blink's phase (true: the next step shows the normal picture).
     Tagged<Picture, bool> Remote;

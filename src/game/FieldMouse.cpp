@@ -17,6 +17,7 @@ HitTarget targetAt(const Battle& battle, const PowerPictures& powers, double x, 
     // its mouse sensor, which is narrower than a wide bar; the health numbers over the bars take
     // no mouse.
     if (isUnder(f.chkMusica, x, y)) return HitTarget::Music;
+    if (isUnder(f.chkSound, x, y)) return HitTarget::Sound;
     const std::pair<const Control*, const HealthBar*> bars[] = {{&f.barRemote, &battle.barRemote()},
                                                                 {&f.barPlayer, &battle.barPlayer()}};
     for (const auto& [place, bar] : bars)
@@ -51,7 +52,8 @@ HitTarget targetAt(const Battle& battle, const PowerPictures& powers, double x, 
     // icons only the extra-power one has a press of its own.
     if (isUnder(f.lblIzqDer, x, y) || isUnder(f.lblMedio, x, y) || isUnder(f.lblF1, x, y) ||
         isUnder(f.lblTime, x, y) || isUnder(f.lblTitle, x, y) || isUnder(f.lblChatBox2, x, y) ||
-        isUnder(f.lblChatBox, x, y) || isUnder(f.lblChat, x, y) || isUnder(f.lblMusic, x, y))
+        isUnder(f.lblChatBox, x, y) || isUnder(f.lblChat, x, y) || isUnder(f.lblMusic, x, y) ||
+        isUnder(f.lblSound, x, y))
         return HitTarget::AsField;
     if (isUnder(f.imgPoderExtra, x, y)) return HitTarget::ExtraPower;
     if (isUnder(f.imgIzqDer, x, y) || isUnder(f.imgMedio, x, y)) return HitTarget::AsField;

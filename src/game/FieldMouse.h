@@ -17,6 +17,7 @@ enum class HitTarget {
                  // part of a health bar beyond its mouse sensor)
     ExtraPower,  // imgPoderExtra: moves forward, a press picks the next extra power
     Music,       // chkMusica: moves and presses forward, a left click switches the music
+    Sound,       // chkSound: the same, for the sound effects
     Portal1,         // the four portals: their own move handling
     Portal2,
     PortalRemote1,

@@ -25,7 +25,7 @@ constexpr QRgb kLabelBack = qRgb(0, 0, 0);
 // The health numbers: white with a dark shadow, over the green and the red bars alike.
 constexpr QRgb kNumberColour = qRgb(255, 255, 255);
 constexpr QRgb kNumberShadow = qRgb(0, 0, 0);
-// The music check box: a 13-pixel square with a sunken frame, as the desktop draws one.
+// The music and sound check boxes: a 13-pixel square with a sunken frame, as the desktop draws one.
 constexpr int kCheckSize = 13;
 
 QFont font(const char* family, double points, bool bold) {
@@ -158,6 +158,7 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out)
     d.label(f.lblChatBox);
     d.label(f.lblChat);
     d.label(f.lblMusic);
+    d.label(f.lblSound);
     d.picture(f.imgCueva);
     d.picture(f.imgCuevaSensor);
     d.picture(f.imgPortalRemote1);
@@ -188,12 +189,14 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out)
         d.place(*place);
         d.text(l->text());
     }
-    const QRect box = pixels(f.chkMusica, tpp);
-    d.item(f.chkMusica.visible ? box.united(checkSquare(box)) : QRect());
-    d.value(f.chkMusica.visible);
-    if (f.chkMusica.visible) {
-        d.place(f.chkMusica);
-        d.value(f.chkMusica.value);
+    for (const CheckBox* check : {&f.chkMusica, &f.chkSound}) {
+        const QRect box = pixels(*check, tpp);
+        d.item(check->visible ? box.united(checkSquare(box)) : QRect());
+        d.value(check->visible);
+        if (check->visible) {
+            d.place(*check);
+            d.value(check->value);
+        }
     }
 }
 
@@ -262,6 +265,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, b
     label(p, f.lblChatBox, texts_[kChatBox]);
     label(p, f.lblChat, texts_[kChat]);
     label(p, f.lblMusic, texts_[kMusic]);
+    label(p, f.lblSound, texts_[kSound]);
 
     picture(p, f.imgCueva);
     picture(p, f.imgCuevaSensor);
@@ -278,6 +282,7 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, b
     if (f.lblPlayer.visible) number(p, f.lblPlayer, battle.lblPlayer(), texts_[kPlayer]);
     if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
     checkBox(p, f.chkMusica);
+    checkBox(p, f.chkSound);
     // Once the frame is painted: the wave frames about to be shown are asked for.
     if (waveFrames_) waveFrames_->follow(battle);
 }

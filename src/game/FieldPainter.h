@@ -101,7 +101,7 @@ private:
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;
     // Laid-out texts of the labels, kept while their captions stay the same.
-    enum TextSlot { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kPlayer, kRemote, kTextSlots };
+    enum TextSlot { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kSound, kPlayer, kRemote, kTextSlots };
     std::array<TextCache, kTextSlots> texts_;
     // The description of the last frame painted, and the one being compared with it (kept to
     // reuse its storage).

@@ -67,6 +67,11 @@ void GameBattle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) 
 
 void GameBattle::setBot(bool bot) { battle_->Bot = bot; }
 
-bool GameBattle::dispatch(const net::Message& message) { return dispatchToBattle(*battle_, message); }
+bool GameBattle::dispatch(const net::Message& message) {
+    const bool taken = dispatchToBattle(*battle_, message);
+    // The enemy's cursor is drawn as its position arrives; everything else keeps the quantum's pace.
+    if (taken && std::holds_alternative<net::PositionMessage>(message)) view_->paintArrival();
+    return taken;
+}
 
 }  // namespace zorvan

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "game/PictureCache.h"
+#include "game/SoundEffects.h"
 #include "game/WaveFrames.h"
 #include "lobby/RunContext.h"
 #include "shared/Files.h"
@@ -112,6 +113,26 @@ void GameBattleHost::switchMusic(bool on) {
 
 void GameBattleHost::closeMusic() {
     if (MusicPlayer* m = musicPlayer(); m && m->loaded()) m->close();
+}
+
+bool GameBattleHost::startMatchSound() {
+    const bool on = soundSettingOn(game_.file(QString::fromLatin1(kSoundSetting)));
+    if (on && game_.platform.sounds) game_.platform.sounds->load(pictures_.folder());
+    return on;
+}
+
+void GameBattleHost::switchSound(bool on) {
+    saveSoundSetting(game_.file(QString::fromLatin1(kSoundSetting)), on);
+    if (SoundPlayer* s = game_.platform.sounds) {
+        if (on)
+            s->load(pictures_.folder());
+        else
+            s->unload();
+    }
+}
+
+void GameBattleHost::playSound(Sound sound) {
+    if (game_.platform.sounds) game_.platform.sounds->play(sound);
 }
 
 void GameBattleHost::changeScore(int delta) { owner_.recordResult(delta); }

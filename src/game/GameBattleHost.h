@@ -39,6 +39,9 @@ public:
     void keepMusicLooping() override;
     void switchMusic(bool on) override;
     void closeMusic() override;
+    bool startMatchSound() override;
+    void switchSound(bool on) override;
+    void playSound(Sound sound) override;
     void changeScore(int delta) override;
     void showBattleWindow() override;
     void battleClosed() override;

@@ -1,6 +1,7 @@
 #include "game/GameMain.h"
 
 #include "game/QtPlatform.h"
+#include "game/SoundEffects.h"
 #include "game/frmMain.h"
 #include "lobby/Lobby.h"
 #include "lobby/RunContext.h"
@@ -46,6 +47,7 @@ int runGame(int argc, char* argv[], const GameStarted& started) {
     window.useGameBattle();
     // The command line as one text: only exactly "low" chooses the low-consumption mode.
     if (!lobby.initialize(app.arguments().mid(1).join(u' '))) return 0;
+    startLobbySounds(game, lobby);
     if (started) started(clock, driver, lobby);
     window.show();
     driver.start();

@@ -26,12 +26,21 @@ constexpr QRect kSingleIzq{290, 103, 18, 16};
 constexpr QRect kSingle{310, 102, 18, 20};
 constexpr QRect kSingleDer{331, 103, 18, 16};
 constexpr QRect kManual{480, 102, 120, 20};
-constexpr QRect kInstrucciones2{24, 132, 591, 48};
+// The message line sits under the tabs; the tab's instructions below it.
+constexpr QRect kNotice{24, 122, 591, 16};
+constexpr QRect kInstrucciones2{24, 138, 591, 48};
 
 constexpr QRect kConnectFrame{239, 266, 161, 56};  // Line5..Line8
 constexpr QRect kConectar{259, 282, 121, 375 / 15};
 constexpr QRect kUsers{110, 190, 419, 210};
 constexpr QRect kUsersConnected{110, 404, 419, 16};
+// "Red local", while any game is heard there: under the connect button, or, once logged in,
+// under a shorter master list.
+constexpr QRect kUsersAboveLan{110, 190, 419, 118};
+constexpr QRect kLanCaption{110, 326, 419, 16};
+constexpr QRect kLan{110, 342, 419, 62};
+constexpr QRect kLanCaptionLoggedIn{110, 310, 419, 16};
+constexpr QRect kLanLoggedIn{110, 326, 419, 74};
 
 constexpr QRect kSendFrame{110, 190, 419, 74};  // Line1..Line4
 constexpr QRect kConectarA{126, 205, 78, 18};

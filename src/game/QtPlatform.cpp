@@ -1,6 +1,7 @@
 #include "game/QtPlatform.h"
 
 #include "game/QtMusic.h"
+#include "game/SoundEffects.h"
 #include "shared/CoreServices.h"
 #include "updater/WidgetServices.h"
 
@@ -84,13 +85,14 @@ struct QtPlatform::Parts {
     updater::WidgetClipboard clipboard;
     QtMusic music;
     QtEnd end;
+    QtSoundEffects sounds;
 };
 
 QtPlatform::QtPlatform() : parts_(std::make_unique<Parts>()) {
     services_ = Platform{&parts_->foreground, &parts_->pointer, &parts_->screen,
                          &parts_->launcher,   &parts_->killer,  &parts_->names,
                          &parts_->instance,   &parts_->boxes,   &parts_->clipboard,
-                         &parts_->music,      &parts_->end};
+                         &parts_->music,      &parts_->end,     &parts_->sounds};
 }
 
 QtPlatform::~QtPlatform() = default;

@@ -2,17 +2,23 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
 #include "net/ProgramTurn.h"
+#include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
 namespace zorvan {
@@ -27,6 +33,26 @@ int buttonOf(Qt::MouseButton b) {
         case Qt::MiddleButton: return 4;
         default: return 0;
     }
+}
+
+// The link's two lines, pixels: the round trip left of the music box on the chat line, and the
+// silence one line above the older chat line.
+constexpr QRect kPingBox{640, 584, 100, 16};
+constexpr QRect kNoResponseBox{4, 536, 500, 16};
+
+QLabel* linkLabel(QWidget* parent, const QRect& box, const char* name, Qt::Alignment align, const char* colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(box);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(QLatin1String(colour)));
+    QFont f(QString::fromLatin1(fonts::kSans));
+    f.setPixelSize(11);
+    l->setFont(f);
+    return l;
 }
 
 bool isPortal(HitTarget d) {
@@ -47,7 +73,8 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       battle_(battle),
       pictures_(pictures),
-      painter_(pictures) {
+      painter_(pictures),
+      accessible_(*this, battle) {
     setFixedSize(battle_consts::kFieldWidthPixels, battle_consts::kFieldHeightPixels);
     setWindowTitle(shownTitle(battle_.field().frmGame.Caption));
     if (const QPixmap& icon = pictures_.natural(QString::fromLatin1(pictures::kWindowIcon.file)); !icon.isNull())
@@ -57,6 +84,23 @@ frmGame::frmGame(Battle& battle, PictureCache& pictures, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // Dead keys and compose sequences (an accent, then the vowel) reach the chat as the
+    // composed letter, through the platform's input method.
+    setAttribute(Qt::WA_InputMethodEnabled);
+    lblPing_ = linkLabel(this, kPingBox, "lblPing", Qt::AlignRight, "#c0c0c0");
+    lblNoResponse_ = linkLabel(this, kNoResponseBox, "lblNoResponde", Qt::AlignLeft, "#ffff00");
+    lblNoResponse_->hide();
+    followLink();
+}
+
+void frmGame::followLink() {
+    const QString ping = battle_.pingText();
+    if (lblPing_->text() != ping) lblPing_->setText(ping);
+    const QString silence = battle_.noResponseText();
+    if (lblNoResponse_->text() != silence) {
+        lblNoResponse_->setText(silence);
+        lblNoResponse_->setVisible(!silence.isEmpty());
+    }
 }
 
 frmGame::~frmGame() = default;
@@ -69,11 +113,30 @@ void frmGame::afterQuantum() {
     }
     if (const QString title = shownTitle(w.Caption); windowTitle() != title) setWindowTitle(title);
     followPointer();
+    followLink();
     measureFrame();
     if (!isVisible()) return;
+    accessible_.follow();
     // Painted again only where the frame would change; a paint already asked for is not asked
     // again (Qt keeps one pending, growing its region).
     if (!askPaint()) painter_.follow(battle_);
+}
+
+void frmGame::paintArrival() {
+    if (!isVisible() || arrivalPaintWaits_) return;
+    if (!sinceArrivalPaint_.isValid() || sinceArrivalPaint_.elapsed() >= kArrivalGapMs) {
+        sinceArrivalPaint_.start();
+        askPaint();
+        return;
+    }
+    // Positions that come faster are joined into one paint at the end of the gap.
+    arrivalPaintWaits_ = true;
+    const int wait = kArrivalGapMs - static_cast<int>(sinceArrivalPaint_.elapsed());
+    QTimer::singleShot(std::max(0, wait), Qt::PreciseTimer, this, [this] {
+        arrivalPaintWaits_ = false;
+        sinceArrivalPaint_.start();
+        if (isVisible()) askPaint();
+    });
 }
 
 bool frmGame::askPaint() {
@@ -191,6 +254,7 @@ void frmGame::mouseMoveEvent(QMouseEvent* event) {
         case HitTarget::MoveOnly:
         case HitTarget::ExtraPower:
         case HitTarget::Music:
+        case HitTarget::Sound:
             battle_.MandarPos(x, y, false);
             break;
         case HitTarget::Lost:
@@ -218,16 +282,21 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
     }
     if (d == HitTarget::MoveOnly || d == HitTarget::Lost) return;
     if (d == HitTarget::Music && button == 1) musicPressed_ = true;
-    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || isPortal(d))
+    if (d == HitTarget::Sound && button == 1) soundPressed_ = true;
+    if (d == HitTarget::Window || d == HitTarget::AsField || d == HitTarget::Music || d == HitTarget::Sound ||
+        isPortal(d))
         battle_.Atacar(button, static_cast<float>(t.x()), static_cast<float>(t.y()));
 }
 
-// A left click on the music check box (pressed and released over it) ticks or unticks it.
+// A left click on the music or the sound check box (pressed and released over it) ticks or
+// unticks it.
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !musicPressed_) return;
-    musicPressed_ = false;
+    if (event->button() != Qt::LeftButton) return;
+    const bool music = std::exchange(musicPressed_, false);
+    const bool sound = std::exchange(soundPressed_, false);
     const QPointF t = toTwips(event->position());
-    if (isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (music && isUnder(battle_.field().chkMusica, t.x(), t.y())) battle_.chkMusicaMouseUp();
+    if (sound && isUnder(battle_.field().chkSound, t.x(), t.y())) battle_.chkSoundMouseUp();
 }
 
 void frmGame::keyPressEvent(QKeyEvent* event) {
@@ -239,9 +308,15 @@ void frmGame::keyPressEvent(QKeyEvent* event) {
         battle_.TypeText(k.text);
 }
 
+void frmGame::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    if (!event->commitString().isEmpty()) battle_.TypeText(event->commitString());
+}
+
 void frmGame::focusOutEvent(QFocusEvent* event) {
     // Buttons released while another window had them are never reported.
     musicPressed_ = false;
+    soundPressed_ = false;
     QWidget::focusOutEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include "shared/Pictures.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -63,6 +64,8 @@ frmMain::frmMain(Lobby& lobby, QWidget* parent) : QWidget(parent), lobby_(lobby)
     connect(&lobby_, &Lobby::invitationArrived, this, [this] {
         QAccessibleEvent alert(lblInvitador, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
+        // The desktop marks the lobby (the taskbar) when it is not the window in front.
+        if (!isActiveWindow()) QApplication::alert(this);
     });
     refresh();
 
@@ -101,6 +104,19 @@ void frmMain::refreshPlayers() {
     lblUsersConnected->setText(QString::number(lobby_.session().players.size()) + texts::kUsersConnected.toString());
 }
 
+void frmMain::refreshLan() {
+    const LanPlayers* lan = lobby_.lan();
+    if (!lan || lanDrawn_ == lan->version()) return;
+    lanDrawn_ = lan->version();
+    const QSignalBlocker quiet(lsvLan);
+    lsvLan->clear();
+    const QIcon icon(picture(game_, pictures::kPlayerIcon));
+    for (const LanPlayer& p : lan->entries()) {
+        auto* item = new QTreeWidgetItem(lsvLan, {p.nick, p.score, p.connectivity});
+        item->setIcon(0, icon);
+    }
+}
+
 void frmMain::refreshPreferences() {
     for (const PreferenceEntry& e : preferenceEntries_)
         e.action->setChecked(lobby_.preferences().isChecked(e.group, e.code));
@@ -136,7 +152,16 @@ void frmMain::refresh() {
     refreshTabs();
 
     setText(cmdEnviar, lobby_.handshake().inviteButtonCaption());
-    cmdEnviar->setEnabled(lobby_.handshake().outgoing() == Handshake::Outgoing::None);
+    // While connecting and while waiting for the answer, a click cancels.
+    cmdEnviar->setEnabled(true);
+    if (lblNotice->text() != lobby_.notice().text()) {
+        lblNotice->setText(lobby_.notice().text());
+        // A screen reader hears the line as it appears.
+        if (!lblNotice->text().isEmpty()) {
+            QAccessibleEvent alert(lblNotice, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+    }
     txtIpConnect->setEnabled(lobby_.handshake().inviteTargetEditable());
     // The list's "Invitar" and a granted request write the target too.
     const QString& target = lobby_.handshake().inviteTarget();
@@ -159,6 +184,7 @@ void frmMain::refresh() {
         cmdConectar->setFont(f);
     }
     refreshPlayers();
+    refreshLan();
     refreshSinglePlayer();
 
     if (txtNick->text() != lobby_.nick()) {
@@ -205,6 +231,12 @@ void frmMain::refreshTabs() {
     cmdConectar->setVisible(players);
     lsvUsers->setVisible(players && loggedIn);
     lblUsersConnected->setVisible(players && loggedIn);
+    const bool lan = players && lobby_.lan() && !lobby_.lan()->entries().isEmpty();
+    lsvUsers->setGeometry(lan ? kUsersAboveLan : kUsers);
+    lblLan->setGeometry(loggedIn ? kLanCaptionLoggedIn : kLanCaption);
+    lsvLan->setGeometry(loggedIn ? kLanLoggedIn : kLan);
+    lblLan->setVisible(lan);
+    lsvLan->setVisible(lan);
 
     setShown(Line1to4, invitations);
     for (QWidget* w : std::initializer_list<QWidget*>{lblConectarA, txtIpConnect, lblCondiciones, cmdEnviar})

@@ -50,6 +50,7 @@ public:
     QLabel* lblState = nullptr;
     QLabel* lblInstrucciones = nullptr;
     QLabel* lblInstrucciones2 = nullptr;
+    QLabel* lblNotice = nullptr;
     QLabel* lblCredito = nullptr;
     QToolButton* imgAyuda = nullptr;
 
@@ -73,6 +74,8 @@ public:
     QTreeWidget* lsvUsers = nullptr;
     QLabel* lblUsersConnected = nullptr;
     QList<QFrame*> Line5to8;  // the frame around the connect button
+    QLabel* lblLan = nullptr;  // "Red local"
+    QTreeWidget* lsvLan = nullptr;
 
     // Invitations tab.
     QList<QFrame*> Line1to4;
@@ -121,6 +124,7 @@ private:
     void refreshTabs();
     void refreshPreferences();
     void refreshPlayers();
+    void refreshLan();
     void refreshSinglePlayer();
     void applyFocus();
     bool inFront() const;
@@ -135,6 +139,7 @@ private:
     QList<PreferenceEntry> preferenceEntries_;
     QPixmap background_;
     int playersDrawn_ = -1;  // the version of the model's list the view shows
+    int lanDrawn_ = -1;      // the same for the local network's list
     // The program has shown the window once: from then on the model decides when it shows.
     bool shownOnce_ = false;
     // The pictures the two shaped controls show now (they are loaded again only on a change).

@@ -152,6 +152,12 @@ void frmMain::createControls() {
     connect(chkSingle, &QCheckBox::clicked, this, [this](bool on) { lobby_.chkSingle_Click(on); });
     lblInstrucciones2 = label(this, "lblInstrucciones2", texts::kPlayersInstructions, kInstrucciones2,
                               Qt::AlignCenter, true);
+    // The message line: plain text (it holds nicks and addresses), in yellow.
+    lblNotice = label(this, "lblNotice", {}, kNotice, Qt::AlignCenter);
+    lblNotice->setTextFormat(Qt::PlainText);
+    QPalette noticeColours = lblNotice->palette();
+    noticeColours.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    lblNotice->setPalette(noticeColours);
 
     // Players tab.
     Line5to8 = frameLines(this, "Line", 5, kConnectFrame);
@@ -181,6 +187,17 @@ void frmMain::createControls() {
             [this, row](QTreeWidgetItem* i) { lobby_.session().lsvUsers_Click(row(i)); });
     lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
                               Qt::AlignRight | Qt::AlignVCenter);
+    // The games of the local network, with the master list's columns; a double click invites.
+    lblLan = label(this, "lblLan", texts::kLocalNetwork, kLanCaption);
+    lsvLan = place(new QTreeWidget(this), kLan, texts::kLocalNetwork);
+    lsvLan->setObjectName(QStringLiteral("lsvLan"));
+    lsvLan->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
+    lsvLan->setRootIsDecorated(false);
+    lsvLan->setColumnWidth(0, 220);
+    lsvLan->setColumnWidth(1, 80);
+    connect(lsvLan, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+        lobby_.lsvLan_DblClick(lsvLan->indexOfTopLevelItem(i));
+    });
 
     // Invitations tab.
     Line1to4 = frameLines(this, "Line", 1, kSendFrame);

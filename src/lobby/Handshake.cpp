@@ -23,11 +23,27 @@ bool isNickTarget(const QString& target) {
 
 }  // namespace
 
-Handshake::Handshake(Lobby& lobby) : lobby_(lobby), game_(lobby.game()), link_(lobby.link()) {}
+Handshake::Handshake(Lobby& lobby)
+    : lobby_(lobby),
+      game_(lobby.game()),
+      link_(lobby.link()),
+      tmrDeadline_(lobby.game().clock, kConnectMs, [this] { deadline_Timer(); }) {}
 
 void Handshake::clear() {
     outgoing_ = Outgoing::None;
     invitation_.reset();
+    tmrDeadline_.setEnabled(false);
+}
+
+void Handshake::deadline_Timer() {
+    const Outgoing was = outgoing_;
+    const QString address = invitedAddress_;
+    tmrDeadline_.setEnabled(false);
+    if (was == Outgoing::None) return;
+    link_.closePeers();
+    lobby_.Restart(false);
+    lobby_.notice().show(was == Outgoing::Connecting ? LobbyNotice::nobodyAt(address)
+                                                     : LobbyNotice::noAnswerFrom(address));
 }
 
 // ---- Inviting -----------------------------------------------------------------------------------
@@ -44,14 +60,24 @@ bool Handshake::invitationPreferencesOpen() const {
     return net::MatchPreferences::opensDuringInvitation(inviteButtonCaption());
 }
 
-void Handshake::Invite(const QString& host) {
+void Handshake::Invite(const QString& host, quint16 port, const QString& nick) {
     outgoing_ = Outgoing::Connecting;
+    invitedAddress_ = host;
+    invitedNick_ = nick;
+    tmrDeadline_.setInterval(kConnectMs);
+    tmrDeadline_.restart();
     link_.wsC->close();
     lobby_.notify();
-    link_.wsC->connectToHost(host, static_cast<quint16>(game_.settings.peerPort));
+    link_.wsC->connectToHost(host, port ? port : static_cast<quint16>(game_.settings.peerPort));
+}
+
+void Handshake::inviteAddress(const QString& address, quint16 port) {
+    inviteTarget_ = address;
+    Invite(address, port);
 }
 
 void Handshake::cmdEnviar_Click() {
+    lobby_.notice().clear();
     // An attempt under way, or a peer attached to this side: the click cancels.
     if (link_.connectingOut() || link_.peerAttachedIn()) {
         link_.closePeers();
@@ -89,7 +115,7 @@ void Handshake::cmdEnviar_Click() {
     if (!lobby_.ValidateNick()) return;
     // Two players behind one router share the public address: they meet on the network one.
     const QString shared = player->publicAddress();
-    Invite(lobby_.address().publicAddress() == shared ? player->networkAddress() : shared);
+    Invite(lobby_.address().publicAddress() == shared ? player->networkAddress() : shared, 0, nick);
 }
 
 void Handshake::inviteListed(const QString& nick) {
@@ -102,6 +128,8 @@ void Handshake::sendInvitation() {
     const net::MatchCodes& c = lobby_.preferences().codes();
     link_.Send(net::buildInvite(lobby_.filteredNick(), game_.VersionJuego, c.health, c.interval, c.extras), false);
     outgoing_ = Outgoing::WaitingAnswer;
+    tmrDeadline_.setInterval(kAnswerMs);
+    tmrDeadline_.restart();
     lobby_.notify();
 }
 
@@ -159,6 +187,7 @@ void Handshake::ReceiveInvitation(const QString& payload) {
 }
 
 void Handshake::cmdAceptar_Click() {
+    lobby_.notice().clear();
     if (!lobby_.ValidateNick()) return;  // the invitation stays on display
     if (!invitation_) return;             // nothing on display
     link_.wsM->close();
@@ -167,7 +196,10 @@ void Handshake::cmdAceptar_Click() {
     lobby_.OpenMatch(invitation_->nick);
 }
 
-void Handshake::cmdCancelar_Click() { Refuse(); }
+void Handshake::cmdCancelar_Click() {
+    lobby_.notice().clear();
+    Refuse();
+}
 
 // ---- The inviting side --------------------------------------------------------------------------
 

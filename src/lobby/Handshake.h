@@ -1,5 +1,6 @@
 #pragma once
 #include "net/MatchConditions.h"
+#include "shared/Clock.h"
 
 #include <QString>
 
@@ -23,6 +24,10 @@ class PeerLink;
 // other side drop the message.
 class Handshake {
 public:
+    // Time for the connection to a peer to come up, and then for its answer.
+    static constexpr int kConnectMs = 10'000;
+    static constexpr int kAnswerMs = 60'000;
+
     // This side's own invitation: the invite button reads "Enviar invitación", "Conectando..."
     // or "Esperando respuesta...".
     enum class Outgoing { None, Connecting, WaitingAnswer };
@@ -45,6 +50,9 @@ public:
     bool inviteTargetEditable() const { return outgoing_ == Outgoing::None; }
 
     Outgoing outgoing() const { return outgoing_; }
+    // Where this side's invitation goes, and the listed nick it goes to (empty by address).
+    const QString& invitedAddress() const { return invitedAddress_; }
+    const QString& invitedNick() const { return invitedNick_; }
     QString inviteButtonCaption() const;
     const std::optional<Invitation>& invitation() const { return invitation_; }
     // "[Preferencias]" of the invitations tab opens its menu now.
@@ -60,13 +68,19 @@ public:
     void ReceiveAcceptance(const QString& payload);
     // Invites a player of the master server's list by nick (the tab has switched already).
     void inviteListed(const QString& nick);
+    // Invites a game heard on the local network, straight to the address and game port it
+    // announced (the tab has switched and the nick is checked already).
+    void inviteAddress(const QString& address, quint16 port);
     // Nothing under way and nothing on display (a reset, or a match opened).
     void clear();
 
 private:
     std::optional<Invitation> acceptable(const QString& payload) const;
-    void Invite(const QString& host);
+    // port 0: the own game port; nick: who is invited, when known (the message line names him).
+    void Invite(const QString& host, quint16 port = 0, const QString& nick = {});
     void Refuse();
+    // The connection or the answer took too long: the invitation is given up, as a cancel does.
+    void deadline_Timer();
 
     Lobby& lobby_;
     RunContext& game_;
@@ -74,6 +88,9 @@ private:
     Outgoing outgoing_ = Outgoing::None;
     std::optional<Invitation> invitation_;
     QString inviteTarget_;
+    QString invitedAddress_;
+    QString invitedNick_;
+    Timer tmrDeadline_;
 };
 
 }  // namespace zorvan

@@ -33,12 +33,18 @@ Lobby::Lobby(RunContext& game, QObject* parent)
       handshake_(*this),
       session_(*this),
       score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
-             game.platform.names ? game.platform.names->userName() : QString()) {
+             game.platform.names ? game.platform.names->userName() : QString()),
+      notice_(game.clock, [this] { notify(); }) {
     connect(&link_, &PeerLink::pieceArrived, this, &Lobby::ProcesarMensaje);
     connect(&link_, &PeerLink::serverPieceArrived, this,
             [this](const QString& piece) { session_.ProcesarServidor(piece); });
     connect(&link_, &PeerLink::outgoingConnected, this, [this] { handshake_.sendInvitation(); });
-    connect(&link_, &PeerLink::connectionLost, this, [this] { Restart(false); });
+    connect(&link_, &PeerLink::peerClosed, this, [this] { closeMeans_ = whatTheCloseMeans(); });
+    connect(&link_, &PeerLink::connectionLost, this, [this] {
+        const QString means = std::exchange(closeMeans_, {});
+        Restart(false);
+        if (!means.isEmpty()) notice_.show(means);
+    });
     connect(&link_, &PeerLink::masterBroken, this, [this] { session_.masterBroken(); });
     // A connection that came in and sent nothing the lobby shows may be closed for its silence.
     connect(&link_, &PeerLink::incomingIdle, this, [this] {
@@ -105,6 +111,7 @@ void Lobby::tmrLoad_Timer() {
         l->start(game_.folder, QStringLiteral("Updater"), {QString::number(game_.VersionJuego)}, false);
     }
     link_.startWatching();
+    startLan();
     notify();
 }
 
@@ -139,6 +146,8 @@ void Lobby::ProcesarMensaje(const QString& piece) {
 // and no invitation stays under way. A match against a person: the score counts again even after
 // a match against the Bot.
 void Lobby::OpenMatch(QString enemy) {
+    enemy_ = enemy;
+    notice_.clear();
     lobbyShown_ = false;
     address_.pause();
     session_.matchOpened();
@@ -157,6 +166,17 @@ void Lobby::EndMatch() {
     lobbyShown_ = true;
     address_.resume();
     game_.state.resetPeerState();
+}
+
+QString Lobby::whatTheCloseMeans() const {
+    if (matchShown()) return enemy_.isEmpty() ? QString() : LobbyNotice::left(enemy_);
+    const QString& nick = handshake_.invitedNick();
+    switch (handshake_.outgoing()) {
+    case Handshake::Outgoing::Connecting: return LobbyNotice::nobodyAt(handshake_.invitedAddress());
+    case Handshake::Outgoing::WaitingAnswer:
+        return LobbyNotice::declined(nick.isEmpty() ? handshake_.invitedAddress() : nick);
+    default: return {};
+    }
 }
 
 void Lobby::battleWindowClosed() {
@@ -237,6 +257,7 @@ void Lobby::tmrNickRojo_Timer() {
 // ---- Tabs -----------------------------------------------------------------------------------------
 
 void Lobby::chooseTab(Tab tab) {
+    if (tab != tab_) notice_.clear();
     tab_ = tab;
     focus(tabFocus());
     notify();

@@ -2,6 +2,8 @@
 #include "lobby/AddressCheck.h"
 #include "lobby/BattleSeat.h"
 #include "lobby/Handshake.h"
+#include "lobby/LanPlayers.h"
+#include "lobby/LobbyNotice.h"
 #include "lobby/MasterSession.h"
 #include "lobby/PeerLink.h"
 #include "lobby/Score.h"
@@ -55,6 +57,13 @@ public:
     AddressCheck& address() { return address_; }
     const AddressCheck& address() const { return address_; }
     const Score& score() const { return score_; }
+    // The games heard on the local network ("Red local"); null before the load step.
+    const LanPlayers* lan() const { return lan_.get(); }
+    // A double click on an entry: an invitation straight to the address it was heard from.
+    void lsvLan_DblClick(int entry);
+    // The message line: what happened to the last invitation or match.
+    LobbyNotice& notice() { return notice_; }
+    const LobbyNotice& notice() const { return notice_; }
     // The battle window, made hidden by the load step (null before it, or without a factory).
     BattleSeat* battle() const { return battle_.get(); }
 
@@ -142,7 +151,15 @@ private:
     // quantum or a socket handler, so the clock and the sockets keep running while it is open.
     void showBoxLater(MessageBoxes::Icon icon, const QString& text);
     void showBox(MessageBoxes::Icon icon, const QString& text);
-    void notify() { emit changed(); }
+    void startLan();
+    // What this game announces on the local network, and whether it does, follow the lobby.
+    void followLan();
+    void notify() {
+        followLan();
+        emit changed();
+    }
+    // A peer connection broke: what the message line will say once the lobby is reset.
+    QString whatTheCloseMeans() const;
 
     // Declared in the order their timers fire within one quantum: the load step, the link's
     // watchdog, the address check, the nick's flash, the Bot's wait.
@@ -155,8 +172,10 @@ private:
     Handshake handshake_;
     MasterSession session_;
     Score score_;
+    LobbyNotice notice_;
     BattleFactory battleFactory_;
     std::unique_ptr<BattleSeat> battle_;
+    std::unique_ptr<LanPlayers> lan_;
 
     Tab tab_ = Tab::Players;
     bool singlePlayer_ = false;
@@ -164,6 +183,8 @@ private:
     bool nickFlashing_ = false;
     bool lobbyShown_ = true;
     Focus focus_ = Focus::None;
+    QString enemy_;           // the nick of the match's opponent
+    QString closeMeans_;      // the message line's text for the connection that just broke
     net::MatchPreferences preferences_;
 };
 

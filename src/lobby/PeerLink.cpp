@@ -222,11 +222,13 @@ void PeerLink::dropIncoming() {
 void PeerLink::tmrState_Timer() {
     const Seen before = seen_;
     if (wsS->state() != before.S && isBroken(wsS->state())) {
+        emit peerClosed();
         wsS->close();
         listen();
         emit connectionLost();
     }
     if (wsC->state() != before.C && isBroken(wsC->state())) {
+        emit peerClosed();
         wsC->close();
         emit connectionLost();
     }

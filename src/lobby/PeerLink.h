@@ -104,6 +104,9 @@ signals:
     void serverPieceArrived(const QString& piece);
     // wsC's connection is up and no peer is attached to wsS: the invitation can go out.
     void outgoingConnected();
+    // A peer connection the other end closed, or one that failed (refused, unreachable); emitted
+    // just before connectionLost, while the lobby still shows what it was doing.
+    void peerClosed();
     // A connection ended or was refused: the lobby goes back to a clean state (its peer side).
     void connectionLost();
     // wsM broke (closed by the server, or never reached); emitted before the lobby's reset.

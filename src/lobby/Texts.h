@@ -44,6 +44,8 @@ inline constexpr QStringView kConnect = u"Conectar";
 inline constexpr QStringView kConnecting = u"Conectando...";
 inline constexpr QStringView kDisconnect = u"Desconectar";
 inline constexpr QStringView kUsersConnected = u" usuarios conectados...";
+// The caption of the list of games heard on the local network.
+inline constexpr QStringView kLocalNetwork = u"Red local";
 inline constexpr QStringView kNoAddress = u"No se puede conectar porque no se pudo determinar la IP de la computadora";
 inline constexpr QStringView kOtherVersion = u"No se puede conectar porque el servidor usa una versión distinta del juego";
 inline constexpr QStringView kSameNick = u"No se puede conectar porque ya hay un usuario conectado con el mismo nombre";

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace zorvan::master {
 namespace {
@@ -26,9 +27,11 @@ QString stateText(PortState s) {
 }  // namespace
 
 DiscoveryService::DiscoveryService(const DiscoveryLimits& limits, Log log, QObject* parent)
-    : QObject(parent), limits_(limits), log_(std::move(log)) {
+    : QObject(parent),
+      limits_(limits),
+      log_(log),
+      acceptor_(QStringLiteral("discovery service"), std::move(log), [this](int fd) { welcome(fd); }) {
     clock_.start();
-    connect(&server_, &QTcpServer::newConnection, this, &DiscoveryService::onConnection);
     pruner_.setInterval(int(std::clamp<qint64>(limits_.intervalMs, 1, 60000)));
     connect(&pruner_, &QTimer::timeout, this, &DiscoveryService::prune);
 }
@@ -37,11 +40,14 @@ DiscoveryService::~DiscoveryService() { stop(); }
 
 bool DiscoveryService::start(const QHostAddress& address, quint16 port) {
     if (!server_.listen(address, port)) return false;
+    server_.pauseAccepting();
+    acceptor_.watch(int(server_.socketDescriptor()));
     pruner_.start();
     return true;
 }
 
 void DiscoveryService::stop() {
+    acceptor_.stop();
     server_.close();
     pruner_.stop();
     for (Check& c : checks_) delete c.probe;
@@ -55,34 +61,38 @@ void DiscoveryService::stop() {
     perAddress_.clear();
 }
 
-void DiscoveryService::onConnection() {
-    while (QTcpSocket* s = server_.nextPendingConnection()) {
-        const QHostAddress address = plainAddress(s->peerAddress());
-        if (connections_ >= limits_.maxConnections || perAddress_.value(address) >= limits_.maxPerAddress) {
+void DiscoveryService::welcome(int fd) {
+    auto* s = new QTcpSocket(this);
+    if (!s->setSocketDescriptor(fd)) {
+        ::close(fd);
+        delete s;
+        return;
+    }
+    const QHostAddress address = plainAddress(s->peerAddress());
+    if (connections_ >= limits_.maxConnections || perAddress_.value(address) >= limits_.maxPerAddress) {
+        s->abort();
+        delete s;
+        return;
+    }
+    ++connections_;
+    ++perAddress_[address];
+    // The socket never holds more than one request's worth of unread bytes.
+    s->setReadBufferSize(net::discovery::kMaxRequestBytes + 1);
+    connect(s, &QObject::destroyed, this, [this, address] {
+        --connections_;
+        auto it = perAddress_.find(address);
+        if (it != perAddress_.end() && --*it <= 0) perAddress_.erase(it);
+        acceptor_.retry();
+    });
+    connect(s, &QIODevice::readyRead, this, [this, s, address] { onRequestData(s, address); });
+    connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+    QTimer::singleShot(limits_.requestTimeoutMs, s, [s] {
+        if (!s->property(kAsked).toBool()) {
             s->abort();
             s->deleteLater();
-            continue;
         }
-        s->setParent(this);
-        ++connections_;
-        ++perAddress_[address];
-        // The socket never holds more than one request's worth of unread bytes.
-        s->setReadBufferSize(net::discovery::kMaxRequestBytes + 1);
-        connect(s, &QObject::destroyed, this, [this, address] {
-            --connections_;
-            auto it = perAddress_.find(address);
-            if (it != perAddress_.end() && --*it <= 0) perAddress_.erase(it);
-        });
-        connect(s, &QIODevice::readyRead, this, [this, s, address] { onRequestData(s, address); });
-        connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
-        QTimer::singleShot(limits_.requestTimeoutMs, s, [s] {
-            if (!s->property(kAsked).toBool()) {
-                s->abort();
-                s->deleteLater();
-            }
-        });
-        onRequestData(s, address);
-    }
+    });
+    onRequestData(s, address);
 }
 
 void DiscoveryService::onRequestData(QTcpSocket* s, const QHostAddress& address) {

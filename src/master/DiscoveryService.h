@@ -13,6 +13,7 @@
 // port asked again in that time gets the result of that one check, another port gets "busy".
 // A request that is longer than 64 bytes, malformed, or not complete within 5 s is closed
 // without an answer. The protocol's builders and readers are in net/DiscoveryMessages.h.
+#include "master/Acceptor.h"
 #include "net/DiscoveryMessages.h"
 
 #include <QElapsedTimer>
@@ -61,7 +62,7 @@ private:
         QList<QPointer<QTcpSocket>> waiting;
     };
 
-    void onConnection();
+    void welcome(int fd);
     void onRequestData(QTcpSocket* s, const QHostAddress& address);
     void ask(QTcpSocket* s, const QHostAddress& address, quint16 port);
     void finish(const QHostAddress& address, QTcpSocket* probe, bool open);
@@ -70,7 +71,8 @@ private:
 
     DiscoveryLimits limits_;
     Log log_;
-    QTcpServer server_;
+    QTcpServer server_;  // opens the listening socket; the acceptor takes the connections
+    Acceptor acceptor_;
     QElapsedTimer clock_;
     QTimer pruner_;
     int connections_ = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -12,6 +11,7 @@
 #include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@ namespace {
 // others waiting; the rest is read at the next turn.
 constexpr qsizetype kReadChunk = 16 * 1024;
 constexpr int kReadsPerTurn = 4;
+// Connections whose events are handled per turn of the event loop; the rest wait for the next.
+constexpr int kEventsPerTurn = 1024;
 // A newcomer's player list is handed to its connection in pieces of this size, each one only
 // once the kernel took the previous one.
 constexpr qsizetype kListChunk = 32 * 1024;
@@ -35,8 +37,6 @@ constexpr int kListenBacklog = 1024;
 constexpr int kKeepAliveIdleS = 60;
 constexpr int kKeepAliveIntervalS = 10;
 constexpr int kKeepAliveProbes = 6;
-// After running out of file descriptors, accepting is tried again this much later.
-constexpr int kAcceptRetryMs = 200;
 
 QHostAddress peerAddress(int fd) {
     sockaddr_storage storage{};
@@ -51,18 +51,14 @@ QHostAddress peerAddress(int fd) {
 }  // namespace
 
 struct MasterServer::Link {
-    Link(int descriptor, std::size_t at) : fd(descriptor), slot(at), readable(descriptor, QSocketNotifier::Read) {}
-    ~Link() {
-        readable.setEnabled(false);
-        if (writable) writable->setEnabled(false);
-        ::close(fd);
-    }
+    Link(int descriptor, Hall::Client* owner, std::size_t at) : fd(descriptor), client(owner), slot(at) {}
+    ~Link() { ::close(fd); }  // which also takes it out of the epoll set
     qsizetype backlog() const { return unsent.size() - sent; }
 
     int fd;
+    Hall::Client* client;
     std::size_t slot;
-    QSocketNotifier readable;
-    std::unique_ptr<QSocketNotifier> writable;  // only while the kernel cannot take more
+    bool writing = false;  // watched for room to write: only while the kernel cannot take more
     QByteArray unsent;
     qsizetype sent = 0;  // bytes at the front of `unsent` that the kernel has taken
 };
@@ -70,33 +66,72 @@ struct MasterServer::Link {
 MasterServer::Link* MasterServer::linkOf(Hall::Client* c) { return static_cast<Link*>(c->link); }
 
 MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QObject* parent)
-    : QTcpServer(parent), hall_(limits, version, log), log_(std::move(log)) {
+    : QTcpServer(parent),
+      hall_(limits, version, log),
+      log_(log),
+      acceptor_(QStringLiteral("master server"), std::move(log), [this](int fd) { welcome(fd); }) {
     clock_.start();
+    // Every client connection is watched through one epoll set, itself watched by one notifier:
+    // a turn of the event loop costs the connections with something to say, not all of them.
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ >= 0) {
+        ready_ = std::make_unique<QSocketNotifier>(epoll_, QSocketNotifier::Read);
+        connect(ready_.get(), &QSocketNotifier::activated, this, &MasterServer::dispatch);
+    }
     sweeper_.setInterval(int(std::clamp<qint64>(limits.logInTimeoutMs / 4, 1, 1000)));
     connect(&sweeper_, &QTimer::timeout, this, [this] {
         hall_.sweep(now());
         schedulePump();
         releaseFreedMemory();
     });
-    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        log_(QStringLiteral("cannot accept: %1").arg(errorString()));
-        QTimer::singleShot(kAcceptRetryMs, this, [this] {
-            if (isListening()) resumeAccepting();
-        });
-    });
 }
 
-MasterServer::~MasterServer() { stop(); }
+MasterServer::~MasterServer() {
+    stop();
+    ready_.reset();
+    if (epoll_ >= 0) ::close(epoll_);
+}
+
+void MasterServer::dispatch() {
+    epoll_event events[kEventsPerTurn];
+    const int n = ::epoll_wait(epoll_, events, kEventsPerTurn, 0);
+    for (int i = 0; i < n; ++i) {
+        // Links are only deleted by the pump, never while their events are handled here.
+        auto* link = static_cast<Link*>(events[i].data.ptr);
+        if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) onReadable(link->client);
+        if ((events[i].events & EPOLLOUT) && link->writing) onWritable(link->client);
+    }
+    schedulePump();
+}
+
+void MasterServer::watchWrites(Link* link, bool on) {
+    if (link->writing == on) return;
+    link->writing = on;
+    epoll_event e{};
+    e.events = EPOLLIN | (on ? EPOLLOUT : 0u);
+    e.data.ptr = link;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, link->fd, &e);
+}
+
+void MasterServer::shareThrough(const RedisSettings& settings) {
+    shared_ = std::make_unique<RedisHall>(settings, hall_, log_, [this] { schedulePump(); });
+    hall_.attach(shared_.get());
+}
 
 bool MasterServer::start(const QHostAddress& address, quint16 port) {
     setListenBacklogSize(kListenBacklog);
     if (!listen(address, port)) return false;
+    if (shared_) shared_->start();
+    // QTcpServer only opens the socket; the acceptor takes the connections.
+    pauseAccepting();
+    acceptor_.watch(int(socketDescriptor()));
     sweeper_.start();
     return true;
 }
 
 void MasterServer::stop() {
     stopped_ = true;
+    acceptor_.stop();
     close();
     sweeper_.stop();
     // Every connection closes at once; nobody is told of anybody leaving.
@@ -110,15 +145,13 @@ void MasterServer::stop() {
     freeSlots_.clear();
 }
 
-void MasterServer::incomingConnection(qintptr descriptor) {
-    const int fd = int(descriptor);
+void MasterServer::welcome(int fd) {
     const QHostAddress address = peerAddress(fd);
-    Hall::Client* c = address.isNull() ? nullptr : hall_.open(address, now());
+    Hall::Client* c = address.isNull() || epoll_ < 0 ? nullptr : hall_.open(address, now());
     if (!c) {
         ::close(fd);
         return;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // A player whose computer vanished without closing (power cut, cable pulled) is found by the
@@ -138,9 +171,12 @@ void MasterServer::incomingConnection(qintptr descriptor) {
     } else {
         linked_.push_back(c);
     }
-    auto* link = new Link(fd, slot);
+    auto* link = new Link(fd, c, slot);
     c->link = link;
-    connect(&link->readable, &QSocketNotifier::activated, this, [this, c] { onReadable(c); });
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = link;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
     schedulePump();
 }
 
@@ -178,12 +214,7 @@ bool MasterServer::keepRest(Link* link, const QByteArray& bytes, ssize_t n, int 
     if (taken == bytes.size()) return true;
     link->unsent = bytes.sliced(taken);
     link->sent = 0;
-    if (!link->writable) {
-        link->writable = std::make_unique<QSocketNotifier>(link->fd, QSocketNotifier::Write);
-        Hall::Client* c = linked_[link->slot];
-        connect(link->writable.get(), &QSocketNotifier::activated, this, [this, c] { onWritable(c); });
-    }
-    link->writable->setEnabled(true);
+    watchWrites(link, true);
     return true;
 }
 
@@ -197,7 +228,7 @@ void MasterServer::onWritable(Hall::Client* c) {
         if (link->backlog() == 0) {
             link->unsent.clear();
             link->sent = 0;
-            link->writable->setEnabled(false);
+            watchWrites(link, false);
             flush(c);  // the next piece of a newcomer's list
         }
     }
@@ -228,6 +259,7 @@ void MasterServer::closeLink(Hall::Client* c) {
     freeSlots_.push_back(link->slot);
     delete link;
     c->link = nullptr;
+    acceptor_.retry();
 }
 
 void MasterServer::releaseFreedMemory() {

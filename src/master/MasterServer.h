@@ -1,11 +1,16 @@
 #pragma once
+#include "master/Acceptor.h"
 #include "master/Hall.h"
+#include "master/RedisHall.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
 
+class QSocketNotifier;
+
+#include <memory>
 #include <sys/types.h>
 #include <vector>
 
@@ -15,11 +20,12 @@ namespace zorvan::master {
 // hall, writes what the hall queued, drops clients that stop reading, and closes connections
 // that do not log in in time with one sweeping timer for all of them.
 //
-// Client connections are plain non-blocking sockets with a read notifier (and a write notifier
-// only while the kernel cannot take more), not QTcpSocket: a QTcpSocket keeps a 16 KiB read
-// block and a 32 KiB write block per connection once it has used them, which at ten thousand
-// players is most of the server's memory. Here a frame goes to the kernel at once, and only
-// what the kernel could not take waits in the connection's own buffer: that is its backlog.
+// Client connections are plain non-blocking sockets in one epoll set (watched for room to
+// write only while the kernel cannot take more), neither QTcpSocket nor a QSocketNotifier each:
+// a QTcpSocket keeps a 16 KiB read block and a 32 KiB write block per connection once it has
+// used them, which at ten thousand players is most of the server's memory, and Qt's dispatcher
+// polls every notifier on every turn of its loop. Here a frame goes to the kernel at once, and
+// only what the kernel could not take waits in the connection's own buffer: that is its backlog.
 class MasterServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -29,17 +35,20 @@ public:
     bool start(const QHostAddress& address, quint16 port);
     // Closes the listening socket and every connection.
     void stop();
+    // Shares the hall with other front servers through Redis (call before start).
+    void shareThrough(const RedisSettings& settings);
 
     const Hall& hall() const { return hall_; }
-
-protected:
-    void incomingConnection(qintptr descriptor) override;
 
 private:
     struct Link;
     static Link* linkOf(Hall::Client* c);
 
     qint64 now() const { return clock_.elapsed(); }
+    void welcome(int fd);
+    // Handles the connections the epoll set reports ready.
+    void dispatch();
+    void watchWrites(Link* link, bool on);
     void onReadable(Hall::Client* c);
     void onWritable(Hall::Client* c);
     // Hands bytes to the kernel; what it cannot take waits in the link. False on a broken link.
@@ -61,8 +70,11 @@ private:
 
     Hall hall_;
     Hall::Log log_;
+    Acceptor acceptor_;
     QElapsedTimer clock_;
     QTimer sweeper_;
+    int epoll_ = -1;
+    std::unique_ptr<QSocketNotifier> ready_;  // on epoll_
     std::vector<Hall::Client*> linked_;  // unused slots are null; see Link::slot
     std::vector<std::size_t> freeSlots_;
     bool pumping_ = false;
@@ -70,6 +82,7 @@ private:
     bool stopped_ = false;
     int lastConnections_ = 0;
     int calm_ = 0;  // sweeps since the number of connections last changed
+    std::unique_ptr<RedisHall> shared_;  // last: it refers to the hall
 };
 
 }  // namespace zorvan::master

@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxPerAddress(QStringLiteral("max-per-address"),
                                            QStringLiteral("Connections at once from one address (default 16)."),
                                            QStringLiteral("count"), QStringLiteral("16"));
+    const QCommandLineOption redis(QStringLiteral("redis"),
+                                   QStringLiteral("Share the players with other front servers through the Redis server "
+                                                  "at host:port (default: this server alone)."),
+                                   QStringLiteral("host:port"));
+    const QCommandLineOption redisPrefix(QStringLiteral("redis-prefix"),
+                                         QStringLiteral("Prefix of every Redis key and channel (default zorvan:)."),
+                                         QStringLiteral("prefix"), QStringLiteral("zorvan:"));
     // Limits in milliseconds and bytes, for tests; hidden from --help.
     QCommandLineOption logInTimeout(QStringLiteral("login-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("10000"));
     QCommandLineOption maxBacklog(QStringLiteral("max-backlog"), {}, QStringLiteral("bytes"), QString::number(256 * 1024));
@@ -97,10 +104,11 @@ int main(int argc, char** argv) {
     QCommandLineOption requestTimeout(QStringLiteral("discovery-request-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("5000"));
     QCommandLineOption checkTimeout(QStringLiteral("discovery-check-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("3000"));
     QCommandLineOption interval(QStringLiteral("discovery-interval-ms"), {}, QStringLiteral("ms"), QStringLiteral("5000"));
-    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval})
+    QCommandLineOption refusalLines(QStringLiteral("refusal-lines-per-second"), {}, QStringLiteral("count"), QStringLiteral("10"));
+    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval, &refusalLines})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
-                       checkTimeout, interval});
+    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
+                       checkTimeout, interval, refusalLines});
     parser.process(app);
 
     auto fail = [](const QString& message) {
@@ -110,7 +118,7 @@ int main(int argc, char** argv) {
     QHostAddress address = QHostAddress::Any;
     if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) return fail(QStringLiteral("--bind needs an IP address"));
     qint64 masterPort = 0, servicePort = -1, clients = 0, perAddress = 0, loginMs = 0, backlog = 0, kernelBuffer = 0, requestMs = 0,
-           checkMs = 0, intervalMs = 0;
+           checkMs = 0, intervalMs = 0, refusalsPerSecond = 0;
     if (!readNumber(parser.value(port), 0, 65535, masterPort)) return fail(QStringLiteral("--port needs 0..65535"));
     if (parser.value(discoveryPort) != u"off" && !readNumber(parser.value(discoveryPort), 0, 65535, servicePort))
         return fail(QStringLiteral("--discovery-port needs 0..65535 or off"));
@@ -120,7 +128,8 @@ int main(int argc, char** argv) {
     if (!readNumber(parser.value(logInTimeout), 1, 3600000, loginMs) || !readNumber(parser.value(maxBacklog), 0, 1 << 30, backlog) ||
         !readNumber(parser.value(sendBuffer), 0, 1 << 30, kernelBuffer) ||
         !readNumber(parser.value(requestTimeout), 1, 3600000, requestMs) ||
-        !readNumber(parser.value(checkTimeout), 1, 3600000, checkMs) || !readNumber(parser.value(interval), 0, 3600000, intervalMs))
+        !readNumber(parser.value(checkTimeout), 1, 3600000, checkMs) || !readNumber(parser.value(interval), 0, 3600000, intervalMs) ||
+        !readNumber(parser.value(refusalLines), 0, 1000000, refusalsPerSecond))
         return fail(QStringLiteral("a limit is out of range"));
 
     Limits limits;
@@ -129,7 +138,16 @@ int main(int argc, char** argv) {
     limits.logInTimeoutMs = loginMs;
     limits.maxBacklog = backlog;
     limits.kernelSendBuffer = int(kernelBuffer);
+    limits.refusalLinesPerSecond = int(refusalsPerSecond);
     MasterServer master(limits, zorvan::net::kGameVersion, logLine);
+    if (parser.isSet(redis)) {
+        const QString value = parser.value(redis);
+        const qsizetype colon = value.lastIndexOf(u':');
+        qint64 redisPort = 0;
+        if (colon <= 0 || !readNumber(value.mid(colon + 1), 1, 65535, redisPort))
+            return fail(QStringLiteral("--redis needs host:port"));
+        master.shareThrough({value.left(colon), quint16(redisPort), parser.value(redisPrefix)});
+    }
     if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
     const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
     logLine(QStringLiteral("master server on %1 port %2").arg(where).arg(master.serverPort()));

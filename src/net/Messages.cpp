@@ -242,6 +242,7 @@ std::optional<AcceptMessage> readAccept(QStringView payload) {
 }
 
 Message parsePiece(QStringView piece, int maxChatLength) {
+    if (piece == kSpaceReply) return SpaceReply{};
     const auto p = splitPieceView(piece);
     if (!p) return Ignored{};
     const auto wrap = [](auto&& read) -> Message {

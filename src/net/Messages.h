@@ -21,7 +21,7 @@ namespace zorvan::net {
 //   "¤#" numID                                   AttackAckMessage  the attack being accepted
 //   "Ð#" nick "|" version "|" health "|" interval "|" extras       InviteMessage
 //   "Ê#" nick                                    AcceptMessage     nick of the accepting player
-//   " "                                          SpaceReply        one blank, no "#": ignored
+//   " "                                          SpaceReply        one blank, no "#": the answer
 //
 // Reading: a piece is a message only when its second character is the first "#", the character
 // before it is one of the seven codes and the payload passes that message's checks. A chat's
@@ -149,13 +149,19 @@ struct AcceptMessage {
     friend bool operator==(const AcceptMessage&, const AcceptMessage&) = default;
 };
 
-// Anything that is not a message: empty pieces, the SpaceReply, malformed pieces, unknown codes.
+// Anything that is not a message: empty pieces, malformed pieces, unknown codes.
 struct Ignored {
     friend bool operator==(const Ignored&, const Ignored&) = default;
 };
 
+// The answer to an accepted chat line, position or health report (kSpaceReply). It carries
+// nothing; the sender pairs the answers with what it sent, in order, to see the link alive.
+struct SpaceReply {
+    friend bool operator==(const SpaceReply&, const SpaceReply&) = default;
+};
+
 using Message = std::variant<Ignored, ChatMessage, PositionMessage, HealthMessage, AttackMessage,
-                             AttackAckMessage, InviteMessage, AcceptMessage>;
+                             AttackAckMessage, InviteMessage, AcceptMessage, SpaceReply>;
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
@@ -193,7 +199,7 @@ std::optional<AttackAckMessage> readAttackAck(QStringView payload);
 std::optional<InviteMessage> readInvite(QStringView payload);
 std::optional<AcceptMessage> readAccept(QStringView payload);
 
-// One received piece (without its frame marker) to its message, or Ignored.
+// One received piece (without its frame marker) to its message, the SpaceReply, or Ignored.
 Message parsePiece(QStringView piece, int maxChatLength = kMaxChatLength);
 
 // ---- Checks against the receiver's state -------------------------------------------------------

@@ -34,6 +34,13 @@ bool validGroup(int group) { return group >= 0 && group <= 2; }
 
 }  // namespace
 
+Sound shotSound(PowerKind kind, int group) {
+    static constexpr Sound kInfinite[] = {Sound::ShotPumPum, Sound::ShotBichito, Sound::ShotGolpeLoco};
+    static constexpr Sound kSpecial[] = {Sound::ShotFiiium, Sound::ShotDaleDale, Sound::ShotPunchi};
+    if (kind == PowerKind::Extra || !validGroup(group)) return Sound::ShotExtra;
+    return kind == PowerKind::Infinite ? kInfinite[group] : kSpecial[group];
+}
+
 const std::array<AttackRule, 9>& gatingTable() { return kRules; }
 
 const AttackRule* ruleOf(PowerKind kind, int group) {
@@ -118,7 +125,9 @@ void AttackFrame::Atacar(int button, float X, float Y) {
         Power* power = powerAt(PowerKind::Infinite, group);
         if (rule && power && holding(rule->launch, X, Y) == 0) {
             // A launch refused by the cap on live objects leaves the own position as it was.
-            if (power->launch(button, X, Y) == LaunchResult::Capped) return;
+            const LaunchResult launched = power->launch(button, X, Y);
+            if (launched == LaunchResult::Capped) return;
+            if (launched == LaunchResult::Launched) ctx_.playSound(shotSound(PowerKind::Infinite, group));
         }
     } else if (kind == PowerKind::Special && !specialUsed()) {
         const int group = f.lblMedio.Tag.value_or(-1);
@@ -162,6 +171,7 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
     if (power && !power->acceptable(m)) return;
     // The acknowledgement goes out before anything else happens on this side.
     ctx_.send(net::buildAttackAck(m.numId));
+    ctx_.playSound(Sound::EnemyShot);
     if (power) power->receive(m);
 }
 
@@ -181,7 +191,10 @@ void AttackFrame::Atacar2(int numId) {
         // The record's power, whatever the slot holds now.
         const AttackRule* rule = ruleOf(PowerKind::Special, record.GrupoAtaque);
         if (!rule || holding(rule->start, record.X, record.Y) != 0) return;
-        if (Power* power = powerAt(PowerKind::Special, record.GrupoAtaque)) power->start(record);
+        if (Power* power = powerAt(PowerKind::Special, record.GrupoAtaque)) {
+            power->start(record);
+            ctx_.playSound(shotSound(PowerKind::Special, record.GrupoAtaque));
+        }
         f.lblMedio.colour = colour::kGrey;
     } else if (record.Button == attack_rules::kExtraKey) {
         if (extraUsed()) return;
@@ -189,6 +202,7 @@ void AttackFrame::Atacar2(int numId) {
         if (!rule || holding(rule->start, record.X, record.Y) != 0) return;
         Power* power = powerAt(PowerKind::Extra, record.GrupoAtaque);
         const bool used = power ? power->start(record) : true;
+        if (power) ctx_.playSound(Sound::ShotExtra);
         if (used) {
             f.imgPoderExtra.picture = f.imgNone.picture;
             f.imgPoderExtra.Tag = ExtraPowerChoice::None;

@@ -9,6 +9,7 @@
 #include "field/TaggedTimer.h"
 #include "net/Messages.h"
 #include "powers/Power.h"
+#include "shared/Sounds.h"
 
 namespace zorvan {
 
@@ -61,6 +62,9 @@ struct AttackRule {
 // The gating table, one row per power.
 const std::array<AttackRule, 9>& gatingTable();
 const AttackRule* ruleOf(PowerKind kind, int group);
+
+// The sound of an own launch: one per attack power (kind, group), one for every extra power.
+Sound shotSound(PowerKind kind, int group);
 
 // The attack frame: launch by mouse (Atacar) and by F1 (launchExtra), reception (RecibirAtaque)
 // with its acknowledgement, the start of an accepted special or extra (Atacar2), the gating

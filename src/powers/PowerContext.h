@@ -7,6 +7,7 @@
 #include "powers/PowerCounters.h"
 #include "shared/Clock.h"
 #include "shared/Random.h"
+#include "shared/Sounds.h"
 #include "shared/Units.h"
 
 namespace zorvan {
@@ -38,6 +39,9 @@ public:
     virtual void AplicarDanio(int damage) = 0;
     // The short flash of the field.
     virtual void Efectito() = 0;
+    // A sound effect for what just happened on the field; the battle plays it when the player
+    // has the sound on.
+    virtual void playSound(Sound sound) { (void)sound; }
     // A peer message without its frame marker; dropped during the restart countdown unless chat.
     virtual void send(const QString& message) = 0;
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/Sounds.h"
+
 class QObject;
 
 namespace zorvan {
@@ -100,6 +102,21 @@ public:
     virtual void close() = 0;
 };
 
+// The sound effects. Nothing of the sound back end is loaded until load(), so a player who keeps
+// the sound off never pays for it. Without a sound device every play is silence.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Makes every effect of the folder ("#res") ready to start at once (loads the back end the
+    // first time). A missing or unreadable file is a silent effect.
+    virtual void load(const QString& folder) = 0;
+    // Stops and releases the effects; plays are ignored until the next load.
+    virtual void unload() = 0;
+    virtual bool loaded() const = 0;
+    // Starts the effect over whatever plays (the music too) without waiting; nothing when not loaded.
+    virtual void play(Sound sound) = 0;
+};
+
 class ProgramEnd {
 public:
     virtual ~ProgramEnd() = default;
@@ -121,6 +138,7 @@ struct Platform {
     Clipboard* clipboard = nullptr;
     MusicPlayer* music = nullptr;
     ProgramEnd* end = nullptr;
+    SoundPlayer* sounds = nullptr;
 };
 
 }  // namespace zorvan

@@ -26,6 +26,7 @@ Settings Settings::fromEnvironment() {
     s.masterHost = textSetting("ZORVAN_MASTER_HOST", build::kMasterHost);
     s.masterPort = portSetting("ZORVAN_MASTER_PORT", build::kMasterPort);
     s.discoveryPort = portSetting("ZORVAN_DISCOVERY_PORT", build::kDiscoveryPort);
+    s.lanPort = portSetting("ZORVAN_LAN_PORT", build::kLanPort);
     s.updateUrl = textSetting("ZORVAN_UPDATE_URL", build::kUpdateUrl);
     s.updatePublicKey = textSetting("ZORVAN_UPDATE_PUBKEY", build::kUpdatePublicKey);
     return s;

@@ -11,6 +11,9 @@ struct Settings {
     QString masterHost;           // ZORVAN_MASTER_HOST
     int masterPort = 524;         // ZORVAN_MASTER_PORT
     int discoveryPort = 525;      // ZORVAN_DISCOVERY_PORT: the master server's address service
+    // ZORVAN_LAN_PORT: UDP, where games announce themselves to the local network (523). 0: the
+    // game stays off the local network, as a Settings made by hand does.
+    int lanPort = 0;
     QString updateUrl;            // ZORVAN_UPDATE_URL
     QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 

@@ -1,6 +1,7 @@
 // Every picture the game names is in #res with its size and its kind of transparency, and the
 // folder holds nothing the game does not name.
 #include "shared/Pictures.h"
+#include "shared/Sounds.h"
 
 #include <QDir>
 #include <QImage>
@@ -84,6 +85,8 @@ TEST(Pictures, ListNamesEachFileOnceAndTheFolderHoldsNothingElse)
     for (int n = 1; n <= kWaveFrameCount; ++n)
         named.insert(waveFrameFile(n));
     named.insert(kMusicFile);
+    for (const char* sound : sounds::kFiles)
+        named.insert(QString::fromLatin1(sound));
     // A file that nobody names is a picture the game looks for under another name.
     for (const QString& file : QDir(QStringLiteral(ZORVAN_ASSETS_RES)).entryList(QDir::Files))
         EXPECT_TRUE(named.contains(file)) << qPrintable(file);

@@ -45,7 +45,7 @@ TEST_F(Chat, KeysTypeTheCharactersOfASpanishKeyboard) {
         {51, shift_state::kAltGr, "#"}, {49, shift_state::kAltGr, "|"}, {49, shift_state::kShift, "!"},
         {55, shift_state::kShift, "/"}, {97, 0, "1"},                   {105, shift_state::kShift, "9"},
         {65, 3, "a"},                   {90, 0, "z"},                   {32, 0, " "},
-        {219, shift_state::kShift, "?"}, {192, 0, ""},                  {186, 0, ""},
+        {219, shift_state::kShift, "?"}, {192, 0, "ñ"},                 {186, 0, ""},
         {vk::kF1 + 1, 0, ""},
     };
     for (const Case& c : cases) {
@@ -85,8 +85,8 @@ TEST_F(Chat, TheLineHoldsSeventyFiveCharacters) {
 
 // Text from any keyboard layout: the characters of the key table go in, up to the line's end.
 TEST_F(Chat, TypedTextKeepsTheCharactersOfTheKeyTable) {
-    battle.TypeText(QStringLiteral("¿Qué? ñ: #1|"));
-    EXPECT_EQ(f.lblChat.caption, ">> ¿Qu? : #1|");
+    battle.TypeText(QStringLiteral("¿Qué? ñ: [#1|à"));
+    EXPECT_EQ(f.lblChat.caption, ">> ¿Qué? ñ: #1|");
     battle.TypeText(QString(80, u'x'));
     EXPECT_EQ(f.lblChat.caption.size(), 78);
     EXPECT_TRUE(f.lblChat.caption.endsWith(u'x'));

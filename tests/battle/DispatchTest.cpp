@@ -52,7 +52,7 @@ TEST_F(Dispatch, AcceptedMessagesAreAnsweredAndBadOnesIgnored) {
     EXPECT_EQ(battle.lblRemote().caption(), 100);
 }
 
-// A report of 0 (or less) wins at once and starts the blink; the reply is dropped in the countdown.
+// A report of 0 (or less) wins at once and starts the blink; the reply crosses in the countdown.
 TEST_F(Dispatch, AHealthOfZeroWins) {
     open({"100", "30", "1"});
     EXPECT_TRUE(take("¶#-2"));
@@ -60,15 +60,25 @@ TEST_F(Dispatch, AHealthOfZeroWins) {
     EXPECT_EQ(battle.lblRemote().caption(), 0);
     EXPECT_TRUE(battle.tmrDolorRemote().enabled());
     EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [1] Vs Beto [0]");
-    EXPECT_TRUE(host.sent.isEmpty());
+    EXPECT_EQ(host.sent, QStringList{" "});
 
-    // Only chat is taken during the countdown.
+    // During the countdown positions are answered but not applied; health only shows; chat is
+    // taken; no power starts.
+    host.sent.clear();
     take("Þ#10|20");
     take("¶#50");
-    EXPECT_EQ(f.Remote.left, PosFuera);
-    EXPECT_EQ(battle.lblRemote().caption(), 0);
     take("±#gg");
+    take("µ#100|200|0|1|0");
+    EXPECT_EQ(host.sent, (QStringList{" ", " ", " "}));
+    EXPECT_EQ(f.Remote.left, PosFuera);
+    EXPECT_EQ(battle.lblRemote().caption(), 50);
+    EXPECT_EQ(f.frmGame.Caption, "Zorvan: Ana [1] Vs Beto [0]");
     EXPECT_EQ(f.lblChatBox.caption, "gg");
+    EXPECT_TRUE(battle.powers().pumPum().imgRayoRemote().empty());
+    // A winner's countdown settles nothing, even on a report of 0.
+    take("¶#0");
+    EXPECT_FALSE(battle.drawSettled());
+    EXPECT_EQ(f.lblTitle.caption, "Ganaste :) - Partida nueva en 5...");
 }
 
 TEST_F(Dispatch, AttacksMoveRemoteAndReachThePowers) {

@@ -42,7 +42,8 @@ TEST(Keyboard, ChatTextAddsTheLetters) {
     struct Case { int key; int shift; const char* text; };
     const Case cases[] = {
         {72, kShift, "H"}, {79, kNone, "o"}, {65, kShiftCtrl, "a"}, {90, kAltGr, "z"}, {65, kAll, "a"},
-        {51, kAltGr, "#"}, {49, kShift, "!"}, {192, kNone, ""}, {64, kNone, ""}, {91, kNone, ""},
+        {51, kAltGr, "#"}, {49, kShift, "!"}, {192, kNone, "ñ"}, {192, kShift, "Ñ"}, {192, kAltGr, "ñ"},
+        {64, kNone, ""}, {91, kNone, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(chatText(c.key, c.shift), u(c.text)) << c.key << " state " << c.shift;
 }
@@ -67,8 +68,9 @@ TEST(Keyboard, KeyEventsTypeWhatTheLayoutProduces) {
         {Qt::Key_NumberSign, Qt::ControlModifier | Qt::AltModifier, u("#"), u("#")},  // AltGr + 3
         {Qt::Key_periodcentered, shift, u("·"), u("·")},
         {Qt::Key_questiondown, shift, u("¿"), u("¿")},
-        {Qt::Key_Ntilde, none, u("ñ"), u("")},
-        {Qt::Key_Eacute, none, u("é"), u("")},  // after a dead key
+        {Qt::Key_Ntilde, none, u("ñ"), u("ñ")},
+        {Qt::Key_Eacute, none, u("é"), u("é")},  // after a dead key
+        {Qt::Key_Agrave, none, u("à"), u("")},  // not a Spanish letter
         {Qt::Key_Dead_Acute, none, u(""), u("")},
         // Letters as the layout gives them (Caps Lock included), digits, the pad, the blank.
         {Qt::Key_H, shift, u("H"), u("H")},
@@ -88,7 +90,8 @@ TEST(Keyboard, KeyEventsTypeWhatTheLayoutProduces) {
         {Qt::Key_5, pad, u(""), u("5")},
         {Qt::Key_Colon, shift, u(""), u(":")},
         {Qt::Key_Question, shift, u(""), u("?")},
-        {Qt::Key_Eacute, none, u(""), u("")},
+        {Qt::Key_Eacute, none, u(""), u("é")},
+        {Qt::Key_Agrave, none, u(""), u("")},
         {Qt::Key_Shift, shift, u(""), u("")},
     };
     for (const Case& c : cases) {
@@ -101,10 +104,10 @@ TEST(Keyboard, KeyEventsTypeWhatTheLayoutProduces) {
     }
 }
 
-// Exactly the characters chatText can give.
+// Exactly the characters chatText can give, and the Spanish accented letters.
 TEST(Keyboard, TheChatAcceptsItsKeyTable) {
-    for (const QChar c : u("aZ09 .:,;+-_/*?'¿¡<>!\"·$%&()=|@#¬")) EXPECT_TRUE(chatAccepts(c)) << QString(c).toStdString();
-    for (const QChar c : u("ñÑéü[]{}`~^\\\t\n\x01€ð•")) EXPECT_FALSE(chatAccepts(c)) << QString(c).toStdString();
+    for (const QChar c : u("aZ09 .:,;+-_/*?'¿¡<>!\"·$%&()=|@#¬ñÑáéíóúüÁÉÍÓÚÜ")) EXPECT_TRUE(chatAccepts(c)) << QString(c).toStdString();
+    for (const QChar c : u("àç[]{}`~^\\\t\n\x01€ð•")) EXPECT_FALSE(chatAccepts(c)) << QString(c).toStdString();
 }
 
 TEST(Keyboard, TheKeysTheBattleNamesArriveAsTheirCodes) {

@@ -187,7 +187,8 @@ TEST(LinkedMatch, ReplayOfAScriptedMatch) {
     const QStringList expected{
         "A>B Þ#200|200", "B>A  ",  "B>A Þ#400|300", "A>B  ",   "A>B ±#Hola",  "B>A  ",
         "B>A ¶#50",      "A>B  ",  "A>B Þ#-37|-37", "B>A  ",   "A>B Þ#100|100", "B>A  ",
-        "B>A ¶#0",       "B>A ±#gg", "B>A Þ#50|100", "A>B  ", "B>A ±#otra", "A>B  ",
+        "B>A ¶#0",       "A>B  ",  "B>A ±#gg", "A>B  ", "B>A Þ#50|100", "A>B  ",
+        "B>A ±#otra",    "A>B  ",
     };
     EXPECT_EQ(h.transcript(), expected);
     // B lost at quantum 200; five seconds later both started a new match.

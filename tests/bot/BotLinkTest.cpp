@@ -100,7 +100,7 @@ TEST(BotLink, HandlesEveryMessageOfAChunkInOrder) {
     EXPECT_TRUE(bot.waitFor([&] { return bot.received().count(QStringLiteral(" ")) >= 2; }));
 }
 
-TEST(BotLink, DropsASecondAcceptanceAndChat) {
+TEST(BotLink, DropsASecondAcceptanceAndAnswersChatWithABlank) {
     LinkedBot bot;
     bot.accept();
     bot.run(8);
@@ -111,9 +111,10 @@ TEST(BotLink, DropsASecondAcceptanceAndChat) {
     EXPECT_EQ(bot.link->phase(), BotLink::Phase::InMatch);
     EXPECT_EQ(bot.ended->count(), 0);
     EXPECT_EQ(bot.link->battle().field().frmGame.Caption, caption);
-    // Nothing echoed, not even the blank reply chat gets in the game (the enemy is still off the
-    // field, so the Bot stands still and sends nothing either).
-    EXPECT_EQ(bot.received().size(), before);
+    // The chat line is answered as the game answers it (the player pairs its answers); nothing
+    // else comes (the enemy is still off the field, so the Bot stands still and sends nothing).
+    EXPECT_TRUE(bot.waitFor([&] { return bot.received().size() > before; }));
+    EXPECT_EQ(bot.received().mid(before), QStringList{" "});
 }
 
 TEST(BotLink, EndsOnAnAcceptanceItDidNotAskFor) {

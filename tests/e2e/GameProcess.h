@@ -56,6 +56,8 @@ public:
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
         env_.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), address_);
         env_.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
+        // The local network's port of this copy alone: its announcements reach no other test's game.
+        env_.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));
         env_.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
         process_.setWorkingDirectory(dir_.path());
         process_.setProgram(program_);
@@ -79,6 +81,11 @@ public:
     void setEnv(const QString& name, const QString& value) { env_.insert(name, value); }
     // Runs in the started process before the game's own code (a resource limit, a signal).
     void setChildSetup(std::function<void()> setup) { process_.setChildProcessModifier(std::move(setup)); }
+    // Started inside a network namespace (`ip netns exec`, which becomes the game itself).
+    void runInNamespace(const QString& name) {
+        process_.setProgram(QStringLiteral("ip"));
+        process_.setArguments({QStringLiteral("netns"), QStringLiteral("exec"), name, program_});
+    }
     void start() {
         process_.setProcessEnvironment(env_);
         process_.start();

@@ -49,6 +49,7 @@ void checkRoundTrip(const Message& m) {
         if (const auto* k = std::get_if<AttackAckMessage>(&m)) return parsePiece(buildAttackAck(k->numId));
         if (const auto* i = std::get_if<InviteMessage>(&m)) return parsePiece(buildInvite(*i));
         if (const auto* e = std::get_if<AcceptMessage>(&m)) return parsePiece(buildAccept(e->nick));
+        if (std::holds_alternative<SpaceReply>(m)) return parsePiece(QString(kSpaceReply));
         return Ignored{};
     }();
     check(again.index() == m.index());

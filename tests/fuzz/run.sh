@@ -18,6 +18,7 @@ targets=(
   "fuzz_score corpus-score"
   "fuzz_update_list corpus-update-list"
   "fuzz_master corpus_master"
+  "fuzz_lan corpus-lan"
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattleDispatch.h"
 #include "game/PictureCache.h"
 #include "game/frmGame.h"
 #include "net/Messages.h"
@@ -321,11 +324,13 @@ TEST_F(BattleView, KeysTypeWhatTheKeyboardLayoutProduces) {
     // A US layout (evdev 53 and 39): the layout's characters, not the Spanish keys there.
     key(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier, 53 + 8, QStringLiteral("?"));
     key(QEvent::KeyPress, Qt::Key_Colon, Qt::ShiftModifier, 39 + 8, QStringLiteral(":"));
-    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types nothing.
+    // A Spanish layout: AltGr + 3 (evdev 4) gives "#"; "ñ" (evdev 39) types "ñ"; "ç" nothing.
     key(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 4 + 8, QStringLiteral("#"));
     key(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, 39 + 8, QStringLiteral("ñ"));
-    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#"));
+    key(QEvent::KeyPress, Qt::Key_Ccedilla, Qt::NoModifier, 51 + 8, QStringLiteral("ç"));
+    EXPECT_EQ(f.lblChat.caption, QStringLiteral(">> Ho?:#ñ"));
     QTest::keyClick(&view, Qt::Key_Tab);
+    QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(f.lblChatBox.caption, QStringLiteral("Ho?:"));
@@ -361,6 +366,40 @@ TEST_F(BattleView, TheLobbyEndingTheMatchUnloadsTheWindowQuietly) {
     EXPECT_EQ(host.musicCloses, 1);
     EXPECT_FALSE(view.isVisible());
     EXPECT_FALSE(battle.shown());
+}
+
+// The round trip beside the chat line and the peer's silence in the chat area are labels a
+// screen reader reads; the silence line shows only while it lasts.
+TEST_F(BattleView, ThePingAndThePeersSilenceAreShownAndReadable) {
+    open();
+    view.show();
+    auto* ping = view.findChild<QLabel*>(QStringLiteral("lblPing"));
+    auto* silence = view.findChild<QLabel*>(QStringLiteral("lblNoResponde"));
+    ASSERT_TRUE(ping && silence);
+    auto readAloud = [](QLabel* l) { return QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name); };
+    EXPECT_EQ(readAloud(ping), "Ping: -");
+    EXPECT_FALSE(silence->isVisible());
+
+    auto quanta = [this](int n) {
+        for (int q = 0; q < n; ++q) {
+            clock.advance(1);
+            view.afterQuantum();
+        }
+    };
+    move({100, 100});
+    quanta(10);
+    dispatchToBattle(battle, QStringLiteral(" "));
+    quanta(64);
+    EXPECT_EQ(ping->text(), "Ping: 156 ms");
+    EXPECT_EQ(readAloud(ping), "Ping: 156 ms");
+
+    move({110, 100});
+    quanta(64 * 3 + 16);
+    EXPECT_TRUE(silence->isVisible());
+    EXPECT_EQ(readAloud(silence), "Beto no responde (3 s)...");
+    dispatchToBattle(battle, QStringLiteral(" "));
+    quanta(16);
+    EXPECT_FALSE(silence->isVisible());
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ TEST(Match, AInvitesBByAddressBAcceptsAndBothWindowsOpenAlike) {
     QTest::keyClicks(a.txtIpConnect, p.b.address);
     QTest::mouseClick(a.cmdEnviar, Qt::LeftButton);
     EXPECT_EQ(a.cmdEnviar->text(), QStringLiteral("Conectando..."));
-    EXPECT_FALSE(a.cmdEnviar->isEnabled());
+    EXPECT_TRUE(a.cmdEnviar->isEnabled());  // a click cancels
     EXPECT_FALSE(a.txtIpConnect->isEnabled());
     EXPECT_FALSE(a.txtNick->isEnabled());
     ASSERT_TRUE(waitFor([&] { return b.cmdAceptar->isVisible(); }, {&p.a, &p.b}));
     EXPECT_EQ(a.cmdEnviar->text(), kEsperando);
-    EXPECT_FALSE(a.cmdEnviar->isEnabled());
+    EXPECT_TRUE(a.cmdEnviar->isEnabled());
     EXPECT_EQ(p.b.received, QStringList{QStringLiteral("Ð#A|8|2|4|2")});
 
     EXPECT_EQ(b.lblInvitador->text(), QStringLiteral("A"));

@@ -48,6 +48,7 @@ struct Link {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 0;  // 0: a port free right now
     quint16 masterPort = 524;  // where the master server listens, on 127.0.0.1
+    quint16 lanPort = 0;       // the local network's UDP port; 0: the lobby stays off it
 };
 
 // Two loopback addresses of this test process (127.0.0.x, x from the process number) and a port
@@ -68,8 +69,9 @@ inline std::pair<Link, Link> twoMachines() {
 
 namespace detail {
 
-inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort) {
+inline Settings settingsFor(const QString& address, quint16 port, quint16 masterPort, quint16 lanPort) {
     Settings s;
+    s.lanPort = lanPort;
     s.peerPort = port;
     s.bindAddress = address;
     s.masterHost = QStringLiteral("127.0.0.1");
@@ -84,6 +86,7 @@ inline Platform merged(Platform fake, const Platform& overrides) {
     fake.launcher = pick(fake.launcher, overrides.launcher);
     fake.instance = pick(fake.instance, overrides.instance);
     fake.boxes = pick(fake.boxes, overrides.boxes);
+    fake.sounds = pick(fake.sounds, overrides.sounds);
     return fake;
 }
 
@@ -105,7 +108,7 @@ struct TestLobby {
         : folder((ensureApplication(), detail::makeFolder(ownDir, f))),
           address(link.address),
           port(link.port ? link.port : freePort()),
-          game(folder, detail::settingsFor(address, port, link.masterPort), clock, detail::merged(fake.services(), overrides)),
+          game(folder, detail::settingsFor(address, port, link.masterPort, link.lanPort), clock, detail::merged(fake.services(), overrides)),
           lobby(std::make_unique<Lobby>(game)) {
         lobby->setBattleFactory([](Lobby&) { return std::make_unique<BattleSeatStub>(); });
         // The link reports to the recorder instead of the dispatcher.

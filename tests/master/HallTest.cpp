@@ -17,7 +17,7 @@ struct HallFixture {
     Hall hall{Limits{}, 8, [this](const QString& line) { log.append(line); }};
 
     Hall::Client* join(const QString& nick) {
-        Hall::Client* c = hall.open(QHostAddress(QStringLiteral("10.0.0.1")), 0);
+        Hall::Client* c = hall.open(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         const QByteArray bytes = zorvan::cp1252::encode(logIn(nick)) + kMarker;
         hall.receive(c, bytes.constData(), bytes.size(), 0);
         return c;
@@ -79,4 +79,31 @@ TEST(Hall, CapsCountConnectionsPerAddressAndInTotal) {
     EXPECT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].contains(q("too many connections from this address")));
     EXPECT_TRUE(log[1].contains(q("server full")));
+}
+
+// A flood of refusals writes ten lines a second; the rest are counted with their addresses and
+// summed up in one line once the second is over.
+TEST(Hall, RefusalLinesAtMostTenASecondTheRestSummedUp) {
+    QStringList log;
+    Limits limits;
+    limits.maxPerAddress = 1;
+    Hall hall(limits, 8, [&](const QString& line) { log.append(line); });
+    const QHostAddress from[] = {QHostAddress(QStringLiteral("10.0.0.1")), QHostAddress(QStringLiteral("10.0.0.2")),
+                                 QHostAddress(QStringLiteral("10.0.0.3"))};
+    for (const QHostAddress& a : from) ASSERT_TRUE(hall.open(a, 0));
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(hall.open(from[i % 3], 100 + i), nullptr);
+    EXPECT_EQ(log.size(), 10);
+    for (const QString& line : log) EXPECT_TRUE(line.startsWith(q("refused 10.0.0."))) << line.toStdString();
+
+    hall.sweep(1050);  // the second is not over yet
+    EXPECT_EQ(log.size(), 10);
+    hall.sweep(1100);
+    EXPECT_EQ(log.mid(10), QStringList{q("... and 20 more refusals from 3 addresses")});
+    hall.sweep(2500);  // nothing more to sum up
+    EXPECT_EQ(log.size(), 11);
+
+    // A new second starts with its own ten lines.
+    EXPECT_EQ(hall.open(from[0], 3000), nullptr);
+    EXPECT_EQ(log.size(), 12);
+    EXPECT_TRUE(log.last().startsWith(q("refused 10.0.0.1: too many connections from this address")));
 }

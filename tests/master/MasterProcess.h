@@ -20,6 +20,7 @@
 #include <utility>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +30,13 @@ inline constexpr char kMarker = char(0xF0);
 
 class MasterProcess {
 public:
-    explicit MasterProcess(QStringList extra = {}) {
+    // `openFiles`: the server's open-file limit, soft and hard (0: as inherited).
+    explicit MasterProcess(QStringList extra = {}, int openFiles = 0) {
+        if (openFiles > 0)
+            process_.setChildProcessModifier([openFiles] {
+                const rlimit limit{rlim_t(openFiles), rlim_t(openFiles)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
         // The log goes to a file: a pipe nobody reads while the test talks to the server would
         // fill up and stop the server at its next line.
         log_.open();
@@ -185,17 +192,18 @@ private:
 
 // The log-in fields joined by the bullet, as a lobby sends them.
 inline QString logIn(const QString& nick, const QString& version = QStringLiteral("8"),
-                     const QString& publicAddress = QStringLiteral("200.1.2.3"),
+                     const QString& publicAddress = QStringLiteral("127.0.0.1"),
                      const QString& networkAddress = QStringLiteral("192.168.0.5"), const QString& score = QStringLiteral("4"),
                      const QString& connectivity = QStringLiteral("+")) {
     return QStringLiteral("-LogIn-#") +
            QStringList{nick, version, publicAddress, networkAddress, score, connectivity}.join(QChar(0x2022));
 }
 
-inline QString entro(const QString& nick) {
+// A player's announcement: the public address is the one the server saw him connect from.
+inline QString entro(const QString& nick, const QString& publicAddress = QStringLiteral("127.0.0.1")) {
     return QStringLiteral("-Entro-#") +
-           QStringList{nick, QStringLiteral("8"), QStringLiteral("200.1.2.3"), QStringLiteral("192.168.0.5"),
-                       QStringLiteral("4"), QStringLiteral("+")}
+           QStringList{nick, QStringLiteral("8"), publicAddress, QStringLiteral("192.168.0.5"), QStringLiteral("4"),
+                       QStringLiteral("+")}
                .join(QChar(0x2022));
 }
 

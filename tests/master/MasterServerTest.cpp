@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zorvan::testing;
 
@@ -27,7 +29,9 @@ void logInAs(RawClient& c, const QString& nick) {
 TEST(MasterServer, RefusesWhatCouldHurtOthers) {
     MasterProcess server({QStringLiteral("--login-timeout-ms"), QStringLiteral("500"), QStringLiteral("--max-per-address"),
                           QStringLiteral("3"), QStringLiteral("--max-backlog"), QStringLiteral("4096"),
-                          QStringLiteral("--kernel-send-buffer"), QStringLiteral("4096")});
+                          QStringLiteral("--kernel-send-buffer"), QStringLiteral("4096"),
+                          // every refusal's line is looked for here
+                          QStringLiteral("--refusal-lines-per-second"), QStringLiteral("1000")});
     ASSERT_NE(server.port(), 0);
     // A player already logged in, who must never hear of anybody refused.
     RawClient ana(server.port());
@@ -52,7 +56,13 @@ TEST(MasterServer, RefusesWhatCouldHurtOthers) {
     const Case cases[] = {
         {"five fields", [&] { refused(frame(q("-LogIn-#Beto•8•1.2.3.4•10.0.0.1•4")), none); }},
         {"seven fields", [&] { refused(frame(logIn(q("Beto")) + q("•+")), none); }},
-        {"empty nick", [&] { refused(frame(logIn(q(""))), none); }},
+        // Nicks are one player to the eye whatever their case and blanks at either end; a nick
+        // of nothing but blanks is refused like a nick in use, so the lobby asks for another.
+        {"empty nick", [&] { refused(frame(logIn(q(""))), {q("-YaHayUno-#")}); }},
+        {"nick of blanks", [&] { refused(frame(logIn(q("   "))), {q("-YaHayUno-#")}); }},
+        {"nick in another case", [&] { refused(frame(logIn(q("aNA"))), {q("-YaHayUno-#")}); }},
+        {"nick with a blank before", [&] { refused(frame(logIn(q(" Ana"))), {q("-YaHayUno-#")}); }},
+        {"nick with blanks after, in capitals", [&] { refused(frame(logIn(q("ANA  "))), {q("-YaHayUno-#")}); }},
         {"nick of 21 characters", [&] { refused(frame(logIn(QString(21, u'a'))), none); }},
         {"nick the filter changes", [&] { refused(frame(logIn(q("Ana_2"))), none); }},
         {"accented nick", [&] { refused(frame(logIn(q("José"))), none); }},
@@ -75,6 +85,18 @@ TEST(MasterServer, RefusesWhatCouldHurtOthers) {
              ASSERT_EQ(c.frames(1), QStringList{kIdentificate});
              for (int i = 0; i < 5; ++i) c.send(QByteArray(250, 'a'));
              EXPECT_TRUE(c.closedWithin(2000));
+         }},
+        {"a claimed public address: the one seen is announced",
+         [&] {
+             RawClient liar(server.port(), "127.0.7.20");
+             ASSERT_EQ(liar.frames(1), QStringList{kIdentificate});
+             liar.sendFrame(logIn(q("Mentira"), q("8"), q("127.0.7.99")));
+             const QString seen = entro(q("Mentira"), q("127.0.7.20"));
+             EXPECT_EQ(liar.frames(3), (QStringList{kOK, entro(q("Ana")), seen}));
+             EXPECT_EQ(ana.frames(1), QStringList{seen});
+             EXPECT_TRUE(server.waitForOutput(q("login Mentira from 127.0.7.20, claimed 127.0.7.99 (2 players)")));
+             liar.close();
+             EXPECT_EQ(ana.frames(1), QStringList{q("-Salio-#Mentira")});
          }},
         {"silent connection",
          [&] {
@@ -180,7 +202,7 @@ TEST(MasterServer, HelpListsEveryOptionAndSigtermStopsCleanly) {
     help.start(QStringLiteral(ZORVAN_MASTER_BINARY), {QStringLiteral("--help")});
     ASSERT_TRUE(help.waitForFinished(5000));
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char* option : {"--bind", "--port", "--discovery-port", "--max-clients", "--max-per-address", "--help"})
+    for (const char* option : {"--bind", "--port", "--discovery-port", "--max-clients", "--max-per-address", "--redis", "--redis-prefix", "--help"})
         EXPECT_TRUE(text.contains(q(option))) << option;
 
     MasterProcess server;
@@ -194,4 +216,48 @@ TEST(MasterServer, HelpListsEveryOptionAndSigtermStopsCleanly) {
     EXPECT_EQ(server.process().exitCode(), 0);
     EXPECT_TRUE(server.output().contains(q("stopped (1 players were logged in)")));
     EXPECT_TRUE(ana.closedWithin(1000));
+}
+
+// At the open-file limit the waiting connections stay in the kernel: accepting pauses (no busy
+// loop, one line a second with the count of failed attempts) and resumes as soon as descriptors
+// are free again.
+TEST(MasterServer, BacksOffAtTheOpenFileLimitAndAcceptsOnceDescriptorsAreFree) {
+    MasterProcess server({QStringLiteral("--max-per-address"), QStringLiteral("100"), QStringLiteral("--login-timeout-ms"),
+                          QStringLiteral("60000")},
+                         40);
+    ASSERT_NE(server.port(), 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 60; ++i) clients.push_back(std::make_unique<RawClient>(server.port()));
+    ::sleep(1);
+    std::vector<RawClient*> greeted, waiting;
+    for (auto& c : clients) {
+        c->drain();
+        (c->taken() == QStringList{kIdentificate} ? greeted : waiting).push_back(c.get());
+    }
+    ASSERT_FALSE(greeted.empty());
+    ASSERT_GE(waiting.size(), 10u);
+
+    ::sleep(2);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const QRegularExpression line(QStringLiteral("master server cannot accept: .* \\((\\d+) failed attempts since the last line"));
+    int lines = 0, attempts = 0;
+    for (auto it = line.globalMatch(server.output()); it.hasNext(); ++lines) attempts += it.next().captured(1).toInt();
+    // About a line a second and a few attempts each; a busy loop fails thousands of times a second.
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, seconds + 2);
+    EXPECT_LE(attempts, 20 * (seconds + 1));
+
+    // Each descriptor freed lets one waiting connection in.
+    const int freed = std::min<int>(10, int(greeted.size()));
+    for (int i = 0; i < freed; ++i) greeted[std::size_t(i)]->close();
+    int nowGreeted = 0;
+    for (int round = 0; round < 300 && nowGreeted < freed; ++round) {
+        ::usleep(10000);
+        for (RawClient* c : waiting) {
+            c->drain();
+            nowGreeted += c->taken().contains(kIdentificate);
+        }
+    }
+    EXPECT_EQ(nowGreeted, freed);
 }

@@ -14,7 +14,7 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 // A human-readable name of what a piece read as, for the tables below.
 std::string kindOf(const Message& m) {
     static const char* names[] = {"ignored", "chat",   "position", "health",
-                                  "attack",  "ack",    "invite",   "accept"};
+                                  "attack",  "ack",    "invite",   "accept", "reply"};
     return names[m.index()];
 }
 
@@ -63,7 +63,8 @@ TEST(Messages, PiecesReadAsTheirMessageOrAreIgnored) {
         // Framing: a known one-character code, then the first "#"; only a chat's text may hold
         // another "#".
         {u(""), "ignored"},
-        {u(" "), "ignored"},  // the SpaceReply
+        {u(" "), "reply"},  // the SpaceReply
+        {u("  "), "ignored"},
         {u("#"), "ignored"},
         {u("±"), "ignored"},
         {u("±#a#b"), "chat"},

@@ -36,6 +36,7 @@ TEST(Settings, TheEnvironmentOverridesTheBuild) {
     ScopedEnv host("ZORVAN_MASTER_HOST", "127.0.0.1");
     ScopedEnv mport("ZORVAN_MASTER_PORT", "40524");
     ScopedEnv dport("ZORVAN_DISCOVERY_PORT", "40525");
+    ScopedEnv lport("ZORVAN_LAN_PORT", "40526");
     ScopedEnv url("ZORVAN_UPDATE_URL", "http://127.0.0.1:8080/-Zorvan/Zorvan.txt");
     ScopedEnv key("ZORVAN_UPDATE_PUBKEY", QByteArray(64, 'a'));
     const Settings s = Settings::fromEnvironment();
@@ -44,6 +45,7 @@ TEST(Settings, TheEnvironmentOverridesTheBuild) {
     EXPECT_EQ(s.masterHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s.masterPort, 40524);
     EXPECT_EQ(s.discoveryPort, 40525);
+    EXPECT_EQ(s.lanPort, 40526);
     EXPECT_EQ(s.updateUrl, QStringLiteral("http://127.0.0.1:8080/-Zorvan/Zorvan.txt"));
     EXPECT_EQ(s.updatePublicKey, QString(64, u'a'));
 }
@@ -58,11 +60,13 @@ TEST(Settings, UnsetOrUnusableValuesFallBackToTheBuild) {
         ScopedEnv port("ZORVAN_PEER_PORT", c.port);
         ScopedEnv mport("ZORVAN_MASTER_PORT", c.port);
         ScopedEnv dport("ZORVAN_DISCOVERY_PORT", c.port);
+        ScopedEnv lport("ZORVAN_LAN_PORT", c.port);
         ScopedEnv host("ZORVAN_MASTER_HOST", std::nullopt);
         const Settings s = Settings::fromEnvironment();
         EXPECT_EQ(s.peerPort, zorvan::build::kPeerPort) << c.name;
         EXPECT_EQ(s.masterPort, zorvan::build::kMasterPort) << c.name;
         EXPECT_EQ(s.discoveryPort, zorvan::build::kDiscoveryPort) << c.name;
+        EXPECT_EQ(s.lanPort, zorvan::build::kLanPort) << c.name;
         EXPECT_EQ(s.masterHost, QString::fromUtf8(zorvan::build::kMasterHost)) << c.name;
     }
 }

@@ -12,7 +12,16 @@ class Lobby;
 //       file as one line: quanta run, nanoseconds since the clock started, nanoseconds forgiven
 //       after stalls, nanoseconds the current quantum runs behind its boundary (decimal, fixed
 //       width);
-//   ZORVAN_TEST_ACCEPT_INVITATIONS=1  an invitation on display is accepted as by its button.
+//   ZORVAN_TEST_ACCEPT_INVITATIONS=1  an invitation on display is accepted as by its button;
+//   ZORVAN_TEST_LAN_REPORT=<file>  once a second, when it changed, the file is replaced by the
+//       line "match 1" (a match is open) or "match 0", then one line per game of "Red local":
+//       nick, blank, address;
+//   ZORVAN_TEST_LAN_INVITE=<file>  once that file holds a nick listed under "Red local", that
+//       entry is double clicked (once);
+//   ZORVAN_TEST_CONTROL=<local socket name>  the game connects there and takes one command a
+//       line: "invite <address>" (typed in the box, then the invite button), "hit <n>" (the own
+//       cursor takes a hit of n, as a power's hit does) and "state", answered with one line:
+//       caption TAB own health TAB enemy health TAB title.
 // The hooks live as long as the program; call after the lobby is initialised.
 void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby);
 

@@ -9,8 +9,12 @@ namespace zorvan::testing {
 BattleSide::BattleSide(std::uint64_t seed) : battle(clock, state, host) { battle.random().seed(seed); }
 
 LinkedBattles::LinkedBattles(std::uint64_t seedA, std::uint64_t seedB) : a_(seedA), b_(seedB) {
-    a_.host.onSend = [this](const QString& m) { toB_ += cp1252::encode(m) + net::FrameBuffer::kMarker; };
-    b_.host.onSend = [this](const QString& m) { toA_ += cp1252::encode(m) + net::FrameBuffer::kMarker; };
+    a_.host.onSend = [this](const QString& m) { put(toB_, m); };
+    b_.host.onSend = [this](const QString& m) { put(toA_, m); };
+}
+
+void LinkedBattles::put(Wire& wire, const QString& message) {
+    wire.emplace_back(a_.clock.now() + delay_, cp1252::encode(message) + net::FrameBuffer::kMarker);
 }
 
 void LinkedBattles::openMatch(const std::array<QString, 3>& condiciones, const QString& nickA,
@@ -26,14 +30,18 @@ void LinkedBattles::step(int quanta) {
     for (int q = 0; q < quanta; ++q) {
         a_.clock.advance(1);
         b_.clock.advance(1);
-        if (!held_) deliver();
+        if (!held_) deliverDue();
     }
 }
 
-bool LinkedBattles::deliverOnce(QByteArray& wire, net::FrameBuffer& frames, Battle& to,
-                                const QString& label) {
-    if (wire.isEmpty()) return false;
-    const QByteArray bytes = std::exchange(wire, {});
+bool LinkedBattles::deliverOnce(Wire& wire, net::FrameBuffer& frames, Battle& to, const QString& label,
+                                bool all) {
+    QByteArray bytes;
+    while (!wire.empty() && (all || wire.front().first <= a_.clock.now())) {
+        bytes += wire.front().second;
+        wire.pop_front();
+    }
+    if (bytes.isEmpty()) return false;
     for (const QByteArray& frame : frames.append(bytes)) {
         const QString piece = cp1252::decode(frame);
         transcript_ << label + piece;
@@ -46,8 +54,20 @@ bool LinkedBattles::deliverOnce(QByteArray& wire, net::FrameBuffer& frames, Batt
 void LinkedBattles::deliver() {
     // Each round may produce replies; a reply never asks for another, so this ends quickly.
     for (int round = 0; round < 1000; ++round) {
-        const bool movedB = deliverOnce(toB_, framesAtB_, b_.battle, QStringLiteral("A>B "));
-        const bool movedA = deliverOnce(toA_, framesAtA_, a_.battle, QStringLiteral("B>A "));
+        const bool movedB = deliverOnce(toB_, framesAtB_, b_.battle, QStringLiteral("A>B "), true);
+        const bool movedA = deliverOnce(toA_, framesAtA_, a_.battle, QStringLiteral("B>A "), true);
+        if (!movedA && !movedB) return;
+    }
+}
+
+void LinkedBattles::deliverDue() {
+    if (delay_ == 0) {
+        deliver();
+        return;
+    }
+    for (int round = 0; round < 1000; ++round) {
+        const bool movedB = deliverOnce(toB_, framesAtB_, b_.battle, QStringLiteral("A>B "), false);
+        const bool movedA = deliverOnce(toA_, framesAtA_, a_.battle, QStringLiteral("B>A "), false);
         if (!movedA && !movedB) return;
     }
 }
@@ -58,7 +78,7 @@ void LinkedBattles::holdLink(bool hold) {
 }
 
 void LinkedBattles::afterInput() {
-    if (!held_) deliver();
+    if (!held_) deliverDue();
 }
 
 void LinkedBattles::move(BattleSide& side, float x, float y) {

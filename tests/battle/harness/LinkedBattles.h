@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "battle/Battle.h"
@@ -65,6 +66,8 @@ public:
     // Everything in flight crosses, both ways, until the link is quiet (replies included).
     void deliver();
     void holdLink(bool hold);
+    // Quanta each message takes to cross, both ways (0: between the same quanta it was sent in).
+    void setDelay(int quanta) { delay_ = quanta; }
 
     // ---- Scripted input (field twips); the messages cross at once unless the link is held ----
     void moveA(float x, float y) { move(a_, x, y); }
@@ -98,12 +101,17 @@ private:
     void key(BattleSide& side, int keyCode, int shift);
     void type(BattleSide& side, const QString& text);
     void afterInput();
-    bool deliverOnce(QByteArray& wire, net::FrameBuffer& frames, Battle& to, const QString& label);
+    // Bytes on the wire, each with the quantum it may arrive in.
+    using Wire = std::deque<std::pair<std::int64_t, QByteArray>>;
+    void deliverDue();
+    bool deliverOnce(Wire& wire, net::FrameBuffer& frames, Battle& to, const QString& label, bool all);
+    void put(Wire& wire, const QString& message);
 
     BattleSide a_;
     BattleSide b_;
-    QByteArray toB_;
-    QByteArray toA_;
+    Wire toB_;
+    Wire toA_;
+    int delay_ = 0;
     net::FrameBuffer framesAtB_;
     net::FrameBuffer framesAtA_;
     bool held_ = false;

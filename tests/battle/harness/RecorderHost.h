@@ -21,6 +21,8 @@ public:
     int musicStarts = 0;
     int musicLoops = 0;
     int musicCloses = 0;
+    std::vector<Sound> sounds;  // every effect the battle asked to play
+    std::vector<bool> soundSwitches;
     int windowShows = 0;
     int windowCloses = 0;
 
@@ -30,6 +32,7 @@ public:
     double frameWidth = 0;
     double frameHeight = 0;
     bool musicSetting = true;
+    bool soundSetting = true;
     QStringList missingPictures;
     // Called after each recorded send (the linked harness queues the message for the peer).
     std::function<void(const QString&)> onSend;
@@ -53,6 +56,9 @@ public:
     void keepMusicLooping() override { ++musicLoops; }
     void switchMusic(bool on) override { musicSwitches.push_back(on); }
     void closeMusic() override { ++musicCloses; }
+    bool startMatchSound() override { return soundSetting; }
+    void switchSound(bool on) override { soundSwitches.push_back(on); }
+    void playSound(Sound sound) override { sounds.push_back(sound); }
     void changeScore(int delta) override { scoreChanges.push_back(delta); }
     void showBattleWindow() override { ++windowShows; }
     void battleClosed() override {

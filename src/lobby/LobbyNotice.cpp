@@ -1,0 +1,30 @@
+#include "lobby/LobbyNotice.h"
+
+namespace zorvan {
+
+LobbyNotice::LobbyNotice(Clock& clock, std::function<void()> changed)
+    : changed_(std::move(changed)), tmrShow_(clock, kShowMs, [this] { clear(); }) {}
+
+void LobbyNotice::show(const QString& text) {
+    text_ = text;
+    tmrShow_.restart();
+    if (changed_) changed_();
+}
+
+void LobbyNotice::clear() {
+    tmrShow_.setEnabled(false);
+    if (text_.isEmpty()) return;
+    text_.clear();
+    if (changed_) changed_();
+}
+
+QString LobbyNotice::declined(const QString& nick) { return nick + QStringLiteral(" no aceptó la invitación."); }
+QString LobbyNotice::left(const QString& nick) { return nick + QStringLiteral(" dejó la partida."); }
+QString LobbyNotice::nobodyAt(const QString& address) {
+    return QStringLiteral("No hay ningún juego de Zorvan en ") + address + u'.';
+}
+QString LobbyNotice::noAnswerFrom(const QString& address) {
+    return address + QStringLiteral(" no respondió la invitación.");
+}
+
+}  // namespace zorvan
