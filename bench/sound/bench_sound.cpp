@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     }
 
     Clock clock;
-    ModuleState state;
+    SharedState state;
     SoundHost host;
     host.effects = &effects;
     Battle battle{clock, state, host};

@@ -63,7 +63,7 @@ TEST(HiDpi, TheCacheReadsEveryPictureFromItsTwin) {
 TEST(HiDpi, TheBattleWindowPaintsTheFieldSharp) {
     app();
     Clock clock;
-    ModuleState state;
+    SharedState state;
     RecorderHost host;
     Battle battle{clock, state, host};
     PictureCache pictures(resFolder(), PictureCache::screenRatio());
