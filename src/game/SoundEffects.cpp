@@ -1,12 +1,14 @@
 #include "game/SoundEffects.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
+
+#include <utility>
 
 #include "lobby/Lobby.h"
 #include "lobby/RunContext.h"
@@ -48,8 +50,8 @@ void QtSoundEffects::load(const QString& folder) {
 }
 
 void QtSoundEffects::unload() {
-    qDeleteAll(voices_);
-    voices_.clear();
+    // Out of the list before they go, as in play().
+    qDeleteAll(std::exchange(voices_, {}));
     for (auto& effect : effects_) effect.reset();
     loaded_ = false;
 }
@@ -63,10 +65,8 @@ void QtSoundEffects::play(Sound sound) {
     if (!loaded_) return;
     const QSoundEffect* effect = effects_[std::size_t(sound)].get();
     if (!effect || effect->status() == QSoundEffect::Error) return;
-    while (voices_.size() >= kMaxVoices) {
-        delete voices_.front();
-        voices_.pop_front();
-    }
+    // Out of the list before it goes: ending, it would look for itself there.
+    while (voices_.size() >= kMaxVoices) delete voices_.takeFirst();
     auto* voice = new QSoundEffect;
     voices_.push_back(voice);
     voice->setVolume(kVolume);
