@@ -59,6 +59,8 @@ public:
         // The local network's port of this copy alone: its announcements reach no other test's game.
         env_.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));
         env_.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
+        // The tests never ask the router of the machine that runs them to forward a port.
+        env_.insert(QStringLiteral("ZORVAN_PORT_MAPPING"), QStringLiteral("0"));
         process_.setWorkingDirectory(dir_.path());
         process_.setProgram(program_);
     }
