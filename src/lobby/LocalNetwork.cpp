@@ -22,7 +22,7 @@ void Lobby::startLan() {
 void Lobby::followLan() {
     if (!lan_) return;
     lan_->setAnnouncement(filteredNick(), QString::number(score_.value()),
-                          address_.crossShown() ? QStringLiteral("-") : QStringLiteral("+"),
+                          address_.connectivity(),
                           static_cast<quint16>(game_.settings.peerPort));
     // A game in a match cannot be invited; in the low-consumption mode it refuses every player.
     lan_->setAnnouncing(lobbyShown_ && !game_.BajoConsumo());
