@@ -114,11 +114,12 @@ void AddressCheck::runDirvela() {
 }
 
 // Once a second until a report was read. Dirvela is started at start-up (or once the router
-// answered) and again every ten ticks while no report came.
+// answered) and again every ten ticks while no report came, or while the reports say the port
+// could not be checked (the service may answer again).
 void AddressCheck::tmrIPCheck_Timer() {
     if (ExisteArchivo(game_.file(QStringLiteral("ip.dat")))) {
         readAddressReport();
-        tmrIPCheck.setEnabled(false);
+        tmrIPCheck.setEnabled(reach_ == Reach::Unchecked);
     }
     if (++tmrIPCheckTag < 10) return;
     runDirvela();

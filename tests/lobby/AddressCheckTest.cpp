@@ -70,7 +70,8 @@ TEST(AddressCheck, EachReportSetsTheCrossAfresh) {
         a.writeFile(QStringLiteral("ip.dat"), c.report);
         a.step(64);
         EXPECT_FALSE(QFile::exists(a.file(QStringLiteral("ip.dat")))) << c.name;  // read once
-        EXPECT_FALSE(a.lobby->address().tmrIPCheck.enabled()) << c.name;
+        // Checked again ten seconds on only while the port could not be checked.
+        EXPECT_EQ(a.lobby->address().tmrIPCheck.enabled(), c.text == unchecked) << c.name;
         EXPECT_EQ(a.lobby->address().publicAddress(), c.address) << c.name;
         EXPECT_EQ(a.lobby->address().crossShown(), c.cross) << c.name;
         EXPECT_EQ(a.lobby->address().connectivity(), c.connectivity) << c.name;
