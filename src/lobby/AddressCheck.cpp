@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace zorvan {
 namespace {
 
@@ -18,6 +20,9 @@ constexpr QStringView kMarker = u"your service on <b>";
 constexpr QStringView kError = u"Error:";
 constexpr QStringView kUnchecked = u"Unchecked:";
 constexpr int kMaxAddress = 15;  // "255.255.255.255"
+
+// A router that grants a very short lease is not asked more than once a minute.
+constexpr int kShortestRenewalSeconds = 60;
 
 // An address others can reach over the internet: not private, shared (carrier-grade NAT),
 // loopback or link-local.
@@ -89,7 +94,10 @@ void AddressCheck::start() {
 // opened meanwhile checks it when it ends.
 void AddressCheck::routerAnswered() {
     waitingForRouter_ = false;
-    if (mapping_->result().via != PortMapping::Via::None) tmrRenew.setEnabled(true);
+    if (const int lease = mapping_->result().leaseSeconds; lease > 0) {
+        tmrRenew.setInterval(std::max(kShortestRenewalSeconds, lease / 2) * 1000);
+        tmrRenew.setEnabled(true);
+    }
     if (lobby_.lobbyShown()) runDirvela();
 }
 

@@ -68,7 +68,7 @@ public:
     // Once a second until a report was read; its tag counts the ticks towards Dirvela's restart.
     Timer tmrIPCheck;
     int tmrIPCheckTag = 0;
-    // Renews the router's forward at half its lease.
+    // Renews the router's forward at half the lease it granted.
     Timer tmrRenew;
 
 private:

@@ -41,7 +41,12 @@ public:
     Router(quint16 port, std::string bind) : port_(std::to_string(port)), portNumber_(port), bind_(std::move(bind)) {}
     ~Router() { forget(); }
 
-    PortMapping::Result result() const { return {via_, external_}; }
+    PortMapping::Result result() const {
+        const int lease = via_ == PortMapping::Via::Upnp     ? upnpLease_
+                          : via_ == PortMapping::Via::NatPmp ? int(natPmpLease_)
+                                                             : 0;
+        return {via_, external_, lease};
+    }
 
     // NAT-PMP's first question goes out before the UPnP search, so that its answer waits in the
     // socket while the search runs: both fit in the budget.
@@ -53,7 +58,7 @@ public:
 
     void renew(Clock::time_point deadline) {
         if (via_ == PortMapping::Via::Upnp) addUpnp();
-        else if (via_ == PortMapping::Via::NatPmp) askNatPmp(natPmpLease_, deadline);
+        else if (via_ == PortMapping::Via::NatPmp) askNatPmp(PortMapping::kLeaseSeconds, deadline);
     }
 
     bool remove(Clock::time_point deadline) {
@@ -139,7 +144,7 @@ private:
             await(answer, deadline);
             return false;
         }
-        natPmpLease_ = lifetime;
+        natPmpLease_ = answer.pnu.newportmapping.lifetime;  // the router may grant less than asked
         return true;
     }
 

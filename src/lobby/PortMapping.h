@@ -20,13 +20,14 @@ public:
     // How long the end of the program waits for the router to remove the forward.
     static constexpr int kRemovalWaitMs = 2000;
     // The forward is leased, so that a game that dies without removing it leaves nothing behind
-    // for long; it is renewed at half its lease while the game runs.
+    // for long; the owner renews it at half the lease the router granted.
     static constexpr int kLeaseSeconds = 3600;
 
     enum class Via { None, Upnp, NatPmp };
     struct Result {
         Via via = Via::None;      // how the port is forwarded; None: it is not
         QString externalAddress;  // the router's internet-side address as it tells it; empty: unknown
+        int leaseSeconds = 0;     // how long the router keeps the forward unless renewed; 0: until removed
     };
 
     // port: the TCP port the game listens on, forwarded as the same port; bindAddress: the address

@@ -152,7 +152,7 @@ private:
 };
 
 // The program around PortMapping in the house: it listens on the port, asks the router, says
-// "mapped <via> <address> <ms>", and removes the forward on a line of input ("removed 1").
+// "mapped <via> <address> <ms> <lease>", and removes the forward on a line of input ("removed 1").
 class Probe {
 public:
     Probe(const HomeNetwork& home, int port) {
@@ -211,8 +211,9 @@ TEST_P(RouterPort, TheForwardAppearsCarriesAConnectionAndGoes) {
 
     Probe probe(home, port);
     const QStringList mapped = probe.line();
-    ASSERT_EQ(mapped.size(), 4) << mapped.join(u' ').toStdString();
-    std::printf("%s: %s after %s ms\n", c.name, qPrintable(mapped.mid(0, 3).join(u' ')), qPrintable(mapped[3]));
+    ASSERT_EQ(mapped.size(), 5) << mapped.join(u' ').toStdString();
+    std::printf("%s: %s after %s ms, lease %s s\n", c.name, qPrintable(mapped.mid(0, 3).join(u' ')), qPrintable(mapped[3]),
+                qPrintable(mapped[4]));
     EXPECT_EQ(mapped[1], QString::fromLatin1(c.via));
     if (!daemon) {
         // No router answers: nothing changes, and the program goes on.
@@ -222,6 +223,7 @@ TEST_P(RouterPort, TheForwardAppearsCarriesAConnectionAndGoes) {
         return;
     }
     EXPECT_EQ(mapped[2], QString::fromLatin1(kRouterOutside));  // the router's external address
+    EXPECT_EQ(mapped[4], QStringLiteral("3600"));                // leased, not for ever
     const QString to = QStringLiteral("%1:%2").arg(kHouseAddress).arg(port);
     const QStringList forwards = home.forwards();
     ASSERT_EQ(forwards.size(), 1) << forwards.join(u'|').toStdString() << "\n" << daemon->log().toStdString();

@@ -3,7 +3,8 @@
 // forward), asks the router, prints what it got, and removes the forward when its standard input
 // gives a line or ends.
 //   zorvan-portmap-probe <port>
-// prints "mapped <upnp|natpmp|none> <external address or -> <milliseconds>", then "removed <1|0>".
+// prints "mapped <upnp|natpmp|none> <external address or -> <milliseconds> <lease seconds>", then
+// "removed <1|0>".
 #include "lobby/PortMapping.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     const char* via = r.via == zorvan::PortMapping::Via::Upnp     ? "upnp"
                       : r.via == zorvan::PortMapping::Via::NatPmp ? "natpmp"
                                                                   : "none";
-    std::printf("mapped %s %s %lld\n", via, r.externalAddress.isEmpty() ? "-" : qPrintable(r.externalAddress),
-                took.elapsed());
+    std::printf("mapped %s %s %lld %d\n", via, r.externalAddress.isEmpty() ? "-" : qPrintable(r.externalAddress),
+                took.elapsed(), r.leaseSeconds);
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
