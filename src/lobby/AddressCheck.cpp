@@ -4,6 +4,7 @@
 #include "lobby/PortMapping.h"
 #include "lobby/RunContext.h"
 #include "lobby/Texts.h"
+#include "net/AddressReport.h"
 #include "net/LocalAddress.h"
 #include "shared/Files.h"
 #include "shared/Processes.h"
@@ -15,11 +16,6 @@
 
 namespace zorvan {
 namespace {
-
-constexpr QStringView kMarker = u"your service on <b>";
-constexpr QStringView kError = u"Error:";
-constexpr QStringView kUnchecked = u"Unchecked:";
-constexpr int kMaxAddress = 15;  // "255.255.255.255"
 
 // A router that grants a very short lease is not asked more than once a minute.
 constexpr int kShortestRenewalSeconds = 60;
@@ -36,26 +32,6 @@ bool isPublic(const QString& address) {
 }
 
 }  // namespace
-
-AddressReport LeerIP(const QString& report) {
-    AddressReport r;
-    r.address = QStringLiteral("Error");
-    const qsizetype at = report.indexOf(kMarker);
-    if (at >= 0) {
-        const QString after = report.mid(at + kMarker.size(), kMaxAddress);
-        int dots = 0;
-        qsizetype end = 0;
-        for (; end < after.size(); ++end) {
-            const QChar c = after[end];
-            if (c == u'.' && ++dots > 3) break;
-            if (c != u'.' && !(c >= u'0' && c <= u'9')) break;
-        }
-        r.address = after.left(end);
-    }
-    r.portClosed = report.contains(kError);
-    r.portUnchecked = report.contains(kUnchecked);
-    return r;
-}
 
 // ---- The check ----------------------------------------------------------------------------------
 
@@ -138,7 +114,7 @@ void AddressCheck::tmrIPCheck_Timer() {
 // internet-side address, when it told one, is the better guess then.
 void AddressCheck::readAddressReport() {
     const QString file = game_.file(QStringLiteral("ip.dat"));
-    const AddressReport report = LeerIP(LeerArchivo(file));
+    const net::AddressReport report = net::LeerIP(LeerArchivo(file));
     QFile::remove(file);
     reach_ = report.portClosed ? Reach::Closed : report.portUnchecked ? Reach::Unchecked : Reach::Open;
     publicAddress_ = report.address;

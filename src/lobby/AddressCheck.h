@@ -7,26 +7,12 @@
 
 namespace zorvan {
 
-// What the address report "ip.dat" (written by Dirvela) tells the lobby.
-struct AddressReport {
-    // The public address, or "Error" when the report has none.
-    QString address;
-    // The game's port could not be reached from outside (the report holds "Error:").
-    bool portClosed = false;
-    // The port could not be checked: the discovery service did not answer, or did not check.
-    bool portUnchecked = false;
-};
-
-// Reads a report: the address follows the marker "your service on <b>" and is cut at 15
-// characters, at the first character that is neither a digit nor a dot, or at a fourth dot.
-AddressReport LeerIP(const QString& report);
-
 class Lobby;
 class PortMapping;
 struct RunContext;
 
 // The address check: the router is asked to forward the game's port, Dirvela writes the address
-// report, tmrIPCheck reads it (LeerIP), and the lobby shows the public address, the address it
+// report, tmrIPCheck reads it (net::LeerIP), and the lobby shows the public address, the address it
 // listens on, and the red cross when the game's port cannot be reached (or not even listened on),
 // or could not be checked.
 class AddressCheck {
