@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -94,6 +95,11 @@ public:
         process_.waitForStarted(5000);
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Sends the signal; true when the game then ends by itself (not killed by it) within the limit.
+    bool endsOn(int signal, int limitMs) {
+        ::kill(pid_t(process_.processId()), signal);
+        return process_.waitForFinished(limitMs) && process_.exitStatus() == QProcess::NormalExit;
+    }
     qint64 pid() const { return process_.processId(); }
     QString address() const { return address_; }
     quint16 port() const { return port_; }

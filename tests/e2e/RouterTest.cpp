@@ -1,5 +1,5 @@
-// The router opens the game's port: a home network in three network namespaces, the house (where a
-// small program around the game's PortMapping runs), the home router (Debian's miniupnpd between
+// The router opens the game's port: a home network in three network namespaces, the house (where
+// the game, or a small program around its PortMapping, runs), the home router (Debian's miniupnpd between
 // two veth pairs, forwarding with nftables) and the internet (one host). The forward appears on
 // the router, a connection from the internet reaches the house through it, the router's external
 // address is learned, and the forward is gone when the program removes it. Needs root, `ip netns`,
@@ -8,8 +8,11 @@
 #include "NetNamespace.h"
 
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -244,6 +247,69 @@ INSTANTIATE_TEST_SUITE_P(Routers, RouterPort,
                              return std::string(info.param.upnp ? "Upnp" : "") + (info.param.natpmp ? "NatPmp" : "") +
                                     (!info.param.upnp && !info.param.natpmp ? "None" : "");
                          });
+
+// The game itself in the house, with no master server it can reach: its port is forwarded while it
+// runs, the address box shows the router's external address (the address service did not answer,
+// so the cross says the port could not be checked and the player is listed "+"), and the forward
+// is removed when the game is ended by a signal, as by a log-out.
+TEST(RouterGame, TheGameForwardsItsPortWhileItRunsAndRemovesItWhenItEnds) {
+    application();
+    HomeNetwork home;
+    if (const QString why = missing(home); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    RouterDaemon daemon(home, true, true);
+    if (!daemon.up()) GTEST_SKIP() << "miniupnpd does not start here: " << daemon.log().toStdString();
+
+    GameProcess game;
+    ASSERT_TRUE(game.copied());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVAN_DIRVELA_BINARY), game.file(QStringLiteral("Dirvela"))));
+    const int port = 20000 + int(QCoreApplication::applicationPid() % 40000);
+    QLocalServer control;
+    const QString name = QStringLiteral("zorvan-router-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(control.listen(name));
+    game.setEnv(QStringLiteral("ZORVAN_PORT_MAPPING"), QStringLiteral("1"));
+    game.setEnv(QStringLiteral("ZORVAN_BIND_ADDRESS"), QString());
+    game.setEnv(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port));
+    game.setEnv(QStringLiteral("ZORVAN_TEST_CONTROL"), control.fullServerName());
+    game.runInNamespace(home.house());
+    QElapsedTimer started;
+    started.start();
+    game.start();
+    ASSERT_TRUE(game.running());
+
+    QElapsedTimer t;
+    t.start();
+    while (home.forwards().isEmpty() && t.elapsed() < 15000) QTest::qWait(50);
+    ASSERT_EQ(home.forwards().size(), 1) << daemon.log().toStdString();
+    std::printf("the forward was on the router %lld ms after the game started\n", started.elapsed());
+    EXPECT_TRUE(home.reachableFromInternet(port));
+
+    // (Waiting would wait out its whole time for a connection the event loop has already taken.)
+    ASSERT_TRUE(control.hasPendingConnections() || control.waitForNewConnection(15000));
+    QLocalSocket* link = control.nextPendingConnection();
+    QStringList address;
+    t.restart();
+    while (t.elapsed() < 20000) {
+        link->write("address\n");
+        link->flush();
+        QElapsedTimer answer;
+        answer.start();
+        while (!link->canReadLine() && answer.elapsed() < 3000) QTest::qWait(5);
+        address = QString::fromUtf8(link->readLine()).trimmed().split(u'\t');
+        if (address.value(0) != QStringLiteral("Cargando IP...")) break;
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(address.join(u'|'), QStringLiteral("%1|1|+").arg(kRouterOutside));
+    std::printf("the address box showed %s %lld ms after the game started\n", qPrintable(address.value(0)),
+                started.elapsed());
+
+    QElapsedTimer ending;
+    ending.start();
+    EXPECT_TRUE(game.endsOn(SIGTERM, 10000));
+    std::printf("the game ended %lld ms after SIGTERM\n", ending.elapsed());
+    EXPECT_TRUE(home.forwards().isEmpty()) << home.forwards().join(u'|').toStdString();
+    EXPECT_FALSE(home.reachableFromInternet(port));
+}
 
 }  // namespace
 }  // namespace e2e
