@@ -88,7 +88,7 @@ TEST(AddressDiscovery, NoServiceShowsTheUncheckedCrossAndListsThePlayerInvitable
               QStringLiteral("No se pudo comprobar si el puerto %1 está abierto (el servidor de direcciones no responde).")
                   .arg(a.lobby->port));
 
-    a.model().setNick(QStringLiteral("Ana"));
+    a.model().nick().set(QStringLiteral("Ana"));
     a.model().session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return a.model().session().players.size() == 1; }, {a.lobby.get()}));
     EXPECT_EQ(a.model().session().players.entries()[0].connectivity, QStringLiteral("+"));
