@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,7 @@ struct Case {
     bool upnp, natpmp;  // what the router speaks
     const char* via;    // what the game's port is forwarded with
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class RouterPort : public ::testing::TestWithParam<Case> {};
 
