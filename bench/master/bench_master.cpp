@@ -109,11 +109,11 @@ Server startServer(int maxClients) {
         const std::string clients = std::to_string(maxClients);
         if (redis.pid > 0) {
             const std::string at = "127.0.0.1:" + std::to_string(redis.port);
-            execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
+            execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off", "--relay-port", "off",
                   "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), "--redis", at.c_str(),
                   "--redis-prefix", "bench:", static_cast<char*>(nullptr));
         }
-        execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
+        execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off", "--relay-port", "off",
               "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -95,9 +95,10 @@ void Hall::handleFrame(Client* c, const QByteArray& frame, qint64 now) {
         logIn(c, frame, now);
         return;
     }
-    // Logged in: only invitation requests mean something; anything else is ignored.
+    // Logged in: only invitation requests and pairings mean something; anything else is ignored.
     const msg::ClientMessage m = msg::parseClientPiece(cp1252::decode(frame));
     if (const auto* p = std::get_if<msg::Pedir>(&m)) pedir(c, p->nick, now);
+    else if (const auto* p = std::get_if<msg::Puente>(&m)) puente(c, p->nick, now);
 }
 
 void Hall::logIn(Client* c, const QByteArray& frame, qint64 /*now*/) {
@@ -179,6 +180,7 @@ void Hall::admit(Client* c, const QString& key) {
     c->entro = frameOf(msg::kEntro.toString() + msg::kSeparator + c->announcement);
     c->listCursor = roster_.empty() ? c->seq : roster_.begin()->first;
     send(c, frameOf(msg::buildOK()));
+    if (relay_) send(c, frameOf(msg::buildHayPuente(relay_->port())));
     // Everyone already here hears of the newcomer; the one frame is shared by every outbox.
     for (auto& [seq, other] : bySeq_) send(other, c->entro);
     bySeq_.emplace(c->seq, c);
@@ -264,18 +266,38 @@ bool Hall::fillList(Client* c, qsizetype budget) {
     return c->listCursor != 0;
 }
 
-void Hall::pedir(Client* c, const QString& nick, qint64 now) {
+bool Hall::withinRequestRate(Client* c, qint64 now) {
     if (now - c->pedirWindowStart >= 1000) {
         c->pedirWindowStart = now;
         c->pedirCount = 0;
     }
-    if (++c->pedirCount > limits_.pedirPerSecond) return;
+    return ++c->pedirCount <= limits_.pedirPerSecond;
+}
+
+void Hall::pedir(Client* c, const QString& nick, qint64 now) {
+    if (!withinRequestRate(c, now)) return;
     const QString key = nickKey(nick);
     if (Client* target = byNick_.value(key)) {
         if (target != c) send(target, frameOf(msg::buildTePiden(c->nick)));
     } else if (const Remote* r = remotes_.value(key); r && link_) {
         link_->forward(r->origin, r->nick, c->nick);
     }
+}
+
+// The inviter asks to meet a player through the relay: both get the same one-time token, the
+// inviter with "-PuenteListo-", the invited player with "-TeBuscan-". A pairing that cannot be
+// made is answered with "-SinPuente-", so the inviter's lobby does not wait for nothing.
+void Hall::puente(Client* c, const QString& nick, qint64 now) {
+    if (!withinRequestRate(c, now)) return;
+    Client* target = byNick_.value(nickKey(nick));
+    const QString token = relay_ && target && target != c ? relay_->issue(c->nick, target->nick) : QString();
+    if (token.isEmpty()) {
+        send(c, frameOf(msg::buildSinPuente(nick)));
+        return;
+    }
+    const QString host = relay_->host();
+    send(c, frameOf(msg::buildPuenteListo({token, host, relay_->port(), target->nick})));
+    send(target, frameOf(msg::buildTeBuscan({token, host, relay_->port(), c->nick})));
 }
 
 void Hall::send(Client* c, const QByteArray& frame) {

@@ -37,6 +37,8 @@ public:
     void stop();
     // Shares the hall with other front servers through Redis (call before start).
     void shareThrough(const RedisSettings& settings);
+    // Offers the relay to every player who logs in (call before start).
+    void offerRelay(RelayDesk* relay) { hall_.offerRelay(relay); }
 
     const Hall& hall() const { return hall_; }
 
