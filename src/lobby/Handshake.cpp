@@ -33,18 +33,64 @@ Handshake::Handshake(Lobby& lobby)
 void Handshake::clear() {
     outgoing_ = Outgoing::None;
     invitation_.reset();
+    relayed_ = false;
+    fallbackNick_.clear();
     tmrDeadline_.setEnabled(false);
 }
 
 void Handshake::deadline_Timer() {
     const Outgoing was = outgoing_;
-    const QString address = invitedAddress_;
+    const QString address = relayed_ ? invitedNick_ : invitedAddress_;
+    const bool relayed = relayed_;
     tmrDeadline_.setEnabled(false);
     if (was == Outgoing::None) return;
+    if (was == Outgoing::Connecting && fallBackToRelay()) return;
     link_.closePeers();
     lobby_.Restart(false);
-    lobby_.notice().show(was == Outgoing::Connecting ? LobbyNotice::nobodyAt(address)
-                                                     : LobbyNotice::noAnswerFrom(address));
+    if (was == Outgoing::Connecting)
+        lobby_.notice().show(relayed ? LobbyNotice::relayFailed(address) : LobbyNotice::nobodyAt(address));
+    else
+        lobby_.notice().show(LobbyNotice::noAnswerFrom(address));
+}
+
+// ---- Through the relay --------------------------------------------------------------------------
+
+void Handshake::pairThroughServer(QString nick) {
+    outgoing_ = Outgoing::Connecting;
+    relayed_ = true;
+    fallbackNick_.clear();
+    invitedNick_ = nick;
+    invitedAddress_.clear();
+    tmrDeadline_.setInterval(kPairingMs);
+    tmrDeadline_.restart();
+    link_.wsC->close();
+    lobby_.relay().ask(nick);
+    lobby_.notice().show(texts::kConnectingThroughServer.toString());
+    lobby_.notify();
+}
+
+bool Handshake::fallBackToRelay() {
+    if (outgoing_ != Outgoing::Connecting || relayed_ || fallbackNick_.isEmpty() || !lobby_.relay().available() ||
+        link_.peerAttachedIn())
+        return false;
+    pairThroughServer(fallbackNick_);
+    return true;
+}
+
+bool Handshake::pairingWith(const QString& nick) const {
+    return outgoing_ == Outgoing::Connecting && relayed_ && nick == invitedNick_;
+}
+
+void Handshake::relayReady(const QString& nick, const QString& host, quint16 port, const QString& token) {
+    if (!pairingWith(nick) || link_.connectingOut()) return;
+    link_.connectRelayed(host, port, token);
+}
+
+void Handshake::relayRefused(const QString& nick) {
+    if (!pairingWith(nick) || link_.connectingOut()) return;
+    link_.closePeers();
+    lobby_.Restart(false);
+    lobby_.notice().show(LobbyNotice::relayFailed(nick));
 }
 
 // ---- Inviting -----------------------------------------------------------------------------------
@@ -63,9 +109,12 @@ bool Handshake::invitationPreferencesOpen() const {
 
 void Handshake::Invite(const QString& host, quint16 port, const QString& nick) {
     outgoing_ = Outgoing::Connecting;
+    relayed_ = false;
     invitedAddress_ = host;
     invitedNick_ = nick;
-    tmrDeadline_.setInterval(kConnectMs);
+    // A listed player who does not answer in time may still be reached through the relay.
+    fallbackNick_ = !nick.isEmpty() && lobby_.relay().available() ? nick : QString();
+    tmrDeadline_.setInterval(fallbackNick_.isEmpty() ? kConnectMs : kDirectMs);
     tmrDeadline_.restart();
     link_.wsC->close();
     lobby_.notify();
@@ -98,7 +147,7 @@ void Handshake::cmdEnviar_Click() {
     }
 
     // A player of the list, by nick: only while on the master server, only someone who can take
-    // connections, never oneself.
+    // connections or can be reached through the server's relay, never oneself.
     const QString nick = target.mid(1, target.size() - 2);
     if (lobby_.nick().isEmpty()) {
         lobby_.MarcarNick();
@@ -107,13 +156,17 @@ void Handshake::cmdEnviar_Click() {
     }
     const MasterSession& session = lobby_.session();
     const ListedPlayer* player = session.players.findFirst(nick);
-    if (session.state() != MasterSession::State::LoggedIn || !player || !player->takesConnections() ||
-        nick == lobby_.nick()) {
+    if (session.state() != MasterSession::State::LoggedIn || !player ||
+        !(player->takesConnections() || lobby_.relay().available()) || nick == lobby_.nick()) {
         lobby_.focus(Lobby::Focus::InviteTarget);
         lobby_.notify();
         return;
     }
     if (!lobby_.ValidateNick()) return;
+    if (!player->takesConnections()) {
+        pairThroughServer(nick);
+        return;
+    }
     // Two players behind one router share the public address: they meet on the network one.
     const QString shared = player->publicAddress();
     Invite(lobby_.address().publicAddress() == shared ? player->networkAddress() : shared, 0, nick);
@@ -126,6 +179,7 @@ void Handshake::inviteListed(const QString& nick) {
 }
 
 void Handshake::sendInvitation() {
+    if (relayed_) lobby_.notice().clear();  // the relay joined the other player
     const net::MatchCodes& c = lobby_.preferences().codes();
     link_.Send(net::buildInvite(lobby_.filteredNick(), game_.VersionJuego, c.health, c.interval, c.extras), false);
     outgoing_ = Outgoing::WaitingAnswer;

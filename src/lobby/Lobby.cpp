@@ -32,6 +32,7 @@ Lobby::Lobby(RunContext& game, QObject* parent)
       single_(*this),
       handshake_(*this),
       session_(*this),
+      relay_(*this),
       score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()),
       notice_(game.clock, [this] { notify(); }) {
@@ -42,6 +43,8 @@ Lobby::Lobby(RunContext& game, QObject* parent)
     connect(&link_, &PeerLink::peerClosed, this, [this] { closeMeans_ = whatTheCloseMeans(); });
     connect(&link_, &PeerLink::connectionLost, this, [this] {
         const QString means = std::exchange(closeMeans_, {});
+        // A listed player who could not be reached directly may be through the relay.
+        if (handshake_.fallBackToRelay()) return;
         Restart(false);
         if (!means.isEmpty()) notice_.show(means);
     });
@@ -172,7 +175,8 @@ QString Lobby::whatTheCloseMeans() const {
     if (matchShown()) return enemy_.isEmpty() ? QString() : LobbyNotice::left(enemy_);
     const QString& nick = handshake_.invitedNick();
     switch (handshake_.outgoing()) {
-    case Handshake::Outgoing::Connecting: return LobbyNotice::nobodyAt(handshake_.invitedAddress());
+    case Handshake::Outgoing::Connecting:
+        return handshake_.relayed() ? LobbyNotice::relayFailed(nick) : LobbyNotice::nobodyAt(handshake_.invitedAddress());
     case Handshake::Outgoing::WaitingAnswer:
         return LobbyNotice::declined(nick.isEmpty() ? handshake_.invitedAddress() : nick);
     default: return {};

@@ -6,6 +6,7 @@
 #include "lobby/LobbyNotice.h"
 #include "lobby/MasterSession.h"
 #include "lobby/PeerLink.h"
+#include "lobby/RelayPairing.h"
 #include "lobby/Score.h"
 #include "lobby/SinglePlayerWait.h"
 #include "net/MatchConditions.h"
@@ -52,6 +53,8 @@ public:
     const Handshake& handshake() const { return handshake_; }
     MasterSession& session() { return session_; }
     const MasterSession& session() const { return session_; }
+    RelayPairing& relay() { return relay_; }
+    const RelayPairing& relay() const { return relay_; }
     SinglePlayerWait& single() { return single_; }
     const SinglePlayerWait& single() const { return single_; }
     AddressCheck& address() { return address_; }
@@ -135,6 +138,7 @@ private:
     friend class MasterSession;
     friend class SinglePlayerWait;
     friend class AddressCheck;
+    friend class RelayPairing;
 
     void tmrLoad_Timer();
     void tmrNickRojo_Timer();
@@ -171,6 +175,7 @@ private:
     SinglePlayerWait single_;
     Handshake handshake_;
     MasterSession session_;
+    RelayPairing relay_;
     Score score_;
     LobbyNotice notice_;
     BattleFactory battleFactory_;

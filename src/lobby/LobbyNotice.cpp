@@ -23,6 +23,9 @@ QString LobbyNotice::left(const QString& nick) { return nick + QStringLiteral(" 
 QString LobbyNotice::nobodyAt(const QString& address) {
     return QStringLiteral("No hay ningún juego de Zorvan en ") + address + u'.';
 }
+QString LobbyNotice::relayFailed(const QString& nick) {
+    return QStringLiteral("No se pudo conectar con ") + nick + QStringLiteral(" por el servidor.");
+}
 QString LobbyNotice::noAnswerFrom(const QString& address) {
     return address + QStringLiteral(" no respondió la invitación.");
 }

@@ -99,6 +99,7 @@ void MasterSession::ProcesarServidor(const QString& piece) {
         lobby_.notify();
     } else if (std::holds_alternative<master::OK>(message)) {
         state_ = State::LoggedIn;
+        lobby_.relay().offered(0);  // until the server says it relays
         players.clear();
         playersChanged();
         if (lobby_.tab() == Lobby::Tab::Players && !lobby_.singlePlayer()) lobby_.focus(Lobby::Focus::PlayerList);
@@ -111,6 +112,14 @@ void MasterSession::ProcesarServidor(const QString& piece) {
         if (players.removeFirst(salio->nick)) playersChanged();
     } else if (const auto* asks = std::get_if<master::TePiden>(&message)) {
         askToBeInvited(asks->nick);
+    } else if (const auto* offer = std::get_if<master::HayPuente>(&message)) {
+        lobby_.relay().offered(offer->port);
+    } else if (const auto* ready = std::get_if<master::PuenteListo>(&message)) {
+        lobby_.relay().ready(ready->pairing);
+    } else if (const auto* sought = std::get_if<master::TeBuscan>(&message)) {
+        lobby_.relay().sought(sought->pairing);
+    } else if (const auto* refused = std::get_if<master::SinPuente>(&message)) {
+        lobby_.relay().refused(refused->nick);
     }
 }
 
@@ -133,8 +142,8 @@ void MasterSession::playersChanged() {
 void MasterSession::askToBeInvited(const QString& nick) {
     auto answerable = [this, nick] {
         const ListedPlayer* p = players.findFirst(nick);
-        return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused && p->takesConnections() &&
-               state_ == State::LoggedIn && !lobby_.matchShown();
+        return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused &&
+               (p->takesConnections() || lobby_.relay().available()) && state_ == State::LoggedIn && !lobby_.matchShown();
     };
     // One question at a time: requests while one is open (or about to open) are dropped.
     if (asking_ || !answerable()) return;
@@ -169,8 +178,9 @@ void MasterSession::lsvUsers_Click(int entry) {
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
         players.entries()[selected_].nick != lobby_.nick()) {
-        inviteEnabled_ = players.entries()[selected_].takesConnections();
-        askEnabled_ = !lobby_.address().crossShown();
+        // Through the relay every listed player can be invited, and can invite this side.
+        inviteEnabled_ = players.entries()[selected_].takesConnections() || lobby_.relay().available();
+        askEnabled_ = !lobby_.address().crossShown() || lobby_.relay().available();
     }
     lobby_.notify();
 }

@@ -55,6 +55,8 @@ inline constexpr QStringView kConnectTo = u"Conectar a...";
 inline constexpr QStringView kPreferences = u"[Preferencias]";
 inline constexpr QStringView kSendInvitation = u"Enviar invitación";
 inline constexpr QStringView kWaitingAnswer = u"Esperando respuesta...";
+// The message line while an invitation is paired through the master server's relay.
+inline constexpr QStringView kConnectingThroughServer = u"Conectando por el servidor...";
 inline constexpr QStringView kInvitesYou = u"...te está invitando a jugar:";
 inline constexpr QStringView kAcceptInvitation = u"Aceptar invitación";
 inline constexpr QStringView kCancelInvitation = u"Cancelar invitación";
