@@ -72,6 +72,6 @@ desktop-file-validate "$out/game-root/usr/share/applications/zorvan.desktop" || 
 grep -qx 'Exec=zorvan' "$out/game-root/usr/share/applications/zorvan.desktop" || fail "the entry's command"
 appstreamcli validate --no-net "$out/game-root/usr/share/metainfo/io.github.zorvan.Zorvan.metainfo.xml" ||
   fail "the AppStream listing"
-grep -qx 'ExecStart=/usr/sbin/zorvan-master --port 524 --discovery-port 525' \
+grep -qx 'ExecStart=/usr/sbin/zorvan-master --port 524 --discovery-port 525 --relay-port 526' \
   "$out/master-root/lib/systemd/system/zorvan-master.service" || fail "the unit's command"
 ls -l "$game" "$master" | awk '{print $5, $NF}'
