@@ -247,6 +247,12 @@ void Hall::forwarded(const QString& toNick, const QString& fromNick) {
     if (Client* target = byNick_.value(nickKey(toNick))) send(target, frameOf(msg::buildTePiden(fromNick)));
 }
 
+void Hall::forwardedPairing(const QString& toNick, const QString& pairing) {
+    Client* target = byNick_.value(nickKey(toNick));
+    const std::optional<msg::Pairing> p = msg::readPairing(pairing);
+    if (target && p) send(target, frameOf(msg::buildTeBuscan(*p)));
+}
+
 void Hall::forEachPlayer(const std::function<void(const QString&, const QString&, const QString&)>& f) const {
     for (const auto& [seq, c] : bySeq_) f(nickKey(c->nick), c->nick, c->announcement);
 }
@@ -287,17 +293,27 @@ void Hall::pedir(Client* c, const QString& nick, qint64 now) {
 // The inviter asks to meet a player through the relay: both get the same one-time token, the
 // inviter with "-PuenteListo-", the invited player with "-TeBuscan-". A pairing that cannot be
 // made is answered with "-SinPuente-", so the inviter's lobby does not wait for nothing.
+//
+// A player of another front server is paired through this front server's relay: his front server
+// passes the pairing on, which then names where this relay is reached (its public host; without
+// one it cannot be named and the pairing is refused).
 void Hall::puente(Client* c, const QString& nick, qint64 now) {
     if (!withinRequestRate(c, now)) return;
-    Client* target = byNick_.value(nickKey(nick));
-    const QString token = relay_ && target && target != c ? relay_->issue(c->nick, target->nick) : QString();
+    const QString key = nickKey(nick);
+    Client* target = byNick_.value(key);
+    const Remote* remote = target ? nullptr : remotes_.value(key);
+    if (remote && relay_ && relay_->host().isEmpty()) remote = nullptr;
+    const QString invitee = target ? target->nick : remote && link_ ? remote->nick : QString();
+    const QString token = relay_ && !invitee.isEmpty() && target != c ? relay_->issue(c->nick, invitee) : QString();
     if (token.isEmpty()) {
         send(c, frameOf(msg::buildSinPuente(nick)));
         return;
     }
     const QString host = relay_->host();
-    send(c, frameOf(msg::buildPuenteListo({token, host, relay_->port(), target->nick})));
-    send(target, frameOf(msg::buildTeBuscan({token, host, relay_->port(), c->nick})));
+    send(c, frameOf(msg::buildPuenteListo({token, host, relay_->port(), invitee})));
+    const msg::Pairing theirs{token, host, relay_->port(), c->nick};
+    if (target) send(target, frameOf(msg::buildTeBuscan(theirs)));
+    else link_->forwardPairing(remote->origin, remote->nick, msg::buildTeBuscan(theirs).mid(msg::kTeBuscan.size() + 1));
 }
 
 void Hall::send(Client* c, const QByteArray& frame) {

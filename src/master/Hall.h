@@ -41,6 +41,9 @@ public:
     virtual void left(const QString& key, const QString& nick) = 0;
     // A "-Pedir-" from a player here to a player of another front server.
     virtual void forward(const QString& origin, const QString& toNick, const QString& fromNick) = 0;
+    // A pairing through this front server's relay, for a player of another front server: it is
+    // told with "-TeBuscan-" (the pairing names the relay's host and port, and the inviter).
+    virtual void forwardPairing(const QString& origin, const QString& toNick, const QString& pairing) = 0;
 };
 
 // The relay as the hall sees it: it issues the token of a pairing and says where it listens.
@@ -131,6 +134,8 @@ public:
     int remoteGone(const QString& origin);
     // A "-Pedir-" from another front server to a player here.
     void forwarded(const QString& toNick, const QString& fromNick);
+    // A pairing through another front server's relay for a player here (the "-TeBuscan-" payload).
+    void forwardedPairing(const QString& toNick, const QString& pairing);
     // The players logged in here, in order of log-in: nick key, nick, announcement.
     void forEachPlayer(const std::function<void(const QString&, const QString&, const QString&)>& f) const;
 

@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
         QStringLiteral("relay-port"),
         QStringLiteral("Port of the relay for players who cannot reach each other (default 526; 0: any free port; off: no relay)."),
         QStringLiteral("port"), QString::number(zorvan::build::kRelayPort));
+    const QCommandLineOption relayHost(
+        QStringLiteral("relay-host"),
+        QStringLiteral("Host name or address at which players of the other front servers reach this server's relay "
+                       "(with --redis; default: none, and players of other front servers are not paired here)."),
+        QStringLiteral("host"));
     const QCommandLineOption maxRelays(QStringLiteral("max-relays"),
                                        QStringLiteral("Matches relayed at once, pairings under way included (default 5000)."),
                                        QStringLiteral("count"), QStringLiteral("5000"));
@@ -120,7 +125,7 @@ int main(int argc, char** argv) {
     for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval, &refusalLines,
                                        &relayTokenMs, &relayIdleMs, &relayRate})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({bind, port, discoveryPort, relayPort, maxRelays, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout,
+    parser.addOptions({bind, port, discoveryPort, relayPort, relayHost, maxRelays, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout,
                        maxBacklog, sendBuffer, requestTimeout, checkTimeout, interval, refusalLines, relayTokenMs, relayIdleMs, relayRate});
     parser.process(app);
 
@@ -176,6 +181,12 @@ int main(int argc, char** argv) {
     relayLimits.bytesPerSecond = rate;
     relayLimits.refusalLinesPerSecond = int(refusalsPerSecond);
     Relay relay(relayLimits, logLine);
+    if (parser.isSet(relayHost)) {
+        const QString host = parser.value(relayHost).trimmed();
+        if (host.isEmpty() || host.contains(QChar(0x2022)) || host.contains(u'#') || host.contains(u' '))
+            return fail(QStringLiteral("--relay-host needs a host name or address"));
+        relay.setPublicHost(host);
+    }
     const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
     // The relay listens first: the players who log in are told its port.
     if (relayAt >= 0) {
