@@ -20,8 +20,12 @@ class Lobby;
 //       entry is double clicked (once);
 //   ZORVAN_TEST_CONTROL=<local socket name>  the game connects there and takes one command a
 //       line: "invite <address>" (typed in the box, then the invite button), "hit <n>" (the own
-//       cursor takes a hit of n, as a power's hit does) and "state", answered with one line:
-//       caption TAB own health TAB enemy health TAB title.
+//       cursor takes a hit of n, as a power's hit does), "connect" (the "Conectar" button of
+//       the players tab), "invite-listed <nick>" (a click on that player's entry of the list,
+//       then "Invitar"), "session", answered with one line: the master session's state number
+//       TAB players listed TAB 1 when the server's relay is offered, else 0 TAB the public
+//       address TAB the message line; and "state", answered with one line: caption TAB own
+//       health TAB enemy health TAB title ("lobby" while no battle shows).
 // The hooks live as long as the program; call after the lobby is initialised.
 void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby);
 
