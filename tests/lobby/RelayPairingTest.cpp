@@ -7,6 +7,8 @@
 #include "master/MasterServer.h"
 #include "master/Relay.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace zorvan::testing {
@@ -114,6 +116,31 @@ TEST(RelayPairing, ARefusedPairingIsSaidOnTheMessageLine) {
     ASSERT_TRUE(p.wait([&] { return p.a().lobby->handshake().outgoing() == Handshake::Outgoing::None; }));
     EXPECT_EQ(p.a().lobby->notice().text(), QStringLiteral("No se pudo conectar con Beto por el servidor."));
     EXPECT_EQ(p.a().lobby->session().state(), Master::LoggedIn);
+}
+
+// A game that cannot listen on its port at all (another program holds it; the same path as a
+// port below 1024 refused to an ordinary user) is listed "-" and still invited through the relay;
+// after the match it is back where it was, unable to listen.
+TEST(RelayPairing, AGameThatCannotListenIsStillInvitedThroughTheServer) {
+    RelayedPlayers p;
+    p.b().wsS()->close();
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(p.b().address), p.b().port));
+    p.b().lobby->link().listen();
+    ASSERT_TRUE(p.b().lobby->link().listenFailed());
+    p.b().lobby->address().markPortClosed();
+    ASSERT_TRUE(p.logInBoth());
+    p.a().lobby->session().lsvUsers_Click(p.row(p.a(), QStringLiteral("Beto")));
+    ASSERT_TRUE(p.a().lobby->session().mnInvitarEnabled());
+    p.a().lobby->session().mnInvitar_Click();
+    ASSERT_TRUE(p.wait([&] { return p.b().lobby->handshake().invitation().has_value(); }));
+    p.b().lobby->handshake().cmdAceptar_Click();
+    ASSERT_TRUE(p.wait([&] { return p.a().stub()->isShown() && p.b().stub()->isShown(); }));
+    EXPECT_FALSE(p.b().lobby->link().listenFailed());  // the relayed connection is its peer now
+    p.b().lobby->battleWindowClosed();
+    EXPECT_TRUE(p.wait([&] { return !p.a().stub()->isShown(); }));
+    EXPECT_TRUE(p.b().lobby->link().listenFailed());
+    EXPECT_EQ(p.b().lobby->handshake().outgoing(), Handshake::Outgoing::None);
 }
 
 }  // namespace
