@@ -127,8 +127,9 @@ void Handshake::inviteAddress(const QString& address, quint16 port) {
 
 void Handshake::cmdEnviar_Click() {
     lobby_.notice().clear();
-    // An attempt under way, or a peer attached to this side: the click cancels.
-    if (link_.connectingOut() || link_.peerAttachedIn()) {
+    // An attempt under way (a pairing through the relay too, before wsC connects), or a peer
+    // attached to this side: the click cancels.
+    if (link_.connectingOut() || link_.peerAttachedIn() || (relayed_ && outgoing_ != Outgoing::None)) {
         link_.closePeers();
         lobby_.Restart(false);
         return;

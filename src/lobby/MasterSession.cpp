@@ -142,7 +142,8 @@ void MasterSession::playersChanged() {
 void MasterSession::askToBeInvited(const QString& nick) {
     auto answerable = [this, nick] {
         const ListedPlayer* p = players.findFirst(nick);
-        return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused &&
+        return !link_.connectingOut() && !link_.peerAttachedIn() &&
+               lobby_.handshake().outgoing() == Handshake::Outgoing::None && p && !p->refused &&
                (p->takesConnections() || lobby_.relay().available()) && state_ == State::LoggedIn && !lobby_.matchShown();
     };
     // One question at a time: requests while one is open (or about to open) are dropped.
@@ -177,7 +178,7 @@ void MasterSession::lsvUsers_Click(int entry) {
     selectedId_ = selected_ >= 0 ? players.entries()[selected_].id : 0;
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
-        players.entries()[selected_].nick != lobby_.nick()) {
+        lobby_.handshake().outgoing() == Handshake::Outgoing::None && players.entries()[selected_].nick != lobby_.nick()) {
         // Through the relay every listed player can be invited, and can invite this side.
         inviteEnabled_ = players.entries()[selected_].takesConnections() || lobby_.relay().available();
         askEnabled_ = !lobby_.address().crossShown() || lobby_.relay().available();

@@ -118,6 +118,24 @@ TEST(RelayPairing, ARefusedPairingIsSaidOnTheMessageLine) {
     EXPECT_EQ(p.a().lobby->session().state(), Master::LoggedIn);
 }
 
+// The invite button cancels a pairing as it cancels a connection under way: the server's answer
+// that follows finds nothing to pair, and the other player is never invited.
+TEST(RelayPairing, ThePairingCanBeCancelled) {
+    RelayedPlayers p;
+    p.b().lobby->address().markPortClosed();
+    ASSERT_TRUE(p.logInBoth());
+    p.a().lobby->session().lsvUsers_Click(p.row(p.a(), QStringLiteral("Beto")));
+    p.a().lobby->session().mnInvitar_Click();
+    ASSERT_TRUE(p.a().lobby->handshake().relayed());
+    // While it pairs, the list offers nothing more.
+    p.a().lobby->session().lsvUsers_Click(p.row(p.a(), QStringLiteral("Beto")));
+    EXPECT_FALSE(p.a().lobby->session().mnInvitarEnabled());
+    p.a().lobby->handshake().cmdEnviar_Click();
+    EXPECT_EQ(p.a().lobby->handshake().outgoing(), Handshake::Outgoing::None);
+    EXPECT_FALSE(p.wait([&] { return p.b().lobby->handshake().invitation().has_value() || p.a().wsC()->state() != net::Closed; }, 1000));
+    EXPECT_EQ(p.a().lobby->session().state(), Master::LoggedIn);
+}
+
 // A game that cannot listen on its port at all (another program holds it; the same path as a
 // port below 1024 refused to an ordinary user) is listed "-" and still invited through the relay;
 // after the match it is back where it was, unable to listen.
