@@ -32,16 +32,6 @@ constexpr int kThrottleLookMs = 10;
 constexpr qint64 kResumeAt = 512;
 constexpr int kSweepMs = 250;
 
-QHostAddress peerAddress(int fd) {
-    sockaddr_storage storage{};
-    socklen_t size = sizeof storage;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
-    QHostAddress a(reinterpret_cast<const sockaddr*>(&storage));
-    bool isV4 = false;
-    const quint32 v4 = a.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : a;
-}
-
 // 128 bits from the system's generator, as lowercase hex: nobody guesses a pairing's token.
 QString newToken() {
     quint32 words[4];

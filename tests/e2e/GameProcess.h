@@ -32,6 +32,13 @@ inline QCoreApplication& application() {
     return *app;
 }
 
+// Runs `ip` with these arguments (network namespaces, veth pairs); true when it succeeded.
+inline bool ip(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("ip"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // A copy of the game in a temporary program folder, listening on a loopback address and port
 // of its own, on the offscreen platform with a 1024 x 768 screen.
 class GameProcess {

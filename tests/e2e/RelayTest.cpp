@@ -16,12 +16,6 @@
 namespace e2e {
 namespace {
 
-bool ip(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("ip"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // The master server's namespace and one namespace per game, each game's joined only to the
 // master server's by a veth pair of its own (10.214.<n>.0/24 and 10.215.<n>.0/24).
 class StarOfHouses {
