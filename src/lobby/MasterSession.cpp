@@ -79,7 +79,7 @@ QString MasterSession::logInMessage() const {
     const AddressCheck& address = lobby_.address();
     return master::buildLogIn({lobby_.nick().filtered(), QString::number(game_.VersionJuego), address.publicAddress(),
                                address.networkAddress(), QString::number(lobby_.score().value()),
-                               address.crossShown() ? QStringLiteral("-") : QStringLiteral("+")});
+                               address.connectivity()});
 }
 
 void MasterSession::ProcesarServidor(const QString& piece) {
@@ -181,7 +181,7 @@ void MasterSession::lsvUsers_Click(int entry) {
         lobby_.handshake().outgoing() == Handshake::Outgoing::None && players.entries()[selected_].nick != lobby_.nick().text()) {
         // Through the relay every listed player can be invited, and can invite this side.
         inviteEnabled_ = players.entries()[selected_].takesConnections() || lobby_.relay().available();
-        askEnabled_ = !lobby_.address().crossShown() || lobby_.relay().available();
+        askEnabled_ = lobby_.address().connectivity() == u"+" || lobby_.relay().available();
     }
     lobby_.notify();
 }

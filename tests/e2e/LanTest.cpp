@@ -2,6 +2,7 @@
 // lists the other under "Red local", a double click opens the match, and a game that ended is
 // forgotten. Needs the right to make namespaces (root); skipped otherwise.
 #include "GameProcess.h"
+#include "NetNamespace.h"
 
 #include <QStringList>
 

@@ -60,6 +60,9 @@ QByteArray command(Lobby& lobby, const QByteArray& line) {
                 (lobby.relay().available() ? u'1' : u'0') + u'\t' + lobby.address().publicAddress() + u'\t' +
                 lobby.notice().text() + u'\n')
             .toUtf8();
+    } else if (line == "address") {
+        const AddressCheck& a = lobby.address();
+        return (a.publicAddress() + u'\t' + (a.crossShown() ? u'1' : u'0') + u'\t' + a.connectivity() + u'\n').toUtf8();
     } else if (line == "state") {
         if (!seat || !seat->isShown()) return "lobby\n";
         const Battle& b = seat->battle();
