@@ -1,6 +1,7 @@
 // The built Zorvan program, started from a program folder of its own, and what the whole-program
 // tests need around it.
 #pragma once
+#include "NetNamespace.h"
 #include "support/SendAll.h"
 
 #include <QCoreApplication>
@@ -31,13 +32,6 @@ inline QCoreApplication& application() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     return *app;
-}
-
-// Runs `ip` with these arguments (network namespaces, veth pairs); true when it succeeded.
-inline bool ip(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("ip"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // A copy of the game in a temporary program folder, listening on a loopback address and port
