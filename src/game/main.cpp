@@ -7,6 +7,7 @@
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
+#include "shared/Language.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
 #include "updater/Swap.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     zorvan::net::chooseEventDispatcher();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
+    // Before any window or text is made: the system's language, or ZORVAN_LANG.
+    zorvan::language::installForProgram(app, zorvan::programFolder());
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
     // music cannot be played; the music is then silent, and nothing more. Qt's image readers warn
     // about a picture refused for its size; it is then not shown, and nothing more.

@@ -84,7 +84,7 @@ void AddressCheck::setPublicAddress(const QString& address) {
     lobby_.notify();
 }
 
-QString AddressCheck::networkAddressLine() const { return QStringLiteral("(Red: ") + networkAddress_ + u')'; }
+QString AddressCheck::networkAddressLine() const { return texts::kNetworkAddress.toString().arg(networkAddress_); }
 
 QString AddressCheck::crossText() const {
     QString text = texts::kCross.toString().arg(game_.settings.peerPort);
