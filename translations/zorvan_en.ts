@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>Son ataques todavía más locos, y pueden usarse una sola vez por partida, es decir, una vez hasta que pierdas o ganes. A diferencia de los demás, se puede elegir cual de los tres se usará haciendo click en el icono de arriba de la pantalla, y se activan con el botón F1 del teclado...</source>
-        <translation>Even crazier attacks, usable only once per match, that is, once until you win or lose. Unlike the others, you choose which of the three to use by clicking the icon at the top of the screen, and they go off with the F1 key...</translation>
+        <translation>Even crazier attacks, usable only once per match (until you win or lose). Unlike the others, you choose which of the three to use by clicking the icon at the top of the screen; they go off with the F1 key...</translation>
     </message>
     <message>
         <source>Invisibilidad</source>
