@@ -45,18 +45,24 @@ struct EnglishSystem {
     bool installed = false;
 };
 
+// An English system's lobby, opened with its dispatcher, and a second machine's address.
+struct EnglishLobby : ::testing::Test {
+    EnglishLobby() { a.useDispatcher(); a.open(); }
+
+    EnglishSystem english;
+    std::pair<Link, Link> links = twoMachines();
+    const Link& linkA = links.first;
+    const Link& linkB = links.second;
+    GameLobby a{{}, {}, linkA};
+};
+
 QString spoken(QWidget* w) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     return a ? a->text(QAccessible::Name) : QString();
 }
 
-TEST(EnglishLobby, ShowsEnglishWhileTheWireKeepsItsCodes) {
-    EnglishSystem english;
+TEST_F(EnglishLobby, ShowsEnglishWhileTheWireKeepsItsCodes) {
     ASSERT_TRUE(english.installed);
-    const auto [linkA, linkB] = twoMachines();
-    GameLobby a({}, {}, linkA);
-    a.useDispatcher();
-    a.open();
     frmMain& w = *a.main;
 
     struct Row {
@@ -109,13 +115,8 @@ TEST(EnglishLobby, ShowsEnglishWhileTheWireKeepsItsCodes) {
 }
 
 // An invitation arriving shows its conditions in English; its codes are read as they come.
-TEST(EnglishLobby, AnInvitationsConditionsReadInEnglish) {
-    EnglishSystem english;
+TEST_F(EnglishLobby, AnInvitationsConditionsReadInEnglish) {
     ASSERT_TRUE(english.installed);
-    const auto [linkA, linkB] = twoMachines();
-    GameLobby a({}, {}, linkA);
-    a.useDispatcher();
-    a.open();
     QTcpSocket peer;
     peer.bind(QHostAddress(linkB.address));
     peer.connectToHost(QHostAddress(linkA.address), linkA.port);
