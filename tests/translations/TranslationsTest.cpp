@@ -141,6 +141,32 @@ TEST(Translations, TheCompiledEnglishTranslatesEachProgramsTexts) {
     EXPECT_TRUE(app().findChildren<QTranslator*>().isEmpty());
 }
 
+// The programs find the compiled translation in "#res/translations" of their program folder, as
+// the install step lays it out, and take the language of their environment.
+TEST(Translations, AProgramLoadsTheLanguageOfItsEnvironmentFromItsFolder) {
+    app();
+    QTemporaryDir program;
+    const QString folder = QDir(program.path()).filePath(QString::fromLatin1(language::kFolder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVAN_QM_FOLDER "/zorvan_en.qm"), folder + QStringLiteral("/zorvan_en.qm")));
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "ZORVAN_LANG"}) {
+        saved.emplace_back(name, qgetenv(name));
+        qunsetenv(name);
+    }
+    qputenv("LANG", "en_US.UTF-8");
+    EXPECT_TRUE(language::installForProgram(app(), program.path()));
+    EXPECT_EQ(updater::texts::kBuscando.toString(), QStringLiteral("Looking for updates..."));
+    removeTranslators();
+    qputenv("ZORVAN_LANG", "es");
+    EXPECT_TRUE(language::installForProgram(app(), program.path()));
+    EXPECT_EQ(updater::texts::kBuscando.toString(), QStringLiteral("Buscando actualizaciones..."));
+    for (const auto& [name, value] : saved) {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    }
+}
+
 TEST(Translations, TheEnvironmentChoosesTheLanguage) {
     struct Case {
         std::initializer_list<std::pair<const char*, const char*>> variables;
