@@ -17,7 +17,7 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
-#include "net/Socket.h"
+#include "net/ProgramTurn.h"
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
@@ -147,11 +147,11 @@ bool frmGame::askPaint() {
 }
 
 bool frmGame::event(QEvent* event) {
-    // The pending paint is about to run: input that arrived on the sockets meanwhile is read and
-    // answered first, so that a message never waits behind a frame.
+    // The pending paint is about to run: the program's turn reads and answers first what the
+    // sockets hold, so that a message never waits behind a frame.
     if (event->type() == QEvent::UpdateRequest) {
         const QPointer<frmGame> alive(this);
-        net::Socket::readWaitingEverywhere();
+        if (net::ProgramTurn* turn = net::ProgramTurn::current()) turn->beforePaint();
         if (!alive) return true;
         // What that input changed is painted with the rest.
         if (isVisible()) askPaint();
