@@ -229,9 +229,8 @@ void frmGame::paintEvent(QPaintEvent* event) {
     const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
     // A paint that leaves changed pixels out (an expose of part of the window) is painted as
     // asked, and the rest is asked for.
-    const QRegion missing = painter_.changes(battle_, tpp, rect()).subtracted(event->region());
     QPainter p(this);
-    painter_.paint(p, battle_, tpp, missing.isEmpty(), event->region());
+    const QRegion missing = painter_.paintAsked(p, battle_, tpp, rect(), event->region());
     if (!missing.isEmpty()) update(missing);
 }
 

@@ -96,7 +96,7 @@ TEST_F(EnglishLobby, ShowsEnglishWhileTheWireKeepsItsCodes) {
     EXPECT_EQ(w.mnInvitar->text(), QStringLiteral("Invite"));
 
     // The log-in line and the invitation go out as they always do.
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
     EXPECT_EQ(a.lobby->session().logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•%1•0•+").arg(linkA.address));
     QTcpServer b;
