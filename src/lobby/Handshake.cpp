@@ -103,7 +103,8 @@ QString Handshake::inviteButtonCaption() const {
 }
 
 bool Handshake::invitationPreferencesOpen() const {
-    return net::MatchPreferences::opensDuringInvitation(inviteButtonCaption());
+    // Read from the state, never from the caption, which is in the player's language.
+    return net::MatchPreferences::opensDuringInvitation(outgoing_ != Outgoing::None);
 }
 
 void Handshake::Invite(const QString& host, quint16 port, const QString& nick) {

@@ -114,7 +114,7 @@ void Lobby::tmrLoad_Timer() {
 QString Lobby::stateLine() const {
     if (!link_.watched()) return QStringLiteral("|0|0|0|");
     const PeerLink::Seen s = link_.seen();
-    return QStringLiteral("|%1|%2|%3| - Versión: %4").arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
+    return texts::kStateLine.toString().arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
 }
 
 // ---- The dispatcher -----------------------------------------------------------------------------

@@ -60,7 +60,7 @@ void MasterSession::cmdConectar_Click() {
         return;
     }
     if (!lobby_.ValidateNick()) return;
-    if (lobby_.address().publicAddress() == texts::kLoadingIP || lobby_.address().publicAddress() == u"Error") {
+    if (lobby_.address().publicAddress() == texts::kLoadingIP.toString() || lobby_.address().publicAddress() == u"Error") {
         lobby_.showBoxLater(MessageBoxes::Icon::Warning, texts::kNoAddress.toString());
         lobby_.focus(Lobby::Focus::Nick);
         lobby_.notify();
@@ -155,7 +155,7 @@ void MasterSession::askToBeInvited(const QString& nick) {
             return;
         }
         const auto answer = game_.platform.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
-                                                       nick + texts::kAsksToBeInvited.toString(), true);
+                                                       texts::kAsksToBeInvited.toString().arg(nick), true);
         asking_ = false;
         if (!answerable()) return;
         if (answer == MessageBoxes::Answer::Yes) {

@@ -29,6 +29,7 @@ for f in /usr/lib/zorvan/Zorvan /usr/lib/zorvan/Dirvela /usr/lib/zorvan/Bot \
   has game "$f"
 done
 for f in "$source"/assets/res/*; do has game "/usr/share/zorvan/#res/$(basename "$f")"; done
+for f in "$source"/translations/*.ts; do has game "/usr/share/zorvan/#res/translations/$(basename "$f" .ts).qm"; done
 for f in /usr/sbin/zorvan-master /lib/systemd/system/zorvan-master.service \
          /usr/share/man/man8/zorvan-master.8.gz /usr/share/doc/zorvan-master/copyright; do
   has master "$f"
