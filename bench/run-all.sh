@@ -38,7 +38,7 @@ want() {
 }
 
 if ((do_build)); then
-  cmake --build "$build" -j2 --target bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program bench_arrival \
+  cmake --build "$build" -j2 --target zorvan-test-game bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program bench_arrival \
     bench_master bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
 fi
 

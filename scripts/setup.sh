@@ -34,7 +34,9 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The build folder is a build for tests: it also makes zorvan-test-game, the game with its test
+# hooks. What is installed into dist/ and packed into the release archive is the game without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_TEST_HOOKS=ON >/dev/null
 cmake --build build -j"$jobs"
 cmake --install build --prefix dist >/dev/null
 # The game listens on port 523, and Linux lets only privileged programs listen below 1024: with

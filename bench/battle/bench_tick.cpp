@@ -31,7 +31,7 @@ struct QuietHost final : BattleHost {
 
 struct Scene {
     Clock clock;
-    ModuleState state;
+    SharedState state;
     QuietHost host;
     Battle battle{clock, state, host};
 

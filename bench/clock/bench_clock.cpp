@@ -102,7 +102,7 @@ struct PaintingQuanta {
         battle.AbrirBatalla(QStringLiteral("Ana"), QStringLiteral("Beto"));
     }
     Clock& clock;
-    zorvan::ModuleState state;
+    zorvan::SharedState state;
     QuietHost host;
     zorvan::Battle battle{clock, state, host};
     zorvan::PictureCache pictures{QStringLiteral(ZORVAN_RES_DIR)};

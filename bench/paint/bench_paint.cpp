@@ -45,7 +45,7 @@ QString resFolder = QStringLiteral(ZORVAN_RES_DIR);
 // One battle window with a match open, as the view sees it.
 struct Scene {
     Clock clock;
-    ModuleState state;
+    SharedState state;
     QuietHost host;
     Battle battle{clock, state, host};
     PictureCache pictures{resFolder};

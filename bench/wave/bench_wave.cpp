@@ -235,7 +235,7 @@ struct SilentHost final : BattleHost {
 // played straight into the battle.
 struct BenchWindow {
     Clock clock;
-    ModuleState state;
+    SharedState state;
     SilentHost host;
     Battle battle{clock, state, host};
     PictureCache pictures{resFolder};

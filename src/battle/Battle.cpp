@@ -10,7 +10,7 @@ namespace zorvan {
 
 using namespace battle_consts;
 using battle_consts::detail::asInt16;
-using battle_consts::detail::wholeNumber;
+using net::readWhole;
 
 namespace {
 
@@ -40,7 +40,7 @@ bool isPosFuera(float x, float y) { return x == PosFuera && y == PosFuera; }
 
 }  // namespace
 
-Battle::Battle(Clock& clock, ModuleState& state, BattleHost& host)
+Battle::Battle(Clock& clock, SharedState& state, BattleHost& host)
     : clock_(clock),
       state_(state),
       host_(host),
@@ -85,9 +85,9 @@ void Battle::resetControls() {
 
 void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
     Field& f = field_;
-    const QString& intervalo = state_.Condiciones[1];
-    f.lblTime.caption = QStringLiteral("[") + intervalo + QStringLiteral("]");
-    if (auto s = wholeNumber(intervalo)) f.lblTime.Tag = *s - 1;
+    const QString& interval = state_.Condiciones[1];
+    f.lblTime.caption = QStringLiteral("[") + interval + QStringLiteral("]");
+    if (auto s = readWhole(interval)) f.lblTime.Tag = *s - 1;
 
     if (state_.Condiciones[2].trimmed() == QStringLiteral("0")) {
         f.imgPoderExtra.picture = f.imgNone.picture;
@@ -97,7 +97,7 @@ void Battle::AbrirBatalla(const QString& ownNick, const QString& enemyNick) {
 
     f.barPlayer.Tag = ownNick;
     f.barRemote.Tag = enemyNick;
-    if (auto health = wholeNumber(state_.Condiciones[0])) {
+    if (auto health = readWhole(state_.Condiciones[0])) {
         barPlayer_->setMax(*health);
         barPlayer_->setValue(*health);
         barRemote_->setMax(*health);
@@ -205,7 +205,7 @@ void Battle::updateCaption() {
                         QStringLiteral(" [") + QString::number(f.lblRemote.Tag) + QStringLiteral("]");
 }
 
-int Battle::maxHealth() const { return wholeNumber(state_.Condiciones[0]).value_or(0); }
+int Battle::maxHealth() const { return readWhole(state_.Condiciones[0]).value_or(0); }
 
 void Battle::send(const QString& message) {
     // The SpaceReply carries nothing and keeps the peer's pairing of its answers.

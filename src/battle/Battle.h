@@ -27,9 +27,6 @@ inline constexpr int kRestartSeconds = 5;
 inline constexpr int kCountdownSoundSeconds = 3;
 // Steps of the enemy cursor's pain blink (12 ticks: Tag 10 down to -1).
 inline constexpr int kPainSteps = 10;
-// The field flash: the last sixteen frames of the Punchi wave.
-inline constexpr int kFirstFlashFrame = 50;
-inline constexpr int kLastFlashFrame = 65;
 // The chat input line: the prompt and the longest caption (prompt included).
 inline const QString kPrompt = QStringLiteral(">> ");
 inline constexpr int kChatLineLength = 78;
@@ -45,7 +42,7 @@ inline constexpr int kFieldHeightPixels = 600;
 // directly; they reach back only through the PowerContext it implements.
 class Battle final : private PowerContext {
 public:
-    Battle(Clock& clock, ModuleState& state, BattleHost& host);
+    Battle(Clock& clock, SharedState& state, BattleHost& host);
     ~Battle() override;
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
@@ -151,8 +148,8 @@ public:
 
     Field& field() override { return field_; }
     const Field& field() const { return field_; }
-    ModuleState& state() override { return state_; }
-    const ModuleState& state() const { return state_; }
+    SharedState& state() override { return state_; }
+    const SharedState& state() const { return state_; }
     BattleHost& host() { return host_; }
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
@@ -208,7 +205,7 @@ private:
     double nowMs();
 
     Clock& clock_;
-    ModuleState& state_;
+    SharedState& state_;
     BattleHost& host_;
     Random random_;
     PowerCounters counters_;

@@ -153,7 +153,7 @@ void Battle::tmrDolorRemoteTimer() {
 }
 
 void Battle::Efectito() {
-    tmrEffect_.Tag = kFirstFlashFrame;
+    tmrEffect_.Tag = pictures::kFlashFirstFrame;  // the last sixteen frames of the wave
     tmrEffect_.setEnabled(true);
 }
 
@@ -169,7 +169,7 @@ void Battle::tmrEffectTimer() {
         tmrEffect_.setEnabled(false);
         return;
     }
-    if (tmrEffect_.Tag > kLastFlashFrame) {
+    if (tmrEffect_.Tag > pictures::kWaveFrameCount) {
         f.frmGame.Picture = f.imgBack1.picture;
         tmrEffect_.setEnabled(false);
         return;

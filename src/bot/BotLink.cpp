@@ -1,6 +1,7 @@
 #include "bot/BotLink.h"
 
 #include "net/MatchConditions.h"
+#include "net/Protocol.h"
 #include "net/Socket.h"
 #include "shared/Units.h"
 
@@ -9,7 +10,6 @@
 namespace zorvan::bot {
 namespace {
 
-constexpr int kVersionJuego = 8;
 // The Bot never plays with extra powers: its invitation always asks for them off.
 constexpr int kExtrasOff = 2;
 // A jump of the enemy's cursor farther than this on either axis moves the orbit point at once.
@@ -47,7 +47,7 @@ void BotLink::start() {
 }
 
 QString BotLink::invitation() const {
-    return net::buildInvite(kBotNick.toString(), kVersionJuego, arguments_.healthCode,
+    return net::buildInvite(net::kBotNick.toString(), net::kGameVersion, arguments_.healthCode,
                             arguments_.intervalCode, kExtrasOff);
 }
 
@@ -78,7 +78,7 @@ void BotLink::wsC_DataArrival() {
 }
 
 QString BotLink::stateLine() const {
-    return QStringLiteral("|%1| - Versión: %2").arg(seenState_).arg(kVersionJuego);
+    return QStringLiteral("|%1| - Versión: %2").arg(seenState_).arg(net::kGameVersion);
 }
 
 // The link's state as last seen: a connection that the game closed, or that failed, ends the Bot.
@@ -145,7 +145,7 @@ void BotLink::receiveAcceptance(const net::AcceptMessage& m) {
     phase_ = Phase::InMatch;
     state_.Condiciones = net::toCondiciones(
         net::MatchCodes{arguments_.healthCode, arguments_.intervalCode, kExtrasOff});
-    battle_->AbrirBatalla(kBotNick.toString(), m.nick);
+    battle_->AbrirBatalla(net::kBotNick.toString(), m.nick);
     player_->moveToCentre();
 }
 

@@ -29,9 +29,6 @@ namespace zorvan::bot {
 void dispatchInMatch(Battle& battle, BotPlayer& player, const net::Message& message,
                      const std::function<void(const QString&)>& send);
 
-// The nick the Bot invites with; the game recognises its own computer opponent by it.
-inline constexpr QStringView kBotNick = u"&BOT&";
-
 // The computer opponent's side of the link: one client connection to the game, the invitation
 // sent as soon as it is up, the Bot's dispatcher, and its hidden battle with the artificial
 // player. It has no user interaction at all. It ends (finished()) when the connection closes or
@@ -64,7 +61,7 @@ public:
     QString invitation() const;
     Battle& battle() { return *battle_; }
     BotPlayer& player() { return *player_; }
-    ModuleState& state() { return state_; }
+    SharedState& state() { return state_; }
     net::Socket& socket() { return *wsC_; }
 
 signals:
@@ -83,7 +80,7 @@ private:
     Phase phase_ = Phase::Starting;
     int seenState_ = 0;
     std::unique_ptr<net::Socket> wsC_;
-    ModuleState state_;
+    SharedState state_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<BotPlayer> player_;
     Timer tmrState_;

@@ -153,7 +153,7 @@ void BotPlayer::FijarDestinoY(float V) {
 }
 
 bool BotPlayer::LlegoADestino() const {
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     return std::abs(DestinoX - s.PosLocalX) <= PasoMax && std::abs(DestinoY - s.PosLocalY) <= PasoMax;
 }
 
@@ -276,7 +276,7 @@ void BotPlayer::tmrEsquivarRayTimer() {
 // Steps aside from a threat: each threatened side moves the destination away from it, by
 // 200..300 twips for a ray, 300..400 for a bichito (which also moves the other way round).
 void BotPlayer::Esquivar(int Kind, bool Arr, bool Aba, bool Izq, bool Der) {
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     auto d = [this, Kind] { return static_cast<float>(Kind == 0 ? random(200, 300) : random(300, 400)); };
     auto sideways = [&] {
         if (Kind != 1) return;
@@ -335,7 +335,7 @@ void BotPlayer::tmrBotTimer() {
 
 bool BotPlayer::plan() {
     const Field& f = battle_.field();
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     const float enemyX = static_cast<float>(f.Remote.left);
     const float enemyY = static_cast<float>(f.Remote.top);
     const std::optional<int> own = slot1();
@@ -418,7 +418,7 @@ void BotPlayer::rampSteps() {
 }
 
 bool BotPlayer::step() {
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     const bool resting = (!EnemigoVisible() || (slot1() == kBichito && !HaciaGiro)) && !Esquivando &&
                          !punchiRemoteCounting();
     if (LlegoADestino() || resting) return false;
@@ -435,13 +435,13 @@ bool BotPlayer::step() {
 // A cursed Bot with nobody on the field keeps moving on the spot to work the curse off.
 void BotPlayer::jitter() {
     if (EnemigoVisible() || !battle_.powers().daleDale().cursed()) return;
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     MoverBot(s.PosLocalX + random(-kJitter, kJitter), s.PosLocalY + random(-kJitter, kJitter));
 }
 
 void BotPlayer::attack() {
     const Field& f = battle_.field();
-    const ModuleState& s = battle_.state();
+    const SharedState& s = battle_.state();
     const float x = s.PosLocalX;
     const float y = s.PosLocalY;
     if (random(1, kSlot2Draw) > kSlot2Above) battle_.Atacar(4, x, y);

@@ -3,6 +3,7 @@
 // for as long as the connection lives and ends with it. It shows nothing and writes nothing.
 #include "bot/BotLink.h"
 #include "bot/CommandLine.h"
+#include "net/ProgramTurn.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
@@ -32,10 +33,12 @@ int main(int argc, char* argv[]) {
                              : settings.bindAddress;
 
     zorvan::Clock clock;
+    zorvan::RealTimeDriver driver(clock);
+    // The order of the program's turn (quanta, then the link); before the link's socket is made.
+    zorvan::net::ProgramTurn turn(driver);
     zorvan::bot::BotLink link(clock, *arguments, host, static_cast<quint16>(settings.peerPort));
     QObject::connect(&link, &zorvan::bot::BotLink::finished, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
-    zorvan::RealTimeDriver driver(clock);
     driver.start();
     link.start();
     return app.exec();

@@ -5,26 +5,6 @@
 namespace zorvan::dirvela {
 
 using net::discovery::CheckAnswer;
-using net::discovery::PortState;
-
-QString reportText(const std::optional<CheckAnswer>& answer, const QString& localAddress, int gamePort,
-                   const QString& serviceHost, int servicePort) {
-    const QString address = answer ? answer->address : localAddress;
-    QString text = QStringLiteral("your service on <b>") + address + QStringLiteral("</b>");
-    if (!answer) {
-        text += QStringLiteral("\r\nError: the address service %1 port %2 could not be reached; this is the "
-                               "address on the local network")
-                    .arg(serviceHost)
-                    .arg(servicePort);
-    } else if (answer->state == PortState::Closed) {
-        text += QStringLiteral("\r\nError: port %1 of this computer cannot be reached from the internet").arg(gamePort);
-    } else if (answer->state == PortState::Busy) {
-        text += QStringLiteral("\r\nError: port %1 was not checked (another port of this address was checked a "
-                               "moment ago)")
-                    .arg(gamePort);
-    }
-    return text;
-}
 
 AddressCheck::AddressCheck(QString serviceHost, quint16 servicePort, quint16 gamePort, int deadlineMs,
                            QString bindAddress, QObject* parent)

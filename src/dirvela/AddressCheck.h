@@ -11,13 +11,6 @@ class QTcpSocket;
 
 namespace zorvan::dirvela {
 
-// The report the lobby reads from "ip.dat": the marker "your service on <b>" with the address
-// right after it, and a line with "Error:" when the game's port cannot be reached from outside.
-// `answer` empty: the service could not be asked; the local network address is reported then,
-// so players on one network can still tell each other where to connect.
-QString reportText(const std::optional<net::discovery::CheckAnswer>& answer, const QString& localAddress,
-                   int gamePort, const QString& serviceHost, int servicePort);
-
 // Asks the discovery service for the check of the game's port, once, within a deadline.
 class AddressCheck : public QObject {
     Q_OBJECT

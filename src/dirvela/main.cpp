@@ -4,6 +4,7 @@
 // writing. The report is replaced whole (written aside, then renamed), so the lobby never reads
 // half of one, and ending this program at any moment leaves no half-written report.
 #include "dirvela/AddressCheck.h"
+#include "net/AddressReport.h"
 #include "net/LocalAddress.h"
 #include "shared/CoreServices.h"
 #include "shared/Files.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     QObject::connect(&check, &zorvan::dirvela::AddressCheck::finished, &app,
                      [&](const std::optional<zorvan::net::discovery::CheckAnswer>& answer) {
                          zorvan::EscribirArchivo(
-                             zorvan::dirvela::reportText(answer,
+                             zorvan::net::writeAddressReport(answer,
                                                          settings.bindAddress.isEmpty() ? zorvan::net::localNetworkAddress()
                                                                                         : settings.bindAddress,
                                                          settings.peerPort,

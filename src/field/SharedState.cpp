@@ -2,7 +2,7 @@
 
 namespace zorvan {
 
-TablaAtaque TablaAtaque1Inicial() {
+TablaAtaque slot1Catalogue() {
     return {{
         {QStringLiteral("Pum Pum"), QStringLiteral("Dispara rayos que sacan 5 HP."), 5},
         {QStringLiteral("Bichito"),
@@ -14,7 +14,7 @@ TablaAtaque TablaAtaque1Inicial() {
     }};
 }
 
-TablaAtaque TablaAtaque2Inicial() {
+TablaAtaque slot2Catalogue() {
     return {{
         {QStringLiteral("Fiiium"), QStringLiteral("Dispara varios rayos que sacan 11 HP cada uno."),
          11},

@@ -22,22 +22,22 @@ struct AtaqueEnCola {
 };
 
 // One power of a slot's catalogue.
-struct AttackInput {
-    QString Nombre;
-    QString Descripcion;
-    int Danio = 0;  // health points per hit (Dale Dale: per second)
+struct CatalogueEntry {
+    QString name;
+    QString description;
+    int damage = 0;  // health points per hit (Dale Dale: per second)
 };
 
-using TablaAtaque = std::array<AttackInput, 3>;
+using TablaAtaque = std::array<CatalogueEntry, 3>;
 
 // The catalogue of slot "Ataque 1" (left and right click) and of slot "Ataque 2" (middle click).
-TablaAtaque TablaAtaque1Inicial();
-TablaAtaque TablaAtaque2Inicial();
+TablaAtaque slot1Catalogue();
+TablaAtaque slot2Catalogue();
 
 // The state shared by the lobby and the battle for the whole run of a program. The program's
 // context object owns one; the lobby and the battle hold a reference to it. Two of these can live
 // side by side (two games in one test process).
-struct ModuleState {
+struct SharedState {
     // Own cursor position as last sent to the peer, twips; PosFuera when none.
     float PosLocalX = PosFuera;
     float PosLocalY = PosFuera;
@@ -54,8 +54,8 @@ struct ModuleState {
     bool BajoConsumo = false;
 
     // The power catalogue; filled with the game's powers from the start and never changed.
-    TablaAtaque TablaAtaque1 = TablaAtaque1Inicial();
-    TablaAtaque TablaAtaque2 = TablaAtaque2Inicial();
+    TablaAtaque TablaAtaque1 = slot1Catalogue();
+    TablaAtaque TablaAtaque2 = slot2Catalogue();
 
     // Back to the two blank records (match start, restart, the lobby's full reset).
     void resetAttackQueue() { ColaAtaques.assign(2, AtaqueEnCola{}); }

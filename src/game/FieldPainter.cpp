@@ -54,6 +54,11 @@ const BarFiles& filesOf(HealthBar::Variant v) {
     return v == HealthBar::Variant::Green ? green : red;
 }
 
+// The check box's square, centred on the height of its place.
+QRect checkSquare(const QRect& place) {
+    return QRect(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+}
+
 // A frame's description: the values the painting reads, written one after another, each
 // holder's as an item with the pixels it may paint. Two frames with equal descriptions paint the
 // same pixels; where only some items differ, only their pixels (before and after) change.
@@ -81,36 +86,54 @@ public:
         value(r.height());
         return r;
     }
-    void picture(const Picture& p) {
+    // The walker's steps (FieldLayers.h); what a holder does with the mouse is no part of a frame.
+    void picture(const Picture& p, HitTarget) {
         const bool shown = p.visible && !p.picture.isEmpty();
-        item(shown ? FieldPainter::pixels(p, tpp_) : QRect());
+        item(shown ? pixels(p) : QRect());
         value(shown);
         if (!shown) return;
         place(p);
         text(p.picture);
     }
     void label(const Label& l) {
-        item(l.visible ? FieldPainter::pixels(l, tpp_) : QRect());
-        value(l.visible);
-        if (!l.visible) return;
-        place(l);
+        if (!shown(l, pixels(l))) return;
         text(l.caption);
         value(l.colour);
         value(l.font);
         value(l.centred);
         value(l.border);
     }
+    void bar(const Control& place, const HealthBar& b) {
+        if (!shown(place, pixels(place))) return;
+        value(b.variant());
+        value(px(b.fillWidth(), tpp_.horizontal));
+        value(b.leftCap());
+        value(b.rightCap());
+        value(px(b.rightCapLeft(), tpp_.horizontal));
+    }
+    void number(const Control& place, const HealthLabel& l) {
+        // The shadow lies a pixel right of and below the place.
+        if (shown(place, pixels(place).adjusted(0, 0, 1, 1))) text(l.text());
+    }
+    void check(const CheckBox& box, HitTarget) {
+        const QRect r = pixels(box);
+        if (shown(box, r.united(checkSquare(r)))) value(box.value);
+    }
 
 private:
+    QRect pixels(const Control& c) const { return FieldPainter::pixels(c, tpp_); }
+    // Starts a holder's item with its visibility and, when visible, its place.
+    bool shown(const Control& c, const QRect& paints) {
+        item(c.visible ? paints : QRect());
+        value(c.visible);
+        if (c.visible) place(c);
+        return c.visible;
+    }
+
     QByteArray& out_;
     std::vector<FieldPainter::Scene::Item>& items_;
     TwipsPerPixel tpp_;
 };
-
-// The check box's square, centred on the height of its place.
-QRect checkSquare(const QRect& place) {
-    return QRect(place.left(), place.top() + (place.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
-}
 
 }  // namespace
 
@@ -137,8 +160,7 @@ QRect FieldPainter::pixels(const Control& c, TwipsPerPixel tpp) {
 void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out) const {
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     Description d(out, tpp);
-    const Field& f = battle.field();
-    const Window& w = f.frmGame;
+    const Window& w = battle.field().frmGame;
     d.value(tpp.horizontal);
     d.value(tpp.vertical);
     d.value(w.BackColor);
@@ -146,63 +168,37 @@ void FieldPainter::describe(const Battle& battle, TwipsPerPixel tpp, Scene& out)
     const int frame = waveFrames_ ? WaveFrames::frameNumber(w.Picture) : 0;
     // A wave frame not ready shows what was painted before it; ready, it shows itself.
     d.value(frame != 0 && waveFrames_->ready(frame) != nullptr);
-    d.picture(f.imgIzqDer);
-    d.picture(f.imgPoderExtra);
-    d.picture(f.imgMedio);
-    d.label(f.lblIzqDer);
-    d.label(f.lblMedio);
-    d.label(f.lblF1);
-    d.label(f.lblTime);
-    d.label(f.lblTitle);
-    d.label(f.lblChatBox2);
-    d.label(f.lblChatBox);
-    d.label(f.lblChat);
-    d.label(f.lblMusic);
-    d.label(f.lblSound);
-    d.picture(f.imgCueva);
-    d.picture(f.imgCuevaSensor);
-    d.picture(f.imgPortalRemote1);
-    d.picture(f.imgPortalRemote2);
-    d.picture(f.imgPortal1);
-    d.picture(f.imgPortal2);
-    if (powerPictures_) powerPictures_([&d](const Picture& pic, MouseRoute) { d.picture(pic); });
-    d.picture(f.Remote);
-    d.picture(f.imgLocal);
-    for (const auto& [place, b] : {std::pair<const Control*, const HealthBar*>{&f.barPlayer, &battle.barPlayer()},
-                                   {&f.barRemote, &battle.barRemote()}}) {
-        d.item(place->visible ? pixels(*place, tpp) : QRect());
-        d.value(place->visible);
-        if (!place->visible) continue;
-        d.place(*place);
-        d.value(b->variant());
-        d.value(px(b->fillWidth(), tpp.horizontal));
-        d.value(b->leftCap());
-        d.value(b->rightCap());
-        d.value(px(b->rightCapLeft(), tpp.horizontal));
-    }
-    for (const auto& [place, l] : {std::pair<const Control*, const HealthLabel*>{&f.lblPlayer, &battle.lblPlayer()},
-                                   {&f.lblRemote, &battle.lblRemote()}}) {
-        // The shadow lies a pixel right of and below the place.
-        d.item(place->visible ? pixels(*place, tpp).adjusted(0, 0, 1, 1) : QRect());
-        d.value(place->visible);
-        if (!place->visible) continue;
-        d.place(*place);
-        d.text(l->text());
-    }
-    for (const CheckBox* check : {&f.chkMusica, &f.chkSound}) {
-        const QRect box = pixels(*check, tpp);
-        d.item(check->visible ? box.united(checkSquare(box)) : QRect());
-        d.value(check->visible);
-        if (check->visible) {
-            d.place(*check);
-            d.value(check->value);
-        }
-    }
+    walkLayers(battle, powerPictures_, d);
 }
 
 QRegion FieldPainter::changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client) {
     if (!painted_.valid) return client;
     describe(battle, tpp, scratch_);
+    return difference(client);
+}
+
+QRegion FieldPainter::paintAsked(QPainter& p, const Battle& battle, TwipsPerPixel tpp, const QRect& client,
+                                 const QRegion& asked) {
+    describe(battle, tpp, scratch_);
+    const QRegion missing = (painted_.valid ? difference(client) : QRegion(client)).subtracted(asked);
+    if (missing.isEmpty()) {
+        // The frame painted now is the one just described: it becomes the last complete paint.
+        std::swap(painted_, scratch_);
+        painted_.valid = true;
+    }
+    draw(p, battle, tpp, asked);
+    return missing;
+}
+
+void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete, const QRegion& only) {
+    if (complete) {
+        describe(battle, tpp, painted_);
+        painted_.valid = true;
+    }
+    draw(p, battle, tpp, only);
+}
+
+QRegion FieldPainter::difference(const QRect& client) const {
     if (scratch_.bytes == painted_.bytes) return {};
     const qsizetype head = scratch_.items.empty() ? scratch_.bytes.size() : scratch_.items.front().begin;
     const qsizetype paintedHead = painted_.items.empty() ? painted_.bytes.size() : painted_.items.front().begin;
@@ -228,16 +224,32 @@ void FieldPainter::follow(const Battle& battle) {
     if (waveFrames_) waveFrames_->follow(battle);
 }
 
-void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, bool complete, const QRegion& only) {
-    only_ = only;
-    if (complete) {
-        describe(battle, tpp, painted_);
-        painted_.valid = true;
+struct FieldPainter::Painting {
+    FieldPainter& painter;
+    QPainter& p;
+
+    void picture(const Picture& pic, HitTarget) { painter.picture(p, pic); }
+    void label(const Label& l) { painter.label(p, l, painter.nextText()); }
+    void bar(const Control& place, const HealthBar& b) {
+        if (place.visible) painter.bar(p, place, b);
     }
+    void number(const Control& place, const HealthLabel& l) {
+        TextCache& cache = painter.nextText();
+        if (place.visible) painter.number(p, place, l, cache);
+    }
+    void check(const CheckBox& box, HitTarget) { painter.checkBox(p, box); }
+};
+
+FieldPainter::TextCache& FieldPainter::nextText() {
+    if (nextText_ == texts_.size()) texts_.emplace_back();
+    return texts_[nextText_++];
+}
+
+void FieldPainter::draw(QPainter& p, const Battle& battle, TwipsPerPixel tpp, const QRegion& only) {
+    only_ = only;
     if (tpp.horizontal <= 0 || tpp.vertical <= 0) tpp = TwipsPerPixel{};
     tpp_ = tpp;
-    const Field& f = battle.field();
-    const Window& w = f.frmGame;
+    const Window& w = battle.field().frmGame;
 
     // The window: its colour, then its picture at its own size from the top-left corner. A wave
     // frame comes ready from the frames decoded ahead; while none can be shown, the background
@@ -253,36 +265,9 @@ void FieldPainter::paint(QPainter& p, const Battle& battle, TwipsPerPixel tpp, b
         }
     }
 
-    picture(p, f.imgIzqDer);
-    picture(p, f.imgPoderExtra);
-    picture(p, f.imgMedio);
-    label(p, f.lblIzqDer, texts_[kIzqDer]);
-    label(p, f.lblMedio, texts_[kMedio]);
-    label(p, f.lblF1, texts_[kF1]);
-    label(p, f.lblTime, texts_[kTime]);
-    label(p, f.lblTitle, texts_[kTitle]);
-    label(p, f.lblChatBox2, texts_[kChatBox2]);
-    label(p, f.lblChatBox, texts_[kChatBox]);
-    label(p, f.lblChat, texts_[kChat]);
-    label(p, f.lblMusic, texts_[kMusic]);
-    label(p, f.lblSound, texts_[kSound]);
-
-    picture(p, f.imgCueva);
-    picture(p, f.imgCuevaSensor);
-    picture(p, f.imgPortalRemote1);
-    picture(p, f.imgPortalRemote2);
-    picture(p, f.imgPortal1);
-    picture(p, f.imgPortal2);
-    if (powerPictures_) powerPictures_([this, &p](const Picture& pic, MouseRoute) { picture(p, pic); });
-    picture(p, f.Remote);
-    picture(p, f.imgLocal);
-
-    if (f.barPlayer.visible) bar(p, f.barPlayer, battle.barPlayer());
-    if (f.barRemote.visible) bar(p, f.barRemote, battle.barRemote());
-    if (f.lblPlayer.visible) number(p, f.lblPlayer, battle.lblPlayer(), texts_[kPlayer]);
-    if (f.lblRemote.visible) number(p, f.lblRemote, battle.lblRemote(), texts_[kRemote]);
-    checkBox(p, f.chkMusica);
-    checkBox(p, f.chkSound);
+    nextText_ = 0;
+    Painting painting{*this, p};
+    walkLayers(battle, powerPictures_, painting);
     // Once the frame is painted: the wave frames about to be shown are asked for.
     if (waveFrames_) waveFrames_->follow(battle);
 }

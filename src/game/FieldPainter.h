@@ -7,10 +7,12 @@
 #include <QStaticText>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "field/Field.h"
+#include "game/FieldLayers.h"
 #include "powers/Power.h"
 #include "shared/Units.h"
 
@@ -24,16 +26,8 @@ class HealthLabel;
 class PictureCache;
 class WaveFrames;
 
-// The pictures of the powers (rays, bichitos, golpes, flashes, ...), handed to a visitor from the
-// bottom of the pile to the top. The powers give the view such a source; until then the view has
-// the frame's own holders only.
-using PowerPictures = std::function<void(const PictureVisitor&)>;
-
-// Paints the battle model as the battle window shows it. The pile, bottom to top:
-//   the window's colour and its background picture (field, flash or wave frame);
-//   the top strip's icons and every label (the message line is transparent, the others opaque);
-//   the cave and its sensor, the four portals, the powers' pictures, the enemy cursor and imgLocal;
-//   the health bars with their numbers, and the music check box, which lie above the field.
+// Paints the battle model as the battle window shows it: the window's colour and its background
+// picture (field, flash or wave frame), then the field's pile of holders (FieldLayers.h).
 // Positions are the model's twips divided by the screen's twips per pixel. Nothing is read from
 // disk or laid out again while the model stays the same: pictures come scaled from the cache,
 // texts from their kept layouts.
@@ -67,6 +61,10 @@ public:
     // not) is compared with what that paint used. Empty when nothing changed; the whole client
     // area when the background changed, or before the first paint.
     QRegion changes(const Battle& battle, TwipsPerPixel tpp, const QRect& client);
+    // A paint event's frame, from one description of the model: paints the pixels asked for and
+    // answers the changed pixels they leave out (an expose of part of the window), to be asked for
+    // in turn. When nothing is left out, this is a complete paint.
+    QRegion paintAsked(QPainter& p, const Battle& battle, TwipsPerPixel tpp, const QRect& client, const QRegion& asked);
     // What the painting does for the wave frames once a frame is painted, for quanta that paint
     // nothing: the frames about to be shown are asked for.
     void follow(const Battle& battle);
@@ -79,6 +77,11 @@ private:
         QString text;
         QStaticText layout;
     };
+    void draw(QPainter& p, const Battle& battle, TwipsPerPixel tpp, const QRegion& only);
+    // The pixels where scratch_ differs from painted_, within the client area.
+    QRegion difference(const QRect& client) const;
+    // Paints the pile; a walker of FieldLayers.h over this painter.
+    struct Painting;
     void picture(QPainter& p, const Picture& picture);
     void label(QPainter& p, const Label& label, TextCache& cache);
     void text(QPainter& p, const QRect& box, const QString& text, const QFont& font, bool centred,
@@ -100,9 +103,11 @@ private:
     TwipsPerPixel tpp_;
     std::array<QFont, 9> fonts_;  // by FontRole
     QFont numberFont_;
-    // Laid-out texts of the labels, kept while their captions stay the same.
-    enum TextSlot { kIzqDer, kMedio, kF1, kTime, kTitle, kChatBox2, kChatBox, kChat, kMusic, kSound, kPlayer, kRemote, kTextSlots };
-    std::array<TextCache, kTextSlots> texts_;
+    // Laid-out texts of the labels and the health numbers, kept while their captions stay the
+    // same: one for each text holder, in the pile's order.
+    std::vector<TextCache> texts_;
+    std::size_t nextText_ = 0;  // the next text holder's, while the pile is painted
+    TextCache& nextText();
     // The description of the last frame painted, and the one being compared with it (kept to
     // reuse its storage).
     QRegion only_;  // the pixels being painted; empty: all

@@ -17,7 +17,7 @@
 #include "battle/Battle.h"
 #include "battle/Keyboard.h"
 #include "game/PictureCache.h"
-#include "net/Socket.h"
+#include "net/ProgramTurn.h"
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
@@ -147,11 +147,11 @@ bool frmGame::askPaint() {
 }
 
 bool frmGame::event(QEvent* event) {
-    // The pending paint is about to run: input that arrived on the sockets meanwhile is read and
-    // answered first, so that a message never waits behind a frame.
+    // The pending paint is about to run: the program's turn reads and answers first what the
+    // sockets hold, so that a message never waits behind a frame.
     if (event->type() == QEvent::UpdateRequest) {
         const QPointer<frmGame> alive(this);
-        net::Socket::readWaitingEverywhere();
+        if (net::ProgramTurn* turn = net::ProgramTurn::current()) turn->beforePaint();
         if (!alive) return true;
         // What that input changed is painted with the rest.
         if (isVisible()) askPaint();
@@ -229,9 +229,8 @@ void frmGame::paintEvent(QPaintEvent* event) {
     const TwipsPerPixel tpp = battle_.host().twipsPerPixel();
     // A paint that leaves changed pixels out (an expose of part of the window) is painted as
     // asked, and the rest is asked for.
-    const QRegion missing = painter_.changes(battle_, tpp, rect()).subtracted(event->region());
     QPainter p(this);
-    painter_.paint(p, battle_, tpp, missing.isEmpty(), event->region());
+    const QRegion missing = painter_.paintAsked(p, battle_, tpp, rect(), event->region());
     if (!missing.isEmpty()) update(missing);
 }
 

@@ -18,8 +18,8 @@ namespace {
 using pictures::PictureEntry;
 
 // The window's client area: 9675 x 5955 twips at 15 twips per pixel.
-constexpr int kAncho = 9675 / 15;
-constexpr int kAlto = 5955 / 15;
+constexpr int kWidth = 9675 / 15;
+constexpr int kHeight = 5955 / 15;
 const QColor kFondo(0x80, 0x80, 0x80);      // &H808080&, under the background picture
 const QColor kIntroduccion(0xC0, 0xC0, 0xC0);  // &HC0C0C0&
 
@@ -145,7 +145,7 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
     // Fixed border: a title and a close box, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kAncho, kAlto);
+    setFixedSize(kWidth, kHeight);
     setModal(true);
 
     for (int n = 0; n < kPages; ++n) {

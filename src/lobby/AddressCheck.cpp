@@ -3,6 +3,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/RunContext.h"
 #include "lobby/Texts.h"
+#include "net/AddressReport.h"
 #include "net/LocalAddress.h"
 #include "shared/Files.h"
 #include "shared/Processes.h"
@@ -10,32 +11,6 @@
 #include <QFile>
 
 namespace zorvan {
-namespace {
-
-constexpr QStringView kMarker = u"your service on <b>";
-constexpr QStringView kError = u"Error:";
-constexpr int kMaxAddress = 15;  // "255.255.255.255"
-
-}  // namespace
-
-AddressReport LeerIP(const QString& report) {
-    AddressReport r;
-    r.address = QStringLiteral("Error");
-    const qsizetype at = report.indexOf(kMarker);
-    if (at >= 0) {
-        const QString after = report.mid(at + kMarker.size(), kMaxAddress);
-        int dots = 0;
-        qsizetype end = 0;
-        for (; end < after.size(); ++end) {
-            const QChar c = after[end];
-            if (c == u'.' && ++dots > 3) break;
-            if (c != u'.' && !(c >= u'0' && c <= u'9')) break;
-        }
-        r.address = after.left(end);
-    }
-    r.portClosed = report.contains(kError);
-    return r;
-}
 
 // ---- The check ----------------------------------------------------------------------------------
 
@@ -72,7 +47,7 @@ void AddressCheck::tmrIPCheck_Timer() {
 // The report is read once and deleted. The cross, once shown, stays for the rest of the run.
 void AddressCheck::readAddressReport() {
     const QString file = game_.file(QStringLiteral("ip.dat"));
-    const AddressReport report = LeerIP(LeerArchivo(file));
+    const net::AddressReport report = net::LeerIP(LeerArchivo(file));
     QFile::remove(file);
     if (report.portClosed) crossShown_ = true;
     publicAddress_ = report.address;

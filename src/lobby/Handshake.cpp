@@ -6,14 +6,13 @@
 #include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/Messages.h"
+#include "net/Protocol.h"
 #include "net/Socket.h"
 
 namespace zorvan {
 
 namespace {
 
-// The nick the Bot invites with.
-constexpr QStringView kBotNick = u"&BOT&";
 // The name the lobby and the battle show for it.
 constexpr QStringView kBot = u"Bot";
 
@@ -151,7 +150,7 @@ std::optional<Handshake::Invitation> Handshake::acceptable(const QString& payloa
     const std::optional<net::InviteMessage> invitation = net::readInvite(payload);
     if (!invitation) return std::nullopt;  // not exactly five fields
     const bool bot = lobby_.single().waiting();
-    if (bot && invitation->nick != kBotNick) return std::nullopt;
+    if (bot && invitation->nick != net::kBotNick) return std::nullopt;
     if (net::readWhole(invitation->version) != std::optional<int>(game_.VersionJuego) ||
         (game_.BajoConsumo() && !bot))
         return std::nullopt;

@@ -87,7 +87,7 @@ bool Lobby::initialize(const QString& commandLine) {
 void Lobby::tmrLoad_Timer() {
     tmrLoad.setEnabled(false);
     if (battleFactory_) battle_ = battleFactory_(*this);
-    game_.VersionJuego = kVersionJuego;
+    game_.VersionJuego = net::kGameVersion;
     address_.lookUpNetworkAddress();
 
     const QString nickFile = game_.file(QStringLiteral("nick.dat"));
@@ -102,9 +102,9 @@ void Lobby::tmrLoad_Timer() {
     QCoreApplication::processEvents();
 
     for (const QString& leftover : {QStringLiteral("ip.dat"), QStringLiteral("updater.dat"),
-                                    NombreEjecutable(QStringLiteral("Zorvan-2")),
-                                    NombreEjecutable(QStringLiteral("Dirvela-2")),
-                                    NombreEjecutable(QStringLiteral("Bot-2"))})
+                                    executableName(QStringLiteral("Zorvan-2")),
+                                    executableName(QStringLiteral("Dirvela-2")),
+                                    executableName(QStringLiteral("Bot-2"))})
         QFile::remove(game_.file(leftover));
     if (ProgramLauncher* l = game_.platform.launcher) {
         l->start(game_.folder, QStringLiteral("Dirvela"), {}, true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "field/SharedState.h"
+#include "net/Protocol.h"
 #include "shared/CoreServices.h"
 #include "shared/Platform.h"
 #include "shared/Random.h"
@@ -13,10 +14,6 @@ namespace zorvan {
 
 class Clock;
 
-// The game and protocol version: carried by invitations and the master-server log-in, given to
-// the Updater, shown in the state line. Two programs only play together when theirs are equal.
-inline constexpr std::int16_t kVersionJuego = 8;
-
 // One running game: the values every part of the program shares for the whole run. The program
 // makes one in main(); a test can make two, side by side, each with its own folder, clock and
 // platform double.
@@ -25,8 +22,8 @@ struct RunContext {
         : folder(std::move(programFolder)), dataFolder(localFilesFolder(folder)),
           settings(std::move(settings)), clock(clock), platform(platform) {}
 
-    std::int16_t VersionJuego = kVersionJuego;
-    ModuleState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
+    std::int16_t VersionJuego = net::kGameVersion;
+    SharedState state;         // BajoConsumo, Condiciones, the own cursor, the attack queue, ...
 
     const QString folder;      // the program folder: side programs and "#res" live there
     const QString dataFolder;  // where the local files live (see localFilesFolder)

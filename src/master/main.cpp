@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "master/DiscoveryService.h"
 #include "master/MasterServer.h"
+#include "net/Protocol.h"
 #include "net/Socket.h"
 
 #include <QCommandLineParser>
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     limits.maxBacklog = backlog;
     limits.kernelSendBuffer = int(kernelBuffer);
     limits.refusalLinesPerSecond = int(refusalsPerSecond);
-    MasterServer master(limits, zorvan::build::kGameVersion, logLine);
+    MasterServer master(limits, zorvan::net::kGameVersion, logLine);
     if (parser.isSet(redis)) {
         const QString value = parser.value(redis);
         const qsizetype colon = value.lastIndexOf(u':');

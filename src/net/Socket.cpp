@@ -1,7 +1,7 @@
 #include "net/Socket.h"
 
 #include "shared/Cp1252.h"
-#include "shared/RealTimeDriver.h"
+#include "net/ProgramTurn.h"
 
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -60,12 +60,6 @@ QString addressOf(int fd, bool peer) {
     return QHostAddress(a).toString();
 }
 
-// The sockets alive in this program, for readWaitingEverywhere(). Programs run on one thread.
-std::vector<Socket*>& sockets() {
-    static std::vector<Socket*> all;
-    return all;
-}
-
 }  // namespace
 
 // The listening socket hands each incoming connection over as a bare descriptor: a request
@@ -81,10 +75,12 @@ private:
     Socket* owner_;
 };
 
-Socket::Socket(QObject* parent) : QObject(parent), inbox_(std::size_t(kReadPerTurn)) { sockets().push_back(this); }
+Socket::Socket(QObject* parent) : QObject(parent), inbox_(std::size_t(kReadPerTurn)), turn_(ProgramTurn::current()) {
+    if (turn_) turn_->join(this);
+}
 
 Socket::~Socket() {
-    std::erase(sockets(), this);
+    if (turn_) turn_->leave(this);
     discard(connecting_);
     closeDescriptor(pending_);
     delete readable_;
@@ -296,9 +292,9 @@ void Socket::onReadable() {
     }
     if (total > 0) {
         const QPointer<Socket> alive(this);  // a quantum or a handler may end this socket, or even delete it
-        // Quanta that came due while the program was busy run before the frames are handled:
-        // the clock keeps its 64 a second however fast frames arrive.
-        RealTimeDriver::runDueEverywhere();
+        // The program's turn: quanta that came due while the program was busy run before the
+        // frames are handled.
+        if (ProgramTurn* turn = ProgramTurn::current()) turn->beforeFrames();
         if (!alive || link != link_) return;
         emit dataArrival();
         if (!alive) return;
@@ -306,15 +302,10 @@ void Socket::onReadable() {
     if (lost && link == link_) linkLost(lost);
 }
 
-void Socket::readWaitingEverywhere() {
-    // A copy: a handler may end sockets, or make new ones.
-    const std::vector<Socket*> all = sockets();
-    for (Socket* s : all) {
-        if (std::find(sockets().begin(), sockets().end(), s) == sockets().end()) continue;
-        if (s->fd_ < 0 || !s->readable_ || !s->readable_->isEnabled()) continue;
-        pollfd waiting{s->fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) == 1 && (waiting.revents & (POLLIN | POLLHUP | POLLERR))) s->onReadable();
-    }
+void Socket::readWaiting() {
+    if (fd_ < 0 || !readable_ || !readable_->isEnabled()) return;
+    pollfd waiting{fd_, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) == 1 && (waiting.revents & (POLLIN | POLLHUP | POLLERR))) onReadable();
 }
 
 void Socket::takeIn(QByteArrayView bytes) {

@@ -15,6 +15,8 @@ class QTcpSocket;
 
 namespace zorvan::net {
 
+class ProgramTurn;
+
 // The classic socket state numbers, shown in the lobby's state line and read by its watchdog.
 enum SocketState : int {
     Closed = 0,
@@ -89,12 +91,6 @@ public:
     QString localAddress() const;
     QString peerAddress() const;
 
-    // Reads, on every connected socket of the program, what is already waiting in the kernel,
-    // as its read notifier would on the next turn of the event loop. Called before long work of
-    // the program's own (painting a frame), so that a message is answered before that work, not
-    // after it.
-    static void readWaitingEverywhere();
-
 signals:
     // A peer asks to connect while listening; accept() takes it, close() refuses it.
     void connectionRequest();
@@ -107,6 +103,11 @@ signals:
 
 private:
     class Listener;
+    friend class ProgramTurn;
+
+    // What is already waiting in the kernel, read as the read notifier would on the next turn of
+    // the event loop (the program's turn does it before a paint).
+    void readWaiting();
 
     void setState(int state);
     void onIncoming(qintptr descriptor);
@@ -139,6 +140,7 @@ private:
     std::vector<char> inbox_;            // kept between reads: no allocation per arrival
     FrameBuffer buffer_;
     QList<QString> frames_;  // decoded on arrival
+    ProgramTurn* turn_ = nullptr;        // the turn this socket joined when it was made
 };
 
 // Call before the application object is made. Chooses Qt's own event dispatcher instead of the

@@ -116,14 +116,14 @@ unsigned AttackFrame::holding(unsigned mask, double X, double Y) const {
 void AttackFrame::Atacar(int button, float X, float Y) {
     if (ctx_.restartRunning() || telekinesisRunning()) return;
     Field& f = ctx_.field();
-    ModuleState& s = ctx_.state();
+    SharedState& s = ctx_.state();
     const std::optional<PowerKind> kind = kindOfButton(button);
 
     if (kind == PowerKind::Infinite) {
         const int group = f.lblIzqDer.Tag.value_or(-1);
         const AttackRule* rule = ruleOf(PowerKind::Infinite, group);
         Power* power = powerAt(PowerKind::Infinite, group);
-        if (rule && power && holding(rule->lanzar, X, Y) == 0) {
+        if (rule && power && holding(rule->launch, X, Y) == 0) {
             // A launch refused by the cap on live objects leaves the own position as it was.
             const LaunchResult launched = power->launch(button, X, Y);
             if (launched == LaunchResult::Capped) return;
@@ -132,7 +132,7 @@ void AttackFrame::Atacar(int button, float X, float Y) {
     } else if (kind == PowerKind::Special && !specialUsed()) {
         const int group = f.lblMedio.Tag.value_or(-1);
         const AttackRule* rule = ruleOf(PowerKind::Special, group);
-        if (rule && holding(rule->lanzar, X, Y) == 0) {
+        if (rule && holding(rule->launch, X, Y) == 0) {
             // Queued: nothing shows on this screen until the enemy accepts.
             s.ColaAtaques.push_back({X, Y, static_cast<std::int16_t>(group), attack_rules::kMiddleButton});
             sendAttack(ctx_, X, Y, group, attack_rules::kMiddleButton, s.lastQueuedNumber());
@@ -148,11 +148,11 @@ void AttackFrame::Atacar(int button, float X, float Y) {
 void AttackFrame::launchExtra() {
     if (telekinesisRunning()) return;
     Field& f = ctx_.field();
-    ModuleState& s = ctx_.state();
+    SharedState& s = ctx_.state();
     if (extraUsed()) return;
     const int group = static_cast<int>(f.imgPoderExtra.Tag);
     const AttackRule* rule = ruleOf(PowerKind::Extra, group);
-    if (!rule || holding(rule->lanzar, s.PosLocalX, s.PosLocalY) != 0) return;
+    if (!rule || holding(rule->launch, s.PosLocalX, s.PosLocalY) != 0) return;
     s.ColaAtaques.push_back({s.PosLocalX, s.PosLocalY, static_cast<std::int16_t>(group), attack_rules::kExtraKey});
     sendAttack(ctx_, s.PosLocalX, s.PosLocalY, group, attack_rules::kExtraKey, s.lastQueuedNumber());
 }
@@ -166,7 +166,7 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
     const AttackRule* rule = ruleOf(*kind, m.grupoAtaque);
     if (!rule) return;
     const Picture& remote = ctx_.field().Remote;
-    if (holding(rule->recibir, remote.left, remote.top) != 0) return;
+    if (holding(rule->receive, remote.left, remote.top) != 0) return;
     Power* power = powerAt(*kind, m.grupoAtaque);
     if (power && !power->acceptable(m)) return;
     // The acknowledgement goes out before anything else happens on this side.
@@ -178,7 +178,7 @@ void AttackFrame::RecibirAtaque(const net::AttackMessage& m) {
 // ---- Start on acceptance (the attacker) ---------------------------------------------------------
 
 void AttackFrame::Atacar2(int numId) {
-    ModuleState& s = ctx_.state();
+    SharedState& s = ctx_.state();
     if (numId <= 0 || numId > s.lastQueuedNumber()) return;
     AtaqueEnCola record = s.ColaAtaques[static_cast<std::size_t>(numId)];
     record.X = static_cast<float>(std::nearbyint(record.X));
@@ -190,7 +190,7 @@ void AttackFrame::Atacar2(int numId) {
         if (specialUsed()) return;
         // The record's power, whatever the slot holds now.
         const AttackRule* rule = ruleOf(PowerKind::Special, record.GrupoAtaque);
-        if (!rule || holding(rule->iniciar, record.X, record.Y) != 0) return;
+        if (!rule || holding(rule->start, record.X, record.Y) != 0) return;
         if (Power* power = powerAt(PowerKind::Special, record.GrupoAtaque)) {
             power->start(record);
             ctx_.playSound(shotSound(PowerKind::Special, record.GrupoAtaque));
@@ -199,7 +199,7 @@ void AttackFrame::Atacar2(int numId) {
     } else if (record.Button == attack_rules::kExtraKey) {
         if (extraUsed()) return;
         const AttackRule* rule = ruleOf(PowerKind::Extra, record.GrupoAtaque);
-        if (!rule || holding(rule->iniciar, record.X, record.Y) != 0) return;
+        if (!rule || holding(rule->start, record.X, record.Y) != 0) return;
         Power* power = powerAt(PowerKind::Extra, record.GrupoAtaque);
         const bool used = power ? power->start(record) : true;
         if (power) ctx_.playSound(Sound::ShotExtra);

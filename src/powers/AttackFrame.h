@@ -54,9 +54,9 @@ inline constexpr unsigned kRemoteOffField = 1u << 6;           // the enemy curs
 struct AttackRule {
     PowerKind kind;
     int group;
-    unsigned lanzar;
-    unsigned recibir;
-    unsigned iniciar;
+    unsigned launch;
+    unsigned receive;
+    unsigned start;
 };
 
 // The gating table, one row per power.

@@ -151,7 +151,7 @@ void Bichito::tmrBichitoRemoteTimer(int n) {
         enemy_.destroy(n);
         return;
     }
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     if (TocaCursor(b->img, s.PosLocalX, s.PosLocalY)) {
         // After the match ended it stays where it is; it can still hit in the next match.
         if (ctx_.restartRunning()) return;

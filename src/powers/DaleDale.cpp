@@ -52,7 +52,7 @@ void DaleDale::tmrDaleDaleTimer() {
         frame_.restoreCountdownTitle();
         return;
     }
-    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].Danio);
+    ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].damage);
     if (ctx_.ownHealth() <= 0) tmrDaleDale_.setEnabled(false);
 }
 

@@ -69,8 +69,8 @@ bool Fiiium::start(const AtaqueEnCola& record) {
 // near one.
 bool Fiiium::advance(Picture& ray, int i) const {
     const Window& w = ctx_.field().frmGame;
-    const double dx = PasoX(i);
-    const double dy = PasoY(i);
+    const double dx = stepX(i);
+    const double dy = stepY(i);
     ray.move(ray.left + dx, ray.top + dy);
     if (dx < 0 ? ray.right() < 0 : ray.left > w.Width) ray.visible = false;
     if (dy < 0 ? ray.bottom() < 0 : ray.top > w.Height) ray.visible = false;
@@ -95,8 +95,8 @@ void Fiiium::tmrFiiiumTimer() {
 // The enemy volley: every ray that reaches the own cursor costs its damage. After the match has
 // ended a touching ray stays where it is and the rest of the tick waits.
 void Fiiium::tmrFiiiumRemoteTimer() {
-    const ModuleState& s = ctx_.state();
-    const int damage = s.TablaAtaque2[kGroup].Danio;
+    const SharedState& s = ctx_.state();
+    const int damage = s.TablaAtaque2[kGroup].damage;
     for (int i = 1; i <= kRays; ++i) {
         Picture& ray = enemy_.images[static_cast<std::size_t>(i)];
         if (!ray.visible) continue;

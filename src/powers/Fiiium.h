@@ -17,12 +17,12 @@ inline constexpr int kGroup = 0;
 inline constexpr int kRays = 18;
 inline constexpr int kInterval = 11;
 // Every ray flies 100 twips a tick sideways and climbs or falls by its place in the fan.
-inline constexpr double kStepX = 100;
-inline constexpr std::array<double, 9> kStepY{-100, -75, -50, -25, 0, 25, 50, 75, 100};
+inline constexpr double kSidewaysSpeed = 100;
+inline constexpr std::array<double, 9> kFanSteps{-100, -75, -50, -25, 0, 25, 50, 75, 100};
 
 // The step of ray i (1 to 18) per tick, twips.
-constexpr double PasoX(int i) { return i <= kRays / 2 ? kStepX : -kStepX; }
-constexpr double PasoY(int i) { return kStepY[static_cast<std::size_t>((i - 1) % (kRays / 2))]; }
+constexpr double stepX(int i) { return i <= kRays / 2 ? kSidewaysSpeed : -kSidewaysSpeed; }
+constexpr double stepY(int i) { return kFanSteps[static_cast<std::size_t>((i - 1) % (kRays / 2))]; }
 }  // namespace fiiium
 
 // Fiiium: a fan of 18 rays from the attacker's point. The own volley (imgFiiium, tmrFiiium)

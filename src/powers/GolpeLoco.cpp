@@ -29,7 +29,7 @@ Golpe& GolpeLoco::create(double X, double Y) {
 
 LaunchResult GolpeLoco::launch(int button, float X, float Y) {
     // No new golpe while the newest one still covers the own cursor.
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     if (const Golpe* last = golpes_.find(golpes_.highest());
         last && TocaCursor(last->img, s.PosLocalX, s.PosLocalY))
         return LaunchResult::Refused;
@@ -41,7 +41,7 @@ LaunchResult GolpeLoco::launch(int button, float X, float Y) {
 void GolpeLoco::receive(const net::AttackMessage&) {
     const Picture& remote = ctx_.field().Remote;
     const Golpe& g = create(remote.left, remote.top);
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     if (TocaCursor(g.img, s.PosLocalX, s.PosLocalY)) ctx_.AplicarDanio(kDamage);
 }
 

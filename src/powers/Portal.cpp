@@ -66,9 +66,9 @@ void Portal::MouseMove(WhichPortal entered, float X, float Y) {
     const bool salta = !pair.one.Tag && (!isOne || pair.other.visible);
     if (salta) {
         pair.one.Tag = true;
-        const Picture& destino = isOne ? static_cast<const Picture&>(pair.other) : pair.one;
-        movePointerFromCorner(ctx_, destino.left + destino.width * kFractionX,
-                                 destino.top + destino.height * kFractionY);
+        const Picture& target = isOne ? static_cast<const Picture&>(pair.other) : pair.one;
+        movePointerFromCorner(ctx_, target.left + target.width * kFractionX,
+                                 target.top + target.height * kFractionY);
         if (!pair.flare.enabled()) {
             pair.flare.Tag = false;
             pair.frame = 0;

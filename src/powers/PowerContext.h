@@ -21,7 +21,7 @@ public:
     virtual ~PowerContext() = default;
 
     virtual Field& field() = 0;
-    virtual ModuleState& state() = 0;
+    virtual SharedState& state() = 0;
     virtual PowerCounters& counters() = 0;
     virtual Clock& clock() = 0;
     // The battle's seeded generator (the bichito paths).

@@ -96,7 +96,7 @@ void PumPum::tmrPumPumRemoteTimer(int n) {
         enemy_.destroy(n);
         return;
     }
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     if (TocaCursor(r->img, s.PosLocalX, s.PosLocalY)) {
         // After the match ended the ray flies on through the cursor without harm.
         if (ctx_.restartRunning()) return;

@@ -96,7 +96,7 @@ bool Punchi::start(const AtaqueEnCola& record) {
 // enemy's cursor, the victim at its own.
 void Punchi::tmrCuevaClosedTimer() {
     const Field& f = ctx_.field();
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     bool inside = false;
     if (tmrPunchi_.enabled()) inside = Choca(f.Remote, f.imgCuevaSensor);
     if (tmrPunchiRemote_.enabled()) inside = TocaCursor(f.imgCuevaSensor, s.PosLocalX, s.PosLocalY);
@@ -133,11 +133,11 @@ void Punchi::tmrPunchiTimer(TaggedTimer<int>& timer, bool victim) {
         timer.setInterval(kWaveInterval);
         return;
     }
-    if (timer.Tag > kWaveFrameCount) {
+    if (timer.Tag > pictures::kWaveFrameCount) {
         f.frmGame.Picture = f.imgBack1.picture;
         timer.setEnabled(false);
         removeCave();
-        if (victim && !tmrCuevaClosed_.Tag) ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].Danio);
+        if (victim && !tmrCuevaClosed_.Tag) ctx_.AplicarDanio(ctx_.state().TablaAtaque2[kGroup].damage);
         return;
     }
     // In low consumption the wave keeps its time with nothing shown; a missing picture leaves

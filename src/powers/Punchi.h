@@ -17,7 +17,6 @@ inline constexpr int kGroup = 2;
 inline constexpr int kCountSeconds = 3;
 inline constexpr int kCountInterval = 1000;
 inline constexpr int kWaveInterval = 11;
-inline constexpr int kWaveFrameCount = 65;
 // How often the cave looks whether its target is inside.
 inline constexpr int kCaveInterval = 11;
 // The sensor square: a cursor overlapping it counts as hidden.

@@ -30,7 +30,7 @@ void Telequinesis::Descargar() {
 // stands where the cursor is until the enemy moves it.
 void Telequinesis::receive(const net::AttackMessage&) {
     Field& f = ctx_.field();
-    const ModuleState& s = ctx_.state();
+    const SharedState& s = ctx_.state();
     frame_.risingFlash(f.Remote.left, f.Remote.top);
     tmrTelequinesisRemote_.Tag = kSeconds;
     tmrTelequinesisRemote_.setEnabled(true);

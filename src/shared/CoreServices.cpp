@@ -17,7 +17,7 @@ namespace zorvan {
 // own business (Dirvela and the Bot open no window).
 bool CoreLauncher::start(const QString& folder, const QString& program, const QStringList& arguments,
                          bool) {
-    const QString path = QDir(folder).filePath(NombreEjecutable(program));
+    const QString path = QDir(folder).filePath(executableName(program));
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) return false;
     return QProcess::startDetached(path, arguments, folder);

@@ -12,7 +12,7 @@
 
 namespace zorvan {
 
-QString NombreEjecutable(const QString& program) {
+QString executableName(const QString& program) {
     return program + QLatin1String(kExecutableSuffix);
 }
 

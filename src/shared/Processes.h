@@ -12,7 +12,7 @@ inline constexpr char kExecutableSuffix[] = "";
 
 // The file name of one of our programs on this platform: "Bot" -> "Bot" here, "Bot.exe" on
 // Windows. Every place that names an executable goes through it.
-QString NombreEjecutable(const QString& program);
+QString executableName(const QString& program);
 
 // Ends the running processes whose executable lies in the program folder and whose file name,
 // trimmed and in lower case, contains the given name in lower case ("Dirvela" also ends

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <vector>
 
 namespace zorvan {
 namespace {
@@ -23,16 +22,9 @@ std::int64_t monotonicNs() {
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The drivers alive in this program, for runDueEverywhere(). Programs run on one thread.
-std::vector<RealTimeDriver*>& drivers() {
-    static std::vector<RealTimeDriver*> all;
-    return all;
-}
-
 }  // namespace
 
 RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
-    drivers().push_back(this);
     clock_.setPacer(this);
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
@@ -45,7 +37,6 @@ RealTimeDriver::RealTimeDriver(Clock& clock, QObject* parent) : QObject(parent),
 }
 
 RealTimeDriver::~RealTimeDriver() {
-    std::erase(drivers(), this);
     clock_.setPacer(nullptr);
     notifier_.reset();
     if (timerFd_ >= 0) ::close(timerFd_);
@@ -86,19 +77,6 @@ void RealTimeDriver::wake() {
     if (!running_) return;
     runOwed();
     if (running_) scheduleNext();
-}
-
-void RealTimeDriver::runDueEverywhere() {
-    // Every message that arrives passes here first: the program's one driver is run without
-    // copying the list.
-    if (drivers().size() == 1) {
-        drivers().front()->runDue();
-        return;
-    }
-    // A copy: a quantum may end a driver.
-    const std::vector<RealTimeDriver*> all = drivers();
-    for (RealTimeDriver* d : all)
-        if (std::find(drivers().begin(), drivers().end(), d) != drivers().end()) d->runDue();
 }
 
 void RealTimeDriver::runDue() {

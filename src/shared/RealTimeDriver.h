@@ -41,11 +41,9 @@ public:
     std::int64_t forgivenNs() const { return forgivenNs_; }
 
     // Runs the quanta that are due now, without waiting for the wake-up. Input handlers call it
-    // (through runDueEverywhere) before work of their own, so that no amount of arriving input
-    // can keep the clock from its quanta. Nothing happens while a quantum runs.
+    // (through the program's turn, net::ProgramTurn) before work of their own, so that no amount
+    // of arriving input can keep the clock from its quanta. Nothing happens while a quantum runs.
     void runDue();
-    // runDue() on every running driver of the program (there is one; tests may have none).
-    static void runDueEverywhere();
 
 private:
     void wake();

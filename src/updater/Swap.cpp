@@ -31,9 +31,9 @@ struct Entry {
 class Paths {
 public:
     explicit Paths(const QString& folder) : dir_(folder) {}
-    QString installed(const QString& program) const { return dir_.filePath(NombreEjecutable(program)); }
+    QString installed(const QString& program) const { return dir_.filePath(executableName(program)); }
     QString download(const QString& program) const {
-        return dir_.filePath(NombreEjecutable(program + QStringLiteral("-2")));
+        return dir_.filePath(executableName(program + QStringLiteral("-2")));
     }
     QString staged(const QString& program) const { return installed(program) + QLatin1String(Swap::kStagedSuffix); }
     QString kept(const QString& program) const { return installed(program) + QLatin1String(Swap::kKeptSuffix); }

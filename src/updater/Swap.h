@@ -34,7 +34,7 @@ public:
     std::function<void(int step)> afterStep;
     static int stepCount(int programs) { return 4 * programs + 2; }
 
-    // Replaces each program (a name such as "Zorvan") by its download (NombreEjecutable of the
+    // Replaces each program (a name such as "Zorvan") by its download (executableName of the
     // name + "-2"), keeping the downloads' permissions. `digests` holds, in the same order, the
     // SHA-256 (hex) of the bytes each download was verified as: a download that is no longer a
     // regular file with exactly those bytes (changed, or replaced by a link, since) stops the swap

@@ -95,7 +95,7 @@ void Updater::listSignatureArrived(Transfer::Outcome outcome) {
 }
 
 QString Updater::downloadPath(int index) const {
-    return QDir(options_.folder).filePath(NombreEjecutable(downloads_[index].program + QStringLiteral("-2")));
+    return QDir(options_.folder).filePath(executableName(downloads_[index].program + QStringLiteral("-2")));
 }
 
 void Updater::downloadNext() {
@@ -134,7 +134,7 @@ void Updater::swapIn() {
     stage_ = Stage::Swapping;
     emit changed();
     if (services_.killer)
-        for (const QString& program : programs()) services_.killer->kill(options_.folder, NombreEjecutable(program));
+        for (const QString& program : programs()) services_.killer->kill(options_.folder, executableName(program));
     Swap swap(options_.folder);
     const bool done = swap.run(programs(), QByteArrayList(digests_.begin(), digests_.end()));
     removeDownloads();
@@ -171,7 +171,7 @@ void Updater::finish() {
 
 void Updater::removeDownloads() {
     for (const QString& program : programs())
-        QFile::remove(QDir(options_.folder).filePath(NombreEjecutable(program + QStringLiteral("-2"))));
+        QFile::remove(QDir(options_.folder).filePath(executableName(program + QStringLiteral("-2"))));
 }
 
 void Updater::message(MessageBoxes::Icon icon, const QString& text) {

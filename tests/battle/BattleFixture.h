@@ -14,7 +14,7 @@ namespace zorvan::testing {
 class OneBattle : public ::testing::Test {
 protected:
     Clock clock;
-    ModuleState state;
+    SharedState state;
     RecorderHost host;
     Battle battle{clock, state, host};
     Field& f = battle.field();

@@ -28,7 +28,7 @@ struct BotMatch {
     }
     float x() const { return h_state().PosLocalX; }
     float y() const { return h_state().PosLocalY; }
-    const ModuleState& h_state() const { return const_cast<LinkedBattles&>(h).stateB(); }
+    const SharedState& h_state() const { return const_cast<LinkedBattles&>(h).stateB(); }
     double distanceTo(float ax, float ay) const { return std::hypot(x() - ax, y() - ay); }
 
     LinkedBattles h;

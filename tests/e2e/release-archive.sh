@@ -44,6 +44,9 @@ for f in Zorvan Bot Updater Dirvela install-desktop-entry.sh; do
   [ ! -e "$folder/$f" ] || [ -x "$folder/$f" ] || fail "$f is not executable"
 done
 
+# The shipped game holds no test hook (they are zorvan-test-game's only).
+if strings "$folder/Zorvan" | grep -E 'ZORVAN_TEST_|TestHooks'; then fail "the archive's Zorvan holds test hooks"; fi
+
 # The desktop entry, as shipped and as installed for a user.
 desktop-file-validate "$folder/zorvan.desktop" || fail "zorvan.desktop"
 XDG_DATA_HOME=$work/data "$folder/install-desktop-entry.sh" >/dev/null

@@ -51,8 +51,8 @@ TEST(Field, HoldersWorkWithTheHitTests) {
     EXPECT_FALSE(TocaCursor(f.chkMusica, f.chkMusica.left - 180, f.chkMusica.top));
 }
 
-TEST(ModuleState, QueueResetsToTwoBlankRecords) {
-    ModuleState s;
+TEST(SharedState, QueueResetsToTwoBlankRecords) {
+    SharedState s;
     ASSERT_EQ(s.ColaAtaques.size(), 2u);
     s.ColaAtaques.push_back({100, 200, 1, 4});
     EXPECT_EQ(s.lastQueuedNumber(), 2);
@@ -62,8 +62,8 @@ TEST(ModuleState, QueueResetsToTwoBlankRecords) {
     EXPECT_EQ(s.ColaAtaques, std::vector<AtaqueEnCola>(2));
     EXPECT_EQ(s.PosLocalX, PosFuera);
     EXPECT_TRUE(s.Condiciones[0].isEmpty());
-    EXPECT_EQ(s.TablaAtaque1[2].Nombre, "Golpe loco");
-    EXPECT_EQ(s.TablaAtaque2[2].Danio, 30);
+    EXPECT_EQ(s.TablaAtaque1[2].name, "Golpe loco");
+    EXPECT_EQ(s.TablaAtaque2[2].damage, 30);
 }
 
 TEST(TaggedTimer, KeepsItsTagBesideTheTimer) {

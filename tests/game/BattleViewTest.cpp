@@ -114,7 +114,7 @@ protected:
     QApplication& application = app();  // before any picture or widget
     ResFolder res;
     Clock clock;
-    ModuleState state;
+    SharedState state;
     ViewHost host;
     Battle battle{clock, state, host};
     PictureCache pictures{res.path()};

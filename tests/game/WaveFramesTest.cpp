@@ -43,7 +43,7 @@ struct PaintedField {
 struct WaveFramesFixture : ::testing::Test {
     QTemporaryDir dir;
     Clock clock;
-    ModuleState state;
+    SharedState state;
     SilentHost host;
     Battle battle{clock, state, host};
 

@@ -1,39 +1,10 @@
-// The address check: what a report of Dirvela gives, and how the lobby waits for one.
+// The address check: how the lobby waits for a report of Dirvela and what it shows of it.
 #include "LobbyFixture.h"
-#include "lobby/AddressCheck.h"
 
 #include <gtest/gtest.h>
 
 namespace zorvan::testing {
 namespace {
-
-TEST(AddressCheck, LeerIPReadsTheAddressAfterTheMarker) {
-    struct Case {
-        const char* name;
-        QString report;
-        QString address;
-        bool cross;
-    };
-    const Case cases[] = {
-        {"an address and a closing tag", QStringLiteral("<p>your service on <b>200.45.17.3</b></p>"),
-         QStringLiteral("200.45.17.3"), false},
-        {"the port closed", QStringLiteral("your service on <b>10.0.0.1</b>\r\nError: port 523 closed\r\n"),
-         QStringLiteral("10.0.0.1"), true},
-        {"a fourth dot ends it", QStringLiteral("your service on <b>1.2.3.4.5</b>"), QStringLiteral("1.2.3.4"), false},
-        {"twenty digits give fifteen", QStringLiteral("your service on <b>12345678901234567890"),
-         QStringLiteral("123456789012345"), false},
-        {"an empty report", QString(), QStringLiteral("Error"), false},
-        {"no marker", QStringLiteral("Error: no service\r\n"), QStringLiteral("Error"), true},
-        {"the first marker counts", QStringLiteral("your service on <b>1.1.1.1</b> your service on <b>2.2.2.2"),
-         QStringLiteral("1.1.1.1"), false},
-        {"nothing after the marker", QStringLiteral("your service on <b>"), QString(), false},
-    };
-    for (const Case& c : cases) {
-        const AddressReport r = LeerIP(c.report);
-        EXPECT_EQ(r.address, c.address) << c.name;
-        EXPECT_EQ(r.portClosed, c.cross) << c.name;
-    }
-}
 
 TEST(AddressCheck, TheReportIsReadOnceAndTheCrossStays) {
     TestLobby a;

@@ -1,6 +1,7 @@
 // The socket adapter on its own, over real sockets on 127.0.0.1: what it owns once a connection
 // is established (the descriptor, read and written directly) and the edges of that path.
 #include "net/FrameBuffer.h"
+#include "net/ProgramTurn.h"
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/RealTimeDriver.h"
@@ -282,6 +283,7 @@ TEST(Socket, AFloodIsHandedOverInBoundedPiecesAfterTheDueQuanta) {
     // event loop turns to the link first.
     Clock clock;
     RealTimeDriver driver(clock);
+    ProgramTurn turn(driver);
     qsizetype seen = 0;
     qsizetype largestPiece = 0;
     std::int64_t mostBehind = 0;
@@ -311,6 +313,35 @@ TEST(Socket, AFloodIsHandedOverInBoundedPiecesAfterTheDueQuanta) {
     EXPECT_LE(largestPiece, 8 * 1024);
     // A boundary may pass between the quanta and the handler; never two.
     EXPECT_LE(mostBehind, 1);
+}
+
+// Before a paint, the program's turn reads what the sockets hold without waiting for a turn of
+// the event loop, and runs the quanta that came due before the frames are handled.
+TEST(Socket, BeforeAPaintTheTurnReadsTheSocketsAfterTheDueQuanta) {
+    ensureApplication();
+    Clock clock;
+    RealTimeDriver driver(clock);
+    ProgramTurn turn(driver);
+    int ticks = 0;
+    Timer everyQuantum(clock, 1, [&] { ++ticks; }, true);
+    Listening a;  // made after the turn: it joins it
+    auto peer = a.peer();
+    ASSERT_TRUE(waitFor([&] { return a.socket.state() == Connected; }));
+    int ticksAtArrival = -1;
+    QObject::connect(&a.socket, &Socket::dataArrival, [&] { ticksAtArrival = ticks; });
+
+    driver.start();
+    peer->write(frame("hello"));
+    ASSERT_TRUE(peer->waitForBytesWritten(1000));
+    QThread::msleep(40);  // more than two quanta come due; the event loop does not turn
+    ASSERT_TRUE(a.received.isEmpty());
+    ASSERT_EQ(ticks, 0);
+    turn.beforePaint();
+    EXPECT_EQ(a.received, QList<QString>{QStringLiteral("hello")});
+    EXPECT_GE(ticksAtArrival, 2);
+    // A socket with nothing waiting is passed over.
+    turn.beforePaint();
+    EXPECT_EQ(a.received.size(), 1);
 }
 
 }  // namespace

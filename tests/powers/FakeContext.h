@@ -28,7 +28,7 @@ public:
     std::vector<std::pair<double, double>> pointerMoves;
 
     Field& field() override { return field_; }
-    ModuleState& state() override { return state_; }
+    SharedState& state() override { return state_; }
     PowerCounters& counters() override { return counters_; }
     Clock& clock() override { return clock_; }
     Random& random() override { return random_; }
@@ -61,7 +61,7 @@ public:
 private:
     Clock& clock_;
     Field field_;
-    ModuleState state_;
+    SharedState state_;
     PowerCounters counters_;
     Random random_{7};
     TaggedTimer<int> backEffect_;
@@ -74,7 +74,7 @@ struct PowersOverFake {
     Powers powers{ctx};
     AttackFrame& frame = powers.frame();
     Field& f = ctx.field();
-    ModuleState& s = ctx.state();
+    SharedState& s = ctx.state();
 };
 
 }  // namespace zorvan::testing

@@ -79,10 +79,10 @@ protected:
 
 }  // namespace
 
-TEST(NombreEjecutable, AddsThePlatformSuffix) {
-    EXPECT_EQ(NombreEjecutable(QStringLiteral("Bot")), QStringLiteral("Bot") + QLatin1String(kExecutableSuffix));
+TEST(executableName, AddsThePlatformSuffix) {
+    EXPECT_EQ(executableName(QStringLiteral("Bot")), QStringLiteral("Bot") + QLatin1String(kExecutableSuffix));
 #ifndef Q_OS_WIN
-    EXPECT_EQ(NombreEjecutable(QStringLiteral("Zorvan-2")), QStringLiteral("Zorvan-2"));
+    EXPECT_EQ(executableName(QStringLiteral("Zorvan-2")), QStringLiteral("Zorvan-2"));
 #endif
 }
 

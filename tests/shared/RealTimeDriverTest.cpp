@@ -105,12 +105,12 @@ TEST_F(RealTimeDriverTest, DueQuantaRunOnDemandButNeverInsideAQuantum) {
     Timer t(clock, 1, [&] {
         if (clock.now() != 1) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        RealTimeDriver::runDueEverywhere();
+        driver.runDue();
         nestedAt = clock.now();
     }, true);
     driver.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));  // about 2.5 quanta owed
-    RealTimeDriver::runDueEverywhere();
+    driver.runDue();
     EXPECT_GE(clock.now(), 2);
     EXPECT_EQ(clock.now(), driver.quantaRun());
     EXPECT_EQ(nestedAt, 1);  // the call inside the first quantum ran nothing

@@ -42,7 +42,7 @@ struct Side {
         if (player) bot::dispatchInMatch(battle, *player, m, [this](const QString& r) { battle.send(r); });
         else dispatchToBattle(battle, m);
     }
-    ModuleState state;
+    SharedState state;
     QueueHost host;
     Battle battle;
     std::unique_ptr<bot::BotPlayer> player;

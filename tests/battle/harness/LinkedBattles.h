@@ -19,7 +19,7 @@ namespace zorvan::testing {
 struct BattleSide {
     explicit BattleSide(std::uint64_t seed);
     Clock clock;
-    ModuleState state;
+    SharedState state;
     RecorderHost host;
     Battle battle;
 };
@@ -50,8 +50,8 @@ public:
     Battle& b() { return b_.battle; }
     RecorderHost& hostA() { return a_.host; }
     RecorderHost& hostB() { return b_.host; }
-    ModuleState& stateA() { return a_.state; }
-    ModuleState& stateB() { return b_.state; }
+    SharedState& stateA() { return a_.state; }
+    SharedState& stateB() { return b_.state; }
     Field& fieldA() { return a_.battle.field(); }
     Field& fieldB() { return b_.battle.field(); }
 

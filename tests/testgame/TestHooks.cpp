@@ -1,4 +1,4 @@
-#include "game/TestHooks.h"
+#include "testgame/TestHooks.h"
 
 #include "battle/Battle.h"
 #include "game/GameBattle.h"

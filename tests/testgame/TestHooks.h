@@ -6,8 +6,8 @@ class Clock;
 class RealTimeDriver;
 class Lobby;
 
-// Hooks for the whole-program tests, switched on by environment variables and absent otherwise
-// (the game writes nothing of its own accord):
+// Hooks of zorvan-test-game, the game as the whole-program tests and the benchmarks run it,
+// switched on by environment variables and absent otherwise (the shipped Zorvan has none):
 //   ZORVAN_TEST_CLOCK_REPORT=<file>  once a second the clock's counters are written over the
 //       file as one line: quanta run, nanoseconds since the clock started, nanoseconds forgiven
 //       after stalls, nanoseconds the current quantum runs behind its boundary (decimal, fixed
