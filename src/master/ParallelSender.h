@@ -1,21 +1,21 @@
 #pragma once
-#include <condition_variable>
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <sys/types.h>
-#include <thread>
 #include <vector>
 
 namespace zorvan::master {
 
-// Hands many buffers to many sockets at once, from the calling thread and helper threads that
-// live as long as the sender: an announcement to thousands of players is one send() each, and
-// those sends are most of its cost.
+// Hands many buffers to many sockets at once, from the calling thread and helper threads: an
+// announcement to thousands of players is one send() each, and those sends are most of its cost.
 //
 // The jobs are taken in small slices by whichever thread is free, not split in fixed shares: a
 // helper that the system keeps waiting (other programs, the clients' own reading) does not hold
 // up the batch, the others take its share.
+//
+// The helpers live for one batch only. A process with a second thread pays for it on every
+// system call and, worse, whenever its table of descriptors grows (the kernel then waits for a
+// grace period of its own, and a crowd of connections overflows the listening queue meanwhile):
+// between announcements the server stays single-threaded.
 class ParallelSender {
 public:
     struct Job {
@@ -27,29 +27,16 @@ public:
     };
 
     // `threads`: how many threads send, the caller included; 1 sends on the caller alone.
-    explicit ParallelSender(std::size_t threads);
-    ~ParallelSender();
-    ParallelSender(const ParallelSender&) = delete;
-    ParallelSender& operator=(const ParallelSender&) = delete;
+    explicit ParallelSender(std::size_t threads) : threads_(threads < 1 ? 1 : threads) {}
 
-    std::size_t threads() const { return helpers_.size() + 1; }
+    std::size_t threads() const { return threads_; }
 
     // Sends every job once (non-blocking: whatever the kernel takes) and returns when all are
     // done. Only the jobs are touched on the helper threads.
-    void send(std::vector<Job>& jobs);
+    void send(std::vector<Job>& jobs) const;
 
 private:
-    struct Batch;
-    void help();
-    static void drain(Batch& batch);
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable finished_;
-    std::shared_ptr<Batch> batch_;  // the one being sent; a helper that wakes late finds it empty
-    unsigned long long generation_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> helpers_;
+    std::size_t threads_;
 };
 
 }  // namespace zorvan::master

@@ -54,8 +54,7 @@ private:
 }  // namespace
 
 // Batch after batch, of every size (none, fewer jobs than threads, many slices): every job is sent
-// exactly once, to its own socket, whatever thread took it, and its result is its own. A helper
-// that wakes for a batch already finished must not send anything of it, nor of the next one twice.
+// exactly once, to its own socket, whatever thread took it, and its result is its own.
 TEST(ParallelSender, EveryJobOnceBatchAfterBatch) {
     constexpr int kPairs = 300;
     Pairs pairs(kPairs);
