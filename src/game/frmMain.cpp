@@ -187,12 +187,12 @@ void frmMain::refresh() {
     refreshLan();
     refreshSinglePlayer();
 
-    if (txtNick->text() != lobby_.nick()) {
-        txtNick->setText(lobby_.nick());
+    if (txtNick->text() != lobby_.nick().text()) {
+        txtNick->setText(lobby_.nick().text());
         txtNick->setSelection(0, txtNick->text().size());
     }
     txtNick->setEnabled(lobby_.nickEditable());
-    paintBox(txtNick, lobby_.nickFlashing() ? QColor(Qt::red) : kBoxGrey);
+    paintBox(txtNick, lobby_.nick().flashing() ? QColor(Qt::red) : kBoxGrey);
     setText(lblPuntaje, QStringLiteral("Puntaje: %1").arg(lobby_.score().value()));
 
     if (txtIP->text() != lobby_.address().publicAddress()) txtIP->setText(lobby_.address().publicAddress());

@@ -275,7 +275,7 @@ void frmMain::createControls() {
     lblNick = label(this, "lblNick", texts::kNick, kNickLabel);
     txtNick = textBox(this, "txtNick", kNickBox, texts::kNick);
     txtNick->setMaxLength(kMaxNick);
-    connect(txtNick, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.setNick(t); });
+    connect(txtNick, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.nick().set(t); });
     lblPuntaje = label(this, "lblPuntaje", {}, kScore, Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -99,15 +99,15 @@ void Handshake::cmdEnviar_Click() {
     // A player of the list, by nick: only while on the master server, only someone who can take
     // connections, never oneself.
     const QString nick = target.mid(1, target.size() - 2);
-    if (lobby_.nick().isEmpty()) {
-        lobby_.MarcarNick();
+    if (lobby_.nick().text().isEmpty()) {
+        lobby_.nick().MarcarNick();
         lobby_.focus(Lobby::Focus::Nick);
         return;
     }
     const MasterSession& session = lobby_.session();
     const ListedPlayer* player = session.players.findFirst(nick);
     if (session.state() != MasterSession::State::LoggedIn || !player || !player->takesConnections() ||
-        nick == lobby_.nick()) {
+        nick == lobby_.nick().text()) {
         lobby_.focus(Lobby::Focus::InviteTarget);
         lobby_.notify();
         return;
@@ -126,7 +126,7 @@ void Handshake::inviteListed(const QString& nick) {
 
 void Handshake::sendInvitation() {
     const net::MatchCodes& c = lobby_.preferences().codes();
-    link_.Send(net::buildInvite(lobby_.filteredNick(), game_.VersionJuego, c.health, c.interval, c.extras), false);
+    link_.Send(net::buildInvite(lobby_.nick().filtered(), game_.VersionJuego, c.health, c.interval, c.extras), false);
     outgoing_ = Outgoing::WaitingAnswer;
     tmrDeadline_.setInterval(kAnswerMs);
     tmrDeadline_.restart();
@@ -191,7 +191,7 @@ void Handshake::cmdAceptar_Click() {
     if (!lobby_.ValidateNick()) return;  // the invitation stays on display
     if (!invitation_) return;             // nothing on display
     link_.wsM->close();
-    link_.Send(net::buildAccept(lobby_.filteredNick()), false);
+    link_.Send(net::buildAccept(lobby_.nick().filtered()), false);
     game_.state.Condiciones = net::toCondiciones(invitation_->codes);
     lobby_.OpenMatch(invitation_->nick);
 }

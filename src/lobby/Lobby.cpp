@@ -1,14 +1,12 @@
 // The lobby's start-up, its one-time load step, the dispatcher, the reset of the lobby, opening and
-// closing a match, the tabs and the nick.
+// closing a match, the tabs and whether the nick may be edited.
 #include "lobby/Lobby.h"
 
 #include "lobby/RunContext.h"
 #include "lobby/Texts.h"
 #include "net/Messages.h"
 #include "net/Socket.h"
-#include "shared/Files.h"
 #include "shared/Processes.h"
-#include "shared/TextFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,7 +26,7 @@ Lobby::Lobby(RunContext& game, QObject* parent)
       tmrLoad(game.clock, 1, [this] { tmrLoad_Timer(); }, true),
       link_(game, this),
       address_(*this),
-      tmrNickRojo(game.clock, 300, [this] { tmrNickRojo_Timer(); }, false),
+      nick_(game.clock, game.file(QStringLiteral("nick.dat")), [this] { notify(); }),
       single_(*this),
       handshake_(*this),
       session_(*this),
@@ -90,11 +88,7 @@ void Lobby::tmrLoad_Timer() {
     game_.VersionJuego = net::kGameVersion;
     address_.lookUpNetworkAddress();
 
-    const QString nickFile = game_.file(QStringLiteral("nick.dat"));
-    if (ExisteArchivo(nickFile)) {
-        setNick(FiltrarTexto(LeerArchivo(nickFile)));  // writes the filtered nick back
-        focus(Focus::Nick);
-    }
+    if (nick_.load()) focus(Focus::Nick);
     score_.LeerPuntaje();
     link_.listen();
     // A port that cannot even be listened on is a port nobody reaches: the cross says so.
@@ -155,7 +149,7 @@ void Lobby::OpenMatch(QString enemy) {
     notify();
     if (!battle_) return;
     battle_->setBot(false);
-    battle_->AbrirBatalla(filteredNick(), enemy);
+    battle_->AbrirBatalla(nick_.filtered(), enemy);
 }
 
 // The one way a match ends: the battle window unloads, both peer sockets close (the listening
@@ -213,45 +207,15 @@ void Lobby::Restart(bool wsMain) {
 
 // ---- The nick -------------------------------------------------------------------------------------
 
-// Every change of the box, typed or set by the program, replaces the file. The nick is filtered
-// when it is read back and when a connection uses it, not here.
-void Lobby::setNick(const QString& nick) {
-    if (nick == nick_) return;
-    nick_ = nick;
-    EscribirArchivo(nick_, game_.file(QStringLiteral("nick.dat")));
-    notify();
-}
-
-// Blanks at either end are dropped too: "Ana " would look like "Ana" in every list and box.
-QString Lobby::filteredNick() const { return FiltrarTexto(nick_).trimmed(); }
-
 bool Lobby::nickEditable() const {
     return handshake_.outgoing() == Handshake::Outgoing::None && session_.state() == MasterSession::State::Offline &&
            !single_.waiting();
 }
 
 bool Lobby::ValidateNick() {
-    const QString nick = filteredNick();
-    setNick(nick);
-    if (nick.isEmpty()) {
-        MarcarNick();
-        focus(Focus::Nick);
-        return false;
-    }
-    return true;
-}
-
-void Lobby::MarcarNick() {
-    nickFlashing_ = true;
-    tmrNickRojo.restart();
-    notify();
-}
-
-// Not switched off: it keeps painting the same grey every 300 ms.
-void Lobby::tmrNickRojo_Timer() {
-    if (!nickFlashing_) return;
-    nickFlashing_ = false;
-    notify();
+    if (nick_.validate()) return true;
+    focus(Focus::Nick);
+    return false;
 }
 
 // ---- Tabs -----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "lobby/LanPlayers.h"
 #include "lobby/LobbyNotice.h"
 #include "lobby/MasterSession.h"
+#include "lobby/NickBox.h"
 #include "lobby/PeerLink.h"
 #include "lobby/Score.h"
 #include "lobby/SinglePlayerWait.h"
@@ -95,18 +96,10 @@ public:
     bool lobbyShown() const { return lobbyShown_; }
 
     // ---- The nick -----------------------------------------------------------------------------
-    // The nick box changed (typed or set): the file follows at once.
-    void setNick(const QString& nick);
-    const QString& nick() const { return nick_; }
-    // The nick as the handshake and the log-in send it: through the nick filter, without blanks
-    // at either end.
-    QString filteredNick() const;
+    NickBox& nick() { return nick_; }
+    const NickBox& nick() const { return nick_; }
+    // Only while no invitation goes out, no log-in is on and the Bot is not awaited.
     bool nickEditable() const;
-    // Flashes the nick box red: an action needs a nick and the box is empty.
-    void MarcarNick();
-    bool nickFlashing() const { return nickFlashing_; }
-    // The flash's timer: it keeps running once started.
-    const Timer& nickTimer() const { return tmrNickRojo; }
 
     // ---- Tabs, preferences, keys --------------------------------------------------------------
     // The tab switch: "Jugadores" and "Invitaciones" are one two-way switch.
@@ -137,7 +130,6 @@ private:
     friend class AddressCheck;
 
     void tmrLoad_Timer();
-    void tmrNickRojo_Timer();
     // The nick box must hold something the handshake can send; the box keeps the filtered nick.
     bool ValidateNick();
     // A match is on: the lobby hides, the other parts stand still, the battle window opens.
@@ -167,7 +159,7 @@ private:
     Timer tmrLoad;
     PeerLink link_;
     AddressCheck address_;
-    Timer tmrNickRojo;
+    NickBox nick_;
     SinglePlayerWait single_;
     Handshake handshake_;
     MasterSession session_;
@@ -179,8 +171,6 @@ private:
 
     Tab tab_ = Tab::Players;
     bool singlePlayer_ = false;
-    QString nick_;
-    bool nickFlashing_ = false;
     bool lobbyShown_ = true;
     Focus focus_ = Focus::None;
     QString enemy_;           // the nick of the match's opponent

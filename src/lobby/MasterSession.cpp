@@ -77,7 +77,7 @@ void MasterSession::cmdConectar_Click() {
 
 QString MasterSession::logInMessage() const {
     const AddressCheck& address = lobby_.address();
-    return master::buildLogIn({lobby_.filteredNick(), QString::number(game_.VersionJuego), address.publicAddress(),
+    return master::buildLogIn({lobby_.nick().filtered(), QString::number(game_.VersionJuego), address.publicAddress(),
                                address.networkAddress(), QString::number(lobby_.score().value()),
                                address.crossShown() ? QStringLiteral("-") : QStringLiteral("+")});
 }
@@ -168,7 +168,7 @@ void MasterSession::lsvUsers_Click(int entry) {
     selectedId_ = selected_ >= 0 ? players.entries()[selected_].id : 0;
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
-        players.entries()[selected_].nick != lobby_.nick()) {
+        players.entries()[selected_].nick != lobby_.nick().text()) {
         inviteEnabled_ = players.entries()[selected_].takesConnections();
         askEnabled_ = !lobby_.address().crossShown();
     }

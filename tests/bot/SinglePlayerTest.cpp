@@ -56,7 +56,7 @@ struct SinglePlayer : ::testing::Test {
         lobby->initialize(commandLine);
         lobby->main->show();
         lobby->step();
-        lobby->lobby->setNick(QStringLiteral("Tester"));
+        lobby->lobby->nick().set(QStringLiteral("Tester"));
         QTest::mouseClick(lobby->main->chkSingle, Qt::LeftButton);
         ASSERT_TRUE(lobby->lobby->singlePlayer());
     }
@@ -179,14 +179,14 @@ TEST_F(SinglePlayer, WhatDoesNotStartTheBot) {
     EXPECT_TRUE(botStarts().isEmpty());
     EXPECT_FALSE(model().single().waiting());
 
-    model().setNick(QStringLiteral("###"));
+    model().nick().set(QStringLiteral("###"));
     press();
     EXPECT_TRUE(botStarts().isEmpty());
-    EXPECT_TRUE(model().nickFlashing());
+    EXPECT_TRUE(model().nick().flashing());
     EXPECT_FALSE(model().single().waiting());
 
     // A press on the see-through corner of the round button is no press.
-    model().setNick(QStringLiteral("Tester"));
+    model().nick().set(QStringLiteral("Tester"));
     QTest::mouseClick(window().imgPlay, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_TRUE(botStarts().isEmpty());
 }

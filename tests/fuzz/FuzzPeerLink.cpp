@@ -103,7 +103,7 @@ struct Match {
         });
         lobby.initialize({});
         clock.advance(1);  // the load step: the battle is made
-        lobby.setNick(QStringLiteral("Ana"));
+        lobby.nick().set(QStringLiteral("Ana"));
         // Once through every state, so what is loaded on first use is loaded before the first
         // input (it is kept for the run, not leaked by an input).
         for (std::uint8_t mode = 0; mode < 4; ++mode) prepare(mode);

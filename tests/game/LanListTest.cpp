@@ -24,7 +24,7 @@ TEST(LanList, ShownWhileAGameIsHeardAndADoubleClickInvitesIt) {
     }
     GameLobby w({}, {}, link);
     w.open();
-    w.lobby->setNick(QStringLiteral("Ana"));
+    w.lobby->nick().set(QStringLiteral("Ana"));
     frmMain& m = *w.main;
     EXPECT_FALSE(m.lsvLan->isVisible());
     EXPECT_FALSE(m.lblLan->isVisible());

@@ -127,8 +127,8 @@ TEST(LobbyWindow, EveryControlWithItsCaptionAndFirstState) {
     EXPECT_TRUE(m.address().tmrIPCheck.enabled());
     EXPECT_EQ(m.address().tmrIPCheck.interval(), 1000);
     EXPECT_EQ(m.address().tmrIPCheckTag, 0);
-    EXPECT_FALSE(m.nickTimer().enabled());
-    EXPECT_EQ(m.nickTimer().interval(), 300);
+    EXPECT_FALSE(m.nick().timer().enabled());
+    EXPECT_EQ(m.nick().timer().interval(), 300);
     EXPECT_FALSE(m.single().tmrEsperarBot.enabled());
 }
 
@@ -216,7 +216,7 @@ TEST(LobbyWindow, AScreenReaderReadsEveryCaptionAsItShows) {
     readsAsShown("listening");
     lobby.lobby->chooseTab(Lobby::Tab::Invitations);
     readsAsShown("invitations tab");
-    lobby.lobby->setNick(QStringLiteral("Ana"));
+    lobby.lobby->nick().set(QStringLiteral("Ana"));
     lobby.lobby->handshake().setInviteTarget(QStringLiteral("127.0.0.1"));
     lobby.lobby->handshake().cmdEnviar_Click();
     readsAsShown("connecting out");
@@ -243,7 +243,7 @@ TEST(LobbyWindow, EnterPressesTheFocusedButton) {
     lobby.useDispatcher();
     lobby.open();
     frmMain& w = *lobby.main;
-    lobby.lobby->setNick(QStringLiteral("Beto"));
+    lobby.lobby->nick().set(QStringLiteral("Beto"));
     auto peer = rawPeer(lobby.port);
     ASSERT_TRUE(waitFor([&] { return lobby.lobby->link().waitingCount() == 1; }, {&lobby}));
     peer->write(cp1252::encode(QStringLiteral("Ð#Juan|8|1|1|1ð")));

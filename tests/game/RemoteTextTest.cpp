@@ -46,7 +46,7 @@ TEST(RemoteText, EveryRemoteStringShowsAsTyped) {
         lobby.lobby->handshake().cmdCancelar_Click();
 
         // The master server's list: nick and score as announced, and a request to be invited.
-        lobby.lobby->setNick(QStringLiteral("Ana"));
+        lobby.lobby->nick().set(QStringLiteral("Ana"));
         lobby.lobby->session().setState(MasterSession::State::Connecting);
         lobby.lobby->session().ProcesarServidor(QStringLiteral("-OK-#"));
         lobby.lobby->session().ProcesarServidor(QStringLiteral("-Entro-#%1•8•10.0.0.1•10.0.0.1•%1•+").arg(typed));
@@ -148,7 +148,7 @@ TEST(LobbyMends, TheListKeepsItsSelectionAcrossChanges) {
     lobby.open();
     frmMain& w = *lobby.main;
     MasterSession& s = lobby.lobby->session();
-    lobby.lobby->setNick(QStringLiteral("Ana"));
+    lobby.lobby->nick().set(QStringLiteral("Ana"));
     s.setState(MasterSession::State::Connecting);
     s.ProcesarServidor(QStringLiteral("-OK-#"));
     for (const char* nick : {"Juan", "Pepe"})

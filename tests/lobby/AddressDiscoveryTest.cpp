@@ -59,7 +59,7 @@ TEST(AddressDiscovery, AReachablePortShowsTheAddressWithoutTheCrossAndLogsIn) {
     EXPECT_TRUE(a.lobby->received.isEmpty());
 
     // With the address known, the master server takes the log-in.
-    a.model().setNick(QStringLiteral("Ana"));
+    a.model().nick().set(QStringLiteral("Ana"));
     a.model().session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return a.model().session().players.size() == 1; }, {a.lobby.get()}));
     EXPECT_EQ(a.model().session().players.entries()[0].publicAddress(), QStringLiteral("127.0.0.1"));

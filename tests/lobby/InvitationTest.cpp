@@ -108,7 +108,7 @@ TEST(Invitation, WhatTheInvitedLobbyShowsOrRefuses) {
 // The Bot's invitation, while the lobby waits for it, is accepted without asking.
 TEST(Invitation, TheBotsInvitationIsAcceptedAtOnceAndMarksTheMatch) {
     Opened b;
-    b.lobby->setNick(QStringLiteral("Ana"));
+    b.lobby->nick().set(QStringLiteral("Ana"));
     b.lobby->chkSingle_Click(true);
     b.lobby->single().tmrEsperarBot.setEnabled(true);
     EXPECT_FALSE(b.lobby->single().singlePlayerPreferencesOpen());  // shut while the Bot is awaited
@@ -149,7 +149,7 @@ TEST(Invitation, TheInviterOpensOnlyOnANamedAcceptanceWhileWaiting) {
         Opened a(linkA);
         QTcpServer b;
         ASSERT_TRUE(b.listen(QHostAddress(linkB.address), linkB.port));
-        a.lobby->setNick(QStringLiteral("Ana"));
+        a.lobby->nick().set(QStringLiteral("Ana"));
         a.lobby->choosePreference(net::ConditionGroup::MaxHealth, 3);
         a.lobby->choosePreference(net::ConditionGroup::AttackInterval, 3);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
@@ -237,7 +237,7 @@ TEST(Invitation, ByNickThroughThePlayerList) {
         QTcpServer b;
         ASSERT_TRUE(b.listen(QHostAddress(linkB.address), linkB.port)) << c.name;
         Lobby& w = *a.lobby;
-        w.setNick(c.nick);
+        w.nick().set(c.nick);
         w.address().setPublicAddress(QStringLiteral("200.1.2.3"));
         w.session().setState(c.loggedIn ? MasterSession::State::LoggedIn : MasterSession::State::Offline);
         w.session().players.add({QStringLiteral("Juan"), QStringLiteral("0"), QStringLiteral("-"), linkB.address + "|" + linkB.address});
@@ -261,7 +261,7 @@ TEST(Invitation, ByNickThroughThePlayerList) {
             EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
             EXPECT_EQ(w.handshake().inviteButtonCaption(), kEnviar) << c.name;
             EXPECT_TRUE(w.handshake().inviteTargetEditable()) << c.name;
-            EXPECT_EQ(w.nickTimer().enabled(), c.nick.isEmpty()) << c.name;
+            EXPECT_EQ(w.nick().timer().enabled(), c.nick.isEmpty()) << c.name;
         }
     }
 }
@@ -281,18 +281,18 @@ TEST(Invitation, ByAddressNeedsANickAndATarget) {
     };
     for (const Case& c : cases) {
         Opened a;
-        a.lobby->setNick(c.nick);
+        a.lobby->nick().set(c.nick);
         a.lobby->chooseTab(Lobby::Tab::Invitations);
         a.lobby->handshake().setInviteTarget(c.target);
         a.lobby->handshake().cmdEnviar_Click();
         EXPECT_EQ(a.lobby->handshake().inviteButtonCaption(), kEnviar) << c.name;
         EXPECT_EQ(a.wsC()->state(), net::Closed) << c.name;
-        EXPECT_EQ(a.lobby->nickTimer().enabled(), c.redFlash) << c.name;
+        EXPECT_EQ(a.lobby->nick().timer().enabled(), c.redFlash) << c.name;
     }
     // Low-consumption mode refuses invitations, not inviting.
     Opened a;
     a.game.state.BajoConsumo = true;
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->chooseTab(Lobby::Tab::Invitations);
     a.lobby->handshake().setInviteTarget(QStringLiteral("127.0.0.1"));
     a.lobby->handshake().cmdEnviar_Click();
@@ -302,7 +302,7 @@ TEST(Invitation, ByAddressNeedsANickAndATarget) {
 // A peer that leaves while its invitation is on display takes the box down with it.
 TEST(Invitation, TheBoxGoesWhenTheInviterLeaves) {
     Opened b;
-    b.lobby->setNick(QStringLiteral("Beto"));
+    b.lobby->nick().set(QStringLiteral("Beto"));
     Peer peer(b);
     peer.send(QStringLiteral("Ð#Juan|8|3|2|2"));
     ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&b}));

@@ -187,8 +187,8 @@ struct TwoPlayers {
             l->open();
             l->step();
         }
-        a.lobby->setNick(QStringLiteral("Ana"));
-        b.lobby->setNick(QStringLiteral("Beto"));
+        a.lobby->nick().set(QStringLiteral("Ana"));
+        b.lobby->nick().set(QStringLiteral("Beto"));
     }
     static Link withMaster(Link link, quint16 masterPort) {
         link.masterPort = masterPort;

@@ -28,8 +28,8 @@ TEST(LocalNetworkLobby, ADoubleClickInvitesWhereTheGameWasHeardAndAMatchStopsThe
     auto [linkA, linkB] = twoMachines();
     linkA.lanPort = freeUdpPort();
     Opened a(linkA), b(linkB);
-    a.lobby->setNick(QStringLiteral("Ana"));
-    b.lobby->setNick(QStringLiteral("Beto"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
+    b.lobby->nick().set(QStringLiteral("Beto"));
     ASSERT_TRUE(a.lobby->lan());
     EXPECT_TRUE(a.lobby->lan()->announcing());
     EXPECT_FALSE(b.lobby->lan());  // no port for the local network: off it
@@ -64,7 +64,7 @@ TEST(LocalNetworkLobby, TheLowConsumptionModeDoesNotAnnounce) {
     TestLobby low({}, {}, link);
     ASSERT_TRUE(low.initialize(QStringLiteral("low")));
     low.step();
-    low.lobby->setNick(QStringLiteral("Ana"));
+    low.lobby->nick().set(QStringLiteral("Ana"));
     ASSERT_TRUE(low.lobby->lan());
     EXPECT_FALSE(low.lobby->lan()->announcing());
 }

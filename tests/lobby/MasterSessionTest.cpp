@@ -127,7 +127,7 @@ TEST(MasterSession, APlayerWhoLeavesGoesFromTheList) {
 TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
     ListedPlayers p;
     ASSERT_TRUE(p.logIn(p.a));
-    p.b.lobby->setNick(QStringLiteral("Ana"));
+    p.b.lobby->nick().set(QStringLiteral("Ana"));
     p.b.lobby->session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return !p.b.fake.boxes.isEmpty(); }, {&p.a, &p.b}));
     EXPECT_EQ(p.b.fake.boxes[0].text,
@@ -138,7 +138,7 @@ TEST(MasterSession, AnotherVersionOrATakenNickIsRefusedWithItsWarning) {
     TestLobby old{{}, {}, TwoPlayers::withMaster(Link{}, p.port)};
     old.open();
     old.game.VersionJuego = 7;
-    old.lobby->setNick(QStringLiteral("Viejo"));
+    old.lobby->nick().set(QStringLiteral("Viejo"));
     old.lobby->address().setPublicAddress(QStringLiteral("127.0.0.1"));
     old.lobby->session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return !old.fake.boxes.isEmpty(); }, {&old}));
@@ -168,13 +168,13 @@ TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
         TestLobby a;
         a.open();
         a.game.state.BajoConsumo = c.low;
-        a.lobby->setNick(c.nick);
+        a.lobby->nick().set(c.nick);
         a.lobby->address().setPublicAddress(c.address);
         a.lobby->session().cmdConectar_Click();
         QTest::qWait(5);
         EXPECT_EQ(a.lobby->session().state(), Master::Offline) << c.name;
         EXPECT_EQ(a.wsM()->state(), net::Closed) << c.name;
-        EXPECT_EQ(a.lobby->nickFlashing(), c.flash) << c.name;
+        EXPECT_EQ(a.lobby->nick().flashing(), c.flash) << c.name;
         ASSERT_EQ(a.fake.boxes.size(), c.box.isEmpty() ? 0 : 1) << c.name;
         if (!c.box.isEmpty()) {
             EXPECT_EQ(a.fake.boxes[0].text, c.box) << c.name;
@@ -185,7 +185,7 @@ TEST(MasterSession, ConnectingNeedsANickAnAddressAndAFullMode) {
 TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
     TestLobby a;
     a.open();
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
     EXPECT_EQ(a.lobby->session().logInMessage(), QStringLiteral("-LogIn-#Ana•8•200.1.2.3•127.0.0.1•0•+"));
     // On the wire the bullet is the one byte 0x95.
@@ -196,7 +196,7 @@ TEST(MasterSession, TheLogInLineCarriesTheSixFields) {
 TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
     TestLobby a;
     a.open();
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->session().setState(Master::Connecting);
     Lobby& l = *a.lobby;
     l.session().ProcesarServidor(QStringLiteral("-OK-"));  // no "#": not a message
@@ -239,7 +239,7 @@ TEST(MasterSession, TheServersMessagesAsTheListShowsThem) {
 // connections.
 void logInWith(TestLobby& a, const QStringList& nicks) {
     a.open();
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->session().setState(Master::Connecting);
     a.lobby->session().ProcesarServidor(QStringLiteral("-OK-#"));
     for (int i = 0; i < nicks.size(); ++i)
@@ -330,15 +330,15 @@ TEST(MasterSession, TheNickIsTrimmedBeforeTheLogIn) {
     TestLobby a;
     a.open();
     a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
-    a.lobby->setNick(QStringLiteral("  Ana  "));
+    a.lobby->nick().set(QStringLiteral("  Ana  "));
     a.lobby->session().cmdConectar_Click();
-    EXPECT_EQ(a.lobby->nick(), QStringLiteral("Ana"));
+    EXPECT_EQ(a.lobby->nick().text(), QStringLiteral("Ana"));
     EXPECT_TRUE(a.lobby->session().logInMessage().startsWith(QStringLiteral("-LogIn-#Ana•")));
     a.wsM()->close();
     a.lobby->session().setState(Master::Offline);
-    a.lobby->setNick(QStringLiteral("   "));
+    a.lobby->nick().set(QStringLiteral("   "));
     a.lobby->session().cmdConectar_Click();
-    EXPECT_TRUE(a.lobby->nickFlashing());
+    EXPECT_TRUE(a.lobby->nick().flashing());
     EXPECT_EQ(a.lobby->session().state(), Master::Offline);
 }
 
@@ -352,7 +352,7 @@ TEST(MasterSession, TheServerConnectionLeavesFromTheBoundAddress) {
     link.masterPort = server.serverPort();
     TestLobby a({}, {}, link);
     a.open();
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->address().setPublicAddress(QStringLiteral("200.1.2.3"));
     a.lobby->session().cmdConectar_Click();
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }, {&a}));

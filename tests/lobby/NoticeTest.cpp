@@ -33,7 +33,7 @@ struct Inviting {
         a.useDispatcher();
         a.open();
         a.step();
-        a.lobby->setNick(QStringLiteral("Ana"));
+        a.lobby->nick().set(QStringLiteral("Ana"));
         a.lobby->chooseTab(Lobby::Tab::Invitations);
         a.lobby->handshake().setInviteTarget(links.second.address);
     }

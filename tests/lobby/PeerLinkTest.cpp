@@ -38,7 +38,7 @@ std::unique_ptr<QTcpSocket> attach(Opened& lobby) {
 TEST(PeerLink, StateLineShowsThePeerAttachedInAndTheConnectionOut) {
     Opened a, b;
     EXPECT_EQ(a.state(), kListening);
-    b.lobby->setNick(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
+    b.lobby->nick().set(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
     b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
     ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected; }, {&a, &b}));
     ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a, &b}));
@@ -216,7 +216,7 @@ TEST(PeerLink, SendKeepsOneMessageOneFrame) {
         {QStringLiteral("±#漢字 ok"), QStringLiteral("±#?? ok")},  // not in the code page
     };
     Opened a, b;
-    b.lobby->setNick(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
+    b.lobby->nick().set(QStringLiteral("Juan"));  // b's invitation goes out as wsC connects
     b.wsC()->connectToHost(QStringLiteral("127.0.0.1"), a.port);
     ASSERT_TRUE(waitFor([&] { return b.wsC()->state() == net::Connected; }, {&a, &b}));
     ASSERT_TRUE(waitFor([&] { return a.wsS()->state() == net::Connected; }, {&a, &b}));

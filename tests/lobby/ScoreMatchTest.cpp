@@ -29,8 +29,8 @@ TEST(ScoreMatch, TwoMatchesWonAgainstAPersonAreKeptForTheNextStart) {
             l->open();
             l->step();
         }
-        a.lobby->setNick(QStringLiteral("Ana"));
-        b.lobby->setNick(QStringLiteral("Beto"));
+        a.lobby->nick().set(QStringLiteral("Ana"));
+        b.lobby->nick().set(QStringLiteral("Beto"));
         a.lobby->chooseTab(Lobby::Tab::Invitations);
         a.lobby->handshake().setInviteTarget(b.address);
         a.lobby->handshake().cmdEnviar_Click();

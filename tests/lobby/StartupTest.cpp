@@ -100,7 +100,7 @@ TEST(Startup, TheNickComesBackFilteredAndIsWrittenBack) {
         TestLobby lobby;
         if (!c.file.isEmpty()) lobby.writeFile(QStringLiteral("nick.dat"), c.file);
         lobby.open();
-        EXPECT_EQ(lobby.lobby->nick(), c.nick) << c.name;
+        EXPECT_EQ(lobby.lobby->nick().text(), c.nick) << c.name;
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), c.after) << c.name;
     }
 }
@@ -113,15 +113,15 @@ TEST(Startup, EveryChangeOfTheNickBoxReplacesTheFile) {
         QString typed;
         for (const QChar c : QStringLiteral("Ñoño#1")) {  // typed key by key
             typed += c;
-            lobby.lobby->setNick(typed);
+            lobby.lobby->nick().set(typed);
             EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), cp1252::encode(typed) + "\r\n");  // unfiltered
         }
-        lobby.lobby->setNick({});
+        lobby.lobby->nick().set({});
         EXPECT_EQ(lobby.readFile(QStringLiteral("nick.dat")), QByteArray("\r\n"));
     }
     TestLobby next(folder.path());
     next.open();
-    EXPECT_EQ(next.lobby->nick(), QString());
+    EXPECT_EQ(next.lobby->nick().text(), QString());
 }
 
 TEST(Startup, TheLoadStepDeletesLeftoversAndStartsTheSidePrograms) {
@@ -185,15 +185,15 @@ TEST(Startup, SideProgramsRunWhenPresentAndAreSkippedWhenMissing) {
 TEST(Startup, MarcarNickFlashesRedFor300Milliseconds) {
     TestLobby lobby;
     lobby.open();
-    lobby.lobby->MarcarNick();
-    EXPECT_TRUE(lobby.lobby->nickFlashing());
+    lobby.lobby->nick().MarcarNick();
+    EXPECT_TRUE(lobby.lobby->nick().flashing());
     lobby.step(10);
-    lobby.lobby->MarcarNick();  // starts the 300 ms again
+    lobby.lobby->nick().MarcarNick();  // starts the 300 ms again
     lobby.step(19);
-    EXPECT_TRUE(lobby.lobby->nickFlashing());
+    EXPECT_TRUE(lobby.lobby->nick().flashing());
     lobby.step(1);  // 300 ms are 20 quanta
-    EXPECT_FALSE(lobby.lobby->nickFlashing());
-    EXPECT_TRUE(lobby.lobby->nickTimer().enabled());
+    EXPECT_FALSE(lobby.lobby->nick().flashing());
+    EXPECT_TRUE(lobby.lobby->nick().timer().enabled());
 }
 
 }  // namespace

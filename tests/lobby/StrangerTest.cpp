@@ -74,13 +74,13 @@ TEST(Stranger, APortThatCannotBeBoundShowsTheCrossAndStillInvitesOut) {
     EXPECT_TRUE(a.lobby->address().crossText().contains(QStringLiteral("El juego no pudo escuchar en ese puerto")));
     EXPECT_FALSE(b.lobby->address().crossShown());
 
-    a.lobby->setNick(QStringLiteral("Ana"));
+    a.lobby->nick().set(QStringLiteral("Ana"));
     a.lobby->chooseTab(Lobby::Tab::Invitations);
     a.lobby->handshake().setInviteTarget(b.address);
     a.lobby->handshake().cmdEnviar_Click();
     ASSERT_TRUE(waitFor([&] { return b.lobby->handshake().invitation().has_value(); }, {&a, &b}));
     EXPECT_EQ(a.lobby->handshake().outgoing(), Handshake::Outgoing::WaitingAnswer);
-    b.lobby->setNick(QStringLiteral("Beto"));
+    b.lobby->nick().set(QStringLiteral("Beto"));
     b.lobby->handshake().cmdAceptar_Click();
     ASSERT_TRUE(waitFor([&] { return a.stub()->isShown() && b.stub()->isShown(); }, {&a, &b}));
     EXPECT_EQ(a.stub()->enemy, QStringLiteral("Beto"));
@@ -198,7 +198,7 @@ TEST(Stranger, AReconnectingStrangerKeepsNoInvitationOut) {
     a.useDispatcher();
     a.open();
     a.step();
-    a.lobby->setNick(QStringLiteral("Beto"));
+    a.lobby->nick().set(QStringLiteral("Beto"));
     std::vector<std::unique_ptr<QTcpSocket>> stranger;
     int strangerConnects = 0;
     for (int i = 0; i < 4; ++i) {
