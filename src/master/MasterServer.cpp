@@ -28,11 +28,10 @@ constexpr int kEventsPerTurn = 1024;
 // once the kernel took the previous one.
 constexpr qsizetype kListChunk = 32 * 1024;
 // An announcement to many players is sent by up to this many threads at once (one per core):
-// one send per player is most of the cost of a log-in. Below kParallelFrom sends, waking the
+// one send per player is most of the cost of a log-in. Below kParallelFrom sends, starting the
 // helpers costs more than it saves.
 constexpr unsigned kSendThreads = 4;
 constexpr std::size_t kParallelFrom = 256;
-
 std::size_t sendThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kSendThreads); }
 // Connections the kernel may hold waiting for accept: a crowd logging in at once.
 constexpr int kListenBacklog = 1024;
