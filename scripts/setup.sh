@@ -11,6 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   libsodium-dev libhiredis-dev redis-server curl
+  libminiupnpc-dev libnatpmp-dev miniupnpd miniupnpd-nftables nftables
   clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool desktop-file-utils openbox
   dpkg-dev lintian appstream

@@ -11,6 +11,7 @@
 #include "shared/CoreServices.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
+#include "shared/StopSignals.h"
 #include "updater/Swap.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ int runGame(int argc, char* argv[], const GameStarted& started) {
     // The program ends only when the lobby is closed, never because the battle window was the
     // last one on screen (the lobby hides during a match).
     app.setQuitOnLastWindowClosed(false);
+    // A log-out or a kill by name ends the game as closing it does: the router's port forward is
+    // removed on the way out.
+    quitOnStopSignals();
 
     // Nothing from the program folder may start from a half-swapped release.
     updater::finishInterruptedSwap(programFolder());

@@ -100,10 +100,9 @@ void Lobby::tmrLoad_Timer() {
                                     executableName(QStringLiteral("Dirvela-2")),
                                     executableName(QStringLiteral("Bot-2"))})
         QFile::remove(game_.file(leftover));
-    if (ProgramLauncher* l = game_.platform.launcher) {
-        l->start(game_.folder, QStringLiteral("Dirvela"), {}, true);
+    address_.start();
+    if (ProgramLauncher* l = game_.platform.launcher)
         l->start(game_.folder, QStringLiteral("Updater"), {QString::number(game_.VersionJuego)}, false);
-    }
     link_.startWatching();
     startLan();
     notify();

@@ -21,8 +21,7 @@ void Lobby::startLan() {
 // The LanPlayers exists only from the end of the load step on.
 void Lobby::followLan() {
     if (!lan_) return;
-    lan_->setAnnouncement(nick_.filtered(), QString::number(score_.value()),
-                          address_.crossShown() ? QStringLiteral("-") : QStringLiteral("+"),
+    lan_->setAnnouncement(nick_.filtered(), QString::number(score_.value()), address_.connectivity(),
                           static_cast<quint16>(game_.settings.peerPort));
     // A game in a match cannot be invited; in the low-consumption mode it refuses every player.
     lan_->setAnnouncing(lobbyShown_ && !game_.BajoConsumo());

@@ -79,7 +79,7 @@ QString MasterSession::logInMessage() const {
     const AddressCheck& address = lobby_.address();
     return master::buildLogIn({lobby_.nick().filtered(), QString::number(game_.VersionJuego), address.publicAddress(),
                                address.networkAddress(), QString::number(lobby_.score().value()),
-                               address.crossShown() ? QStringLiteral("-") : QStringLiteral("+")});
+                               address.connectivity()});
 }
 
 void MasterSession::ProcesarServidor(const QString& piece) {
@@ -170,7 +170,7 @@ void MasterSession::lsvUsers_Click(int entry) {
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
         players.entries()[selected_].nick != lobby_.nick().text()) {
         inviteEnabled_ = players.entries()[selected_].takesConnections();
-        askEnabled_ = !lobby_.address().crossShown();
+        askEnabled_ = lobby_.address().connectivity() == u"+";
     }
     lobby_.notify();
 }

@@ -34,6 +34,9 @@ inline constexpr QStringView kNick = u"Nick:";
 inline constexpr QStringView kCross =
     u"Esta cruz significa que no tenés abierto el puerto que usa el juego (%1), y que sólo vas "
     u"a poder jugar invitando a otros (mirar ayuda)...";
+// The cross when the discovery service could not check the port; %1 is the port.
+inline constexpr QStringView kCrossUnchecked =
+    u"No se pudo comprobar si el puerto %1 está abierto (el servidor de direcciones no responde).";
 // Added to it when the game could not even listen on that port; %1 is the system's reason.
 inline constexpr QStringView kCrossCannotListen = u" El juego no pudo escuchar en ese puerto: %1.";
 // The reason when a port below 1024 is refused to an ordinary user.

@@ -5,6 +5,7 @@ namespace {
 
 constexpr QStringView kMarker = u"your service on <b>";
 constexpr QStringView kError = u"Error:";
+constexpr QStringView kUnchecked = u"Unchecked:";
 constexpr int kMaxAddress = 15;  // "255.255.255.255"
 
 }  // namespace
@@ -14,7 +15,7 @@ QString writeAddressReport(const std::optional<discovery::CheckAnswer>& answer, 
     const QString address = answer ? answer->address : localAddress;
     QString text = kMarker.toString() + address + QStringLiteral("</b>");
     if (!answer) {
-        text += QStringLiteral("\r\n") + kError.toString() +
+        text += QStringLiteral("\r\n") + kUnchecked.toString() +
                 QStringLiteral(" the address service %1 port %2 could not be reached; this is the address on the "
                                "local network")
                     .arg(serviceHost)
@@ -23,7 +24,7 @@ QString writeAddressReport(const std::optional<discovery::CheckAnswer>& answer, 
         text += QStringLiteral("\r\n") + kError.toString() +
                 QStringLiteral(" port %1 of this computer cannot be reached from the internet").arg(gamePort);
     } else if (answer->state == discovery::PortState::Busy) {
-        text += QStringLiteral("\r\n") + kError.toString() +
+        text += QStringLiteral("\r\n") + kUnchecked.toString() +
                 QStringLiteral(" port %1 was not checked (another port of this address was checked a moment ago)")
                     .arg(gamePort);
     }
@@ -46,6 +47,7 @@ AddressReport LeerIP(const QString& report) {
         r.address = after.left(end);
     }
     r.portClosed = report.contains(kError);
+    r.portUnchecked = report.contains(kUnchecked);
     return r;
 }
 

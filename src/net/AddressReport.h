@@ -6,8 +6,8 @@
 #include <optional>
 
 // The address report "ip.dat": written by Dirvela, read by the lobby. The text holds the marker
-// "your service on <b>" with the address right after it, and a line with "Error:" when the
-// game's port cannot be reached from outside.
+// "your service on <b>" with the address right after it, a line with "Error:" when the game's
+// port cannot be reached from outside, and one with "Unchecked:" when it was not checked.
 namespace zorvan::net {
 
 // Dirvela's report. `answer` empty: the service could not be asked; the local network address is
@@ -21,6 +21,9 @@ struct AddressReport {
     QString address;
     // The game's port could not be reached from outside (the report holds "Error:").
     bool portClosed = false;
+    // The port could not be checked: the service did not answer, or did not check (the report
+    // holds "Unchecked:").
+    bool portUnchecked = false;
 };
 
 // Reads a report: the address follows the marker and is cut at 15 characters, at the first

@@ -27,6 +27,8 @@ Settings Settings::fromEnvironment() {
     s.masterPort = portSetting("ZORVAN_MASTER_PORT", build::kMasterPort);
     s.discoveryPort = portSetting("ZORVAN_DISCOVERY_PORT", build::kDiscoveryPort);
     s.lanPort = portSetting("ZORVAN_LAN_PORT", build::kLanPort);
+    s.portMapping = qEnvironmentVariableIsSet("ZORVAN_PORT_MAPPING") ? qEnvironmentVariable("ZORVAN_PORT_MAPPING") != u"0"
+                                                                      : build::kPortMapping;
     s.updateUrl = textSetting("ZORVAN_UPDATE_URL", build::kUpdateUrl);
     s.updatePublicKey = textSetting("ZORVAN_UPDATE_PUBKEY", build::kUpdatePublicKey);
     return s;

@@ -14,6 +14,9 @@ struct Settings {
     // ZORVAN_LAN_PORT: UDP, where games announce themselves to the local network (523). 0: the
     // game stays off the local network, as a Settings made by hand does.
     int lanPort = 0;
+    // ZORVAN_PORT_MAPPING: ask the router (UPnP-IGD, NAT-PMP) to forward the game port while the
+    // game runs; "0" switches it off. Off in a Settings made by hand.
+    bool portMapping = false;
     QString updateUrl;            // ZORVAN_UPDATE_URL
     QString updatePublicKey;      // ZORVAN_UPDATE_PUBKEY: Ed25519 key of the updates, 64 hex digits
 

@@ -70,7 +70,7 @@ TEST(Dirvela, ReportsTheAddressAndWhetherTheGamePortCanBeReached) {
                         "internet\r\n")
              .arg(closedPort)},
         {"no service", noService, game.serverPort(),
-         QStringLiteral("your service on <b>%1</b>\r\nError: the address service 127.0.0.1 port %2 could not be "
+         QStringLiteral("your service on <b>%1</b>\r\nUnchecked: the address service 127.0.0.1 port %2 could not be "
                         "reached; this is the address on the local network\r\n")
              .arg(local)
              .arg(noService)},

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -59,6 +60,8 @@ public:
         // The local network's port of this copy alone: its announcements reach no other test's game.
         env_.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));
         env_.insert(QStringLiteral("ZORVAN_MASTER_HOST"), QStringLiteral("127.0.0.1"));
+        // The tests never ask the router of the machine that runs them to forward a port.
+        env_.insert(QStringLiteral("ZORVAN_PORT_MAPPING"), QStringLiteral("0"));
         process_.setWorkingDirectory(dir_.path());
         process_.setProgram(program_);
     }
@@ -92,6 +95,11 @@ public:
         process_.waitForStarted(5000);
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Sends the signal; true when the game then ends by itself (not killed by it) within the limit.
+    bool endsOn(int signal, int limitMs) {
+        ::kill(pid_t(process_.processId()), signal);
+        return process_.waitForFinished(limitMs) && process_.exitStatus() == QProcess::NormalExit;
+    }
     qint64 pid() const { return process_.processId(); }
     QString address() const { return address_; }
     quint16 port() const { return port_; }

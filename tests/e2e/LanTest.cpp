@@ -2,6 +2,7 @@
 // lists the other under "Red local", a double click opens the match, and a game that ended is
 // forgotten. Needs the right to make namespaces (root); skipped otherwise.
 #include "GameProcess.h"
+#include "NetNamespace.h"
 
 #include <QStringList>
 
@@ -13,12 +14,6 @@
 
 namespace e2e {
 namespace {
-
-bool ip(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("ip"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Two namespaces, each with one end of a veth pair addressed in 10.213.<n>.0/24; removed again
 // with the object (the pair goes with them).

@@ -75,11 +75,23 @@ TEST(AddressDiscovery, AClosedPortShowsTheCross) {
     EXPECT_TRUE(a.model().address().crossShown());
 }
 
-TEST(AddressDiscovery, NoServiceGivesTheLocalAddressAndTheCross) {
-    CheckedLobby a(freePort(), freePort());
+// The discovery service does not answer (the game asks a port where nothing listens): the port
+// cannot be checked. The cross says so, and the master server lists the player as invitable
+// ("+"): unknown is not closed.
+TEST(AddressDiscovery, NoServiceShowsTheUncheckedCrossAndListsThePlayerInvitable) {
+    MasterProcess server;
+    CheckedLobby a(server.port(), freePort());
     ASSERT_TRUE(a.reportRead());
     EXPECT_EQ(a.model().address().publicAddress(), QStringLiteral("127.0.0.1"));  // the address the game is bound to
     EXPECT_TRUE(a.model().address().crossShown());
+    EXPECT_EQ(a.model().address().crossText(),
+              QStringLiteral("No se pudo comprobar si el puerto %1 está abierto (el servidor de direcciones no responde).")
+                  .arg(a.lobby->port));
+
+    a.model().nick().set(QStringLiteral("Ana"));
+    a.model().session().cmdConectar_Click();
+    ASSERT_TRUE(waitFor([&] { return a.model().session().players.size() == 1; }, {a.lobby.get()}));
+    EXPECT_EQ(a.model().session().players.entries()[0].connectivity, QStringLiteral("+"));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(AddressReport, LeerIPReadsTheAddressAfterTheMarker) {
          QStringLiteral("123456789012345"), false},
         {"an empty report", QString(), QStringLiteral("Error"), false},
         {"no marker", QStringLiteral("Error: no service\r\n"), QStringLiteral("Error"), true},
+        {"not checked", QStringLiteral("your service on <b>10.0.0.1</b>\r\nUnchecked: no service\r\n"),
+         QStringLiteral("10.0.0.1"), false},
         {"the first marker counts", QStringLiteral("your service on <b>1.1.1.1</b> your service on <b>2.2.2.2"),
          QStringLiteral("1.1.1.1"), false},
         {"nothing after the marker", QStringLiteral("your service on <b>"), QString(), false},
@@ -34,8 +36,8 @@ TEST(AddressReport, LeerIPReadsTheAddressAfterTheMarker) {
     }
 }
 
-// Every report Dirvela writes reads back as the address it was given, with the cross exactly
-// when the port was not found open.
+// Every report Dirvela writes reads back as the address it was given, closed exactly when the
+// service found the port closed, and unchecked when the service did not check it.
 TEST(AddressReport, WhatDirvelaWritesTheLobbyReadsBack) {
     using discovery::CheckAnswer;
     using discovery::PortState;
@@ -43,19 +45,24 @@ TEST(AddressReport, WhatDirvelaWritesTheLobbyReadsBack) {
         const char* name;
         std::optional<CheckAnswer> answer;
         QString address;
-        bool cross;
+        bool closed;
+        bool unchecked;
     };
     const Case cases[] = {
-        {"the port open", CheckAnswer{QStringLiteral("200.45.17.3"), PortState::Open}, QStringLiteral("200.45.17.3"), false},
-        {"the port closed", CheckAnswer{QStringLiteral("81.2.69.160"), PortState::Closed}, QStringLiteral("81.2.69.160"), true},
-        {"not checked", CheckAnswer{QStringLiteral("255.255.255.255"), PortState::Busy}, QStringLiteral("255.255.255.255"), true},
-        {"no service: the local address", std::nullopt, QStringLiteral("192.168.1.20"), true},
+        {"the port open", CheckAnswer{QStringLiteral("200.45.17.3"), PortState::Open}, QStringLiteral("200.45.17.3"), false,
+         false},
+        {"the port closed", CheckAnswer{QStringLiteral("81.2.69.160"), PortState::Closed}, QStringLiteral("81.2.69.160"),
+         true, false},
+        {"not checked", CheckAnswer{QStringLiteral("255.255.255.255"), PortState::Busy},
+         QStringLiteral("255.255.255.255"), false, true},
+        {"no service: the local address", std::nullopt, QStringLiteral("192.168.1.20"), false, true},
     };
     for (const Case& c : cases) {
         const AddressReport r =
             LeerIP(writeAddressReport(c.answer, QStringLiteral("192.168.1.20"), 523, QStringLiteral("master.example"), 525));
         EXPECT_EQ(r.address, c.address) << c.name;
-        EXPECT_EQ(r.portClosed, c.cross) << c.name;
+        EXPECT_EQ(r.portClosed, c.closed) << c.name;
+        EXPECT_EQ(r.portUnchecked, c.unchecked) << c.name;
     }
 }
 

@@ -70,3 +70,17 @@ TEST(Settings, UnsetOrUnusableValuesFallBackToTheBuild) {
         EXPECT_EQ(s.masterHost, QString::fromUtf8(zorvan::build::kMasterHost)) << c.name;
     }
 }
+
+// The router's port forward is on unless the environment says exactly "0".
+TEST(Settings, PortMappingIsSwitchedOffOnlyByZero) {
+    struct Case { const char* name; std::optional<QByteArray> value; bool on; };
+    const Case cases[] = {
+        {"unset", std::nullopt, zorvan::build::kPortMapping}, {"0", "0", false}, {"1", "1", true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv mapping("ZORVAN_PORT_MAPPING", c.value);
+        EXPECT_EQ(Settings::fromEnvironment().portMapping, c.on) << c.name;
+    }
+    EXPECT_FALSE(Settings().portMapping);  // a Settings made by hand asks no router
+}

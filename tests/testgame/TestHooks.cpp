@@ -41,6 +41,9 @@ QByteArray command(Lobby& lobby, const QByteArray& line) {
         lobby.handshake().cmdEnviar_Click();
     } else if (line.startsWith("hit ") && seat && seat->isShown()) {
         seat->battle().AplicarDanio(line.mid(4).toInt());
+    } else if (line == "address") {
+        const AddressCheck& a = lobby.address();
+        return (a.publicAddress() + u'\t' + (a.crossShown() ? u'1' : u'0') + u'\t' + a.connectivity() + u'\n').toUtf8();
     } else if (line == "state") {
         if (!seat || !seat->isShown()) return "lobby\n";
         const Battle& b = seat->battle();

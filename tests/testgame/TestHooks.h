@@ -21,7 +21,8 @@ class Lobby;
 //   ZORVAN_TEST_CONTROL=<local socket name>  the game connects there and takes one command a
 //       line: "invite <address>" (typed in the box, then the invite button), "hit <n>" (the own
 //       cursor takes a hit of n, as a power's hit does) and "state", answered with one line:
-//       caption TAB own health TAB enemy health TAB title.
+//       caption TAB own health TAB enemy health TAB title; "address", answered with the address
+//       box TAB "1" or "0" (the cross shown) TAB what the player is listed with ("+" or "-").
 // The hooks live as long as the program; call after the lobby is initialised.
 void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby);
 
