@@ -210,7 +210,7 @@ if t is not None:
     m = re.search(r"([\d.]+) KiB per client", t)
     check("master", "memory per held client", float(m.group(1)) if m else None, 10, "KiB")
     m = re.search(r"announcement.*p99 ([\d.]+) ms", t)
-    check("master", "announcement p99", float(m.group(1)) if m else None, 100, "ms")
+    check("master", "announcement p99", float(m.group(1)) if m else None, 50, "ms")
     m = re.search(r"storm: (\d+) clients.*complete in ([\d.]+) s", t)
     check("master", "storm of 2000, lists complete", float(m.group(2)) if m else None, 10, "s")
 
