@@ -393,6 +393,18 @@
         <translation>Waiting for answer...</translation>
     </message>
     <message>
+        <source>Conectando por el servidor...</source>
+        <translation>Connecting through the server...</translation>
+    </message>
+    <message>
+        <source>No se pudo conectar con %1 por el servidor.</source>
+        <translation>Could not connect to %1 through the server.</translation>
+    </message>
+    <message>
+        <source>No se pudo comprobar si el puerto %1 está abierto (el servidor de direcciones no responde).</source>
+        <translation>Could not check whether port %1 is open (the address server does not answer).</translation>
+    </message>
+    <message>
         <source>...te está invitando a jugar:</source>
         <translation>...is inviting you to play:</translation>
     </message>

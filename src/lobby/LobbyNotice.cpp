@@ -26,7 +26,7 @@ QString LobbyNotice::nobodyAt(const QString& address) {
     return texts::kNobodyAt.toString().arg(address);
 }
 QString LobbyNotice::relayFailed(const QString& nick) {
-    return QStringLiteral("No se pudo conectar con ") + nick + QStringLiteral(" por el servidor.");
+    return texts::kRelayFailed.toString().arg(nick);
 }
 QString LobbyNotice::noAnswerFrom(const QString& address) {
     return texts::kNoAnswer.toString().arg(address);

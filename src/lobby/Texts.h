@@ -106,6 +106,8 @@ inline constexpr Text kStateLine{"Lobby", QT_TRANSLATE_NOOP("Lobby", "|%1|%2|%3|
 // The lobby's message line; %1 is a nick or an address.
 inline constexpr Text kDeclined{"Lobby", QT_TRANSLATE_NOOP("Lobby", "%1 no aceptó la invitación.")};
 inline constexpr Text kLeft{"Lobby", QT_TRANSLATE_NOOP("Lobby", "%1 dejó la partida.")};
+// The message line when a pairing through the server's relay failed; %1 is the nick or address.
+inline constexpr Text kRelayFailed{"Lobby", QT_TRANSLATE_NOOP("Lobby", "No se pudo conectar con %1 por el servidor.")};
 inline constexpr Text kNobodyAt{"Lobby", QT_TRANSLATE_NOOP("Lobby", "No hay ningún juego de Zorvan en %1.")};
 inline constexpr Text kNoAnswer{"Lobby", QT_TRANSLATE_NOOP("Lobby", "%1 no respondió la invitación.")};
 // The address on the local network under the public one; %1 is the address.
