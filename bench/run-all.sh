@@ -4,10 +4,10 @@
 #   bench/run-all.sh [--build] [--quick] [--skip=a,b] [--only=a,b] [--build-dir=DIR]
 #
 #   --build      build the benchmark programs first (in the build folder, two jobs)
-#   --quick      leave out the slow ones (master, updater, the busy-core and comparison wave
+#   --quick      leave out the slow ones (master, relay, updater, the busy-core and comparison wave
 #                runs, the 1 ms polling clock): about five minutes
 #   --skip/only  benchmarks by name: clock peerlink battle paint wave program arrival sound master
-#                updater
+#                relay updater
 #
 # program, arrival and peerlink's game figures start the real Zorvan; on a display (an Xvfb, see
 # /work/shared/tools/desktop.sh) they measure painting as a player's desktop does, and the X
@@ -36,13 +36,13 @@ done
 want() {
   [[ -n "$only" && "$only" != *",$1,"* ]] && return 1
   [[ "$skip" == *",$1,"* ]] && return 1
-  if ((quick)); then [[ "$1" == master || "$1" == updater ]] && return 1; fi
+  if ((quick)); then [[ "$1" == master || "$1" == relay || "$1" == updater ]] && return 1; fi
   return 0
 }
 
 if ((do_build)); then
   cmake --build "$build" -j2 --target zorvan-test-game bench_clock bench_peerlink bench_tick bench_paint bench_wave bench_program bench_arrival \
-    bench_sound bench_master bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
+    bench_sound bench_master bench_relay bench_updater >/dev/null || { echo "the build failed" >&2; exit 1; }
 fi
 
 out=$(mktemp -d)
@@ -85,6 +85,7 @@ want program && plain program "$b/program/bench_program" "$( ((quick)) && echo 5
 want arrival && plain arrival "$b/arrival/bench_arrival" "$( ((quick)) && echo 150 || echo 300)"
 want sound && plain sound "$b/sound/bench_sound" "$( ((quick)) && echo 20 || echo 40)"
 want master && plain master "$b/master/bench_master"
+want relay && plain relay "$b/relay/bench_relay"
 want updater && gbench updater "$b/updater/bench_updater"
 
 python3 - "$out" <<'EOF'
@@ -223,9 +224,22 @@ if t is not None:
     m = re.search(r"([\d.]+) KiB per client", t)
     check("master", "memory per held client", float(m.group(1)) if m else None, 10, "KiB")
     m = re.search(r"announcement.*p99 ([\d.]+) ms", t)
-    check("master", "announcement p99", float(m.group(1)) if m else None, 100, "ms")
+    check("master", "announcement p99", float(m.group(1)) if m else None, 50, "ms")
     m = re.search(r"storm: (\d+) clients.*complete in ([\d.]+) s", t)
     check("master", "storm of 2000, lists complete", float(m.group(2)) if m else None, 10, "s")
+
+t = text("relay")
+if t is not None:
+    m = re.search(r"([\d.]+) KiB per match", t)
+    row("relay", "memory per relayed match", float(m.group(1)) if m else None, "(report)", None, "KiB")
+    m = re.search(r"at the full rate \((\d+)/s\) ([\d.]+) %", t)
+    row("relay", "cpu, 1000 matches at full rate", float(m.group(2)) if m else None, "(report)", None, "% core")
+    m = re.search(r"us per relayed position", t) and re.search(r"([\d.]+) us per relayed position", t)
+    row("relay", "cpu per relayed position", float(m.group(1)) if m else None, "(report)", None, "us")
+    m = re.search(r"round trip under load:.*added ([-\d.]+) ms", t)
+    check("relay", "added round trip under load, median", float(m.group(1)) if m else None, 0.2, "ms")
+    m = re.search(r"quiet round trip:.*added ([-\d.]+) ms", t)
+    check("relay", "added round trip, quiet, median", float(m.group(1)) if m else None, 0.2, "ms")
 
 r = load("updater")
 if r is not None:

@@ -7,7 +7,7 @@ cd "$top"
 
 packages=(
   build-essential cmake pkg-config libcap2-bin
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   libsodium-dev libhiredis-dev redis-server curl

@@ -14,9 +14,12 @@
 //    log-in being sent until every other client has read its "-Entro-", p50 and p99.
 // 3. Storm: a fresh server; `storm` clients connect at once and log in as soon as greeted; the
 //    time until every one of them has the complete list (an "-Entro-" for each of them).
-// Goals: at most 10 KiB per client, p99 under 100 ms, the storm of 2000 within 10 s.
+//    Also the processor time of one announcement: the server's (sending it to everyone) and this
+//    program's (reading it from every connection), over the log-ins and the leaves together.
+// Goals: at most 10 KiB per client, p99 under 50 ms, the storm of 2000 within 10 s.
 // Both processes need an open-file limit above `clients`; the server raises its own to the hard
-// limit, and so does this program. Set QT_NO_GLIB=1 to run the server on Qt's own dispatcher.
+// limit, and so does this program. Set QT_NO_GLIB=1 to run the server on Qt's own dispatcher,
+// ZORVAN_MASTER=path to measure another build of the server.
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -99,6 +103,11 @@ bool startRedis() {
     return false;
 }
 
+const char* serverBinary() {
+    const char* chosen = getenv("ZORVAN_MASTER");
+    return chosen && *chosen ? chosen : ZORVAN_MASTER_BINARY;
+}
+
 Server startServer(int maxClients) {
     char logName[] = "/tmp/bench_master_XXXXXX";
     const int log = mkstemp(logName);
@@ -109,11 +118,11 @@ Server startServer(int maxClients) {
         const std::string clients = std::to_string(maxClients);
         if (redis.pid > 0) {
             const std::string at = "127.0.0.1:" + std::to_string(redis.port);
-            execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
+            execl(serverBinary(), "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off", "--relay-port", "off",
                   "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), "--redis", at.c_str(),
                   "--redis-prefix", "bench:", static_cast<char*>(nullptr));
         }
-        execl(ZORVAN_MASTER_BINARY, "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off",
+        execl(serverBinary(), "zorvan-master", "--bind", "127.0.0.1", "--port", "0", "--discovery-port", "off", "--relay-port", "off",
               "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -133,6 +142,29 @@ Server startServer(int maxClients) {
 void stopServer(const Server& s) {
     kill(s.pid, SIGTERM);
     waitpid(s.pid, nullptr, 0);
+}
+
+// Processor time (user and system) of a process so far, in ms.
+double cpuMs(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* f = fopen(path, "r");
+    if (!f) return -1;
+    char text[1024] = {};
+    const std::size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const char* after = strrchr(text, ')');
+    unsigned long long user = 0, system = 0;
+    if (!after || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2) return -1;
+    return double(user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double ownCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 long residentKiB(pid_t pid) {
@@ -372,6 +404,8 @@ int main(int argc, char** argv) {
 
         // 2. One announcement to everyone, timed.
         std::vector<double> times;
+        const double serverCpuBefore = cpuMs(server.pid);
+        const double ownCpuBefore = ownCpuMs();
         for (int i = 0; i < announcements; ++i) {
             crowd.probeNick = "probe" + QByteArray::number(i);
             for (Client& c : crowd.clients()) c.sawProbe = false;
@@ -412,10 +446,15 @@ int main(int argc, char** argv) {
                 },
                 10000);
         }
+        const double serverCpu = cpuMs(server.pid) - serverCpuBefore;
+        const double ownCpu = ownCpuMs() - ownCpuBefore;
         std::sort(times.begin(), times.end());
         printf("announcement to %d: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %d log-ins\n", held,
                times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)], times.back(),
                int(times.size()));
+        // Each log-in and each leave is announced to everyone.
+        printf("announcement to %d: processor time %.1f ms in the server, %.1f ms reading here (mean of %d log-ins and leaves)\n",
+               held, serverCpu / (2 * announcements), ownCpu / (2 * announcements), 2 * announcements);
         stopServers(servers);
     }
 

@@ -6,6 +6,8 @@
 #include "shared/Pictures.h"
 #include "shared/Units.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace battle_consts;
@@ -227,7 +229,7 @@ double Battle::nowMs() {
 QString Battle::noResponseText() const {
     const std::optional<int> s = answers_.silentSeconds();
     if (!s) return {};
-    return field_.barRemote.Tag + QStringLiteral(" no responde (") + QString::number(*s) + QStringLiteral(" s)...");
+    return QCoreApplication::translate("Battle", "%1 no responde (%2 s)...").arg(field_.barRemote.Tag, QString::number(*s));
 }
 
 QString Battle::pingText() const {

@@ -4,6 +4,8 @@
 #include "net/Messages.h"
 #include "shared/Pictures.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace battle_consts;
@@ -29,12 +31,10 @@ void Battle::AplicarDanio(int damage) {
 }
 
 QString Battle::countdownTitle() const {
-    const QString countdown = QString::number(tmrRestart_.Tag);
-    if (drawSettled_)
-        return QStringLiteral("Empate :| - Partida nueva en ") + countdown + QStringLiteral("...");
-    if (field_.lblTitle.Tag == true)
-        return QStringLiteral("Ganaste :) - Partida nueva en ") + countdown + QStringLiteral("...");
-    return QStringLiteral("Perdiste :( - Partida nueva en ") + countdown + QStringLiteral("...");
+    const char* title = drawSettled_                ? QT_TRANSLATE_NOOP("Battle", "Empate :| - Partida nueva en %1...")
+                        : field_.lblTitle.Tag == true ? QT_TRANSLATE_NOOP("Battle", "Ganaste :) - Partida nueva en %1...")
+                                                      : QT_TRANSLATE_NOOP("Battle", "Perdiste :( - Partida nueva en %1...");
+    return QCoreApplication::translate("Battle", title).arg(tmrRestart_.Tag);
 }
 
 void Battle::Perder() {

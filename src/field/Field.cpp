@@ -2,10 +2,11 @@
 
 #include "shared/Pictures.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 namespace {
-
 
 void place(Control& c, double left, double top, double width, double height, bool visible = true) {
     c.left = left;
@@ -59,9 +60,9 @@ Field::Field() {
     place(imgMedio, 6247.5, 120, 660, 855);
     imgMedio.picture = pictures::kSlotAtaque2.fileName();
 
-    label(lblIzqDer, 4897.5, 1080, 1020, 255, QStringLiteral("Ataque 1"), colour::kWhite,
+    label(lblIzqDer, 4897.5, 1080, 1020, 255, QCoreApplication::translate("Battle", "Ataque 1"), colour::kWhite,
           FontRole::SlotName, true, true);
-    label(lblMedio, 6082.5, 1080, 1020, 255, QStringLiteral("Ataque 2"), colour::kWhite,
+    label(lblMedio, 6082.5, 1080, 1020, 255, QCoreApplication::translate("Battle", "Ataque 2"), colour::kWhite,
           FontRole::SlotName, true, true);
     label(lblF1, 5722.5, 630, 525, 255, QStringLiteral("(F1)"), colour::kLightGrey, FontRole::F1, true);
     label(lblTime, 5722.5, 765, 525, 255, QStringLiteral("[30]"), colour::kWhite,
@@ -75,11 +76,11 @@ Field::Field() {
 
     place(chkMusica, 11760, 8760, 200, 200);
     chkMusica.value = true;
-    label(lblMusic, 11220, 8745, 615, 255, QStringLiteral("Música"), colour::kWhite,
+    label(lblMusic, 11220, 8745, 615, 255, QCoreApplication::translate("Battle", "Música"), colour::kWhite,
           FontRole::Caption, false);
     place(chkSound, 10920, 8760, 200, 200);
     chkSound.value = true;
-    label(lblSound, 10380, 8745, 615, 255, QStringLiteral("Sonido"), colour::kWhite,
+    label(lblSound, 10380, 8745, 615, 255, QCoreApplication::translate("Battle", "Sonido"), colour::kWhite,
           FontRole::Caption, false);
 
     place(Remote, PosFuera, PosFuera, 180, 285);

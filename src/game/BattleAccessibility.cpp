@@ -1,5 +1,6 @@
 #include "game/BattleAccessibility.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cmath>
@@ -36,19 +37,23 @@ const Control& controlOf(const Field& f, BattleAccessibility::Item item) {
 
 QString extraName(ExtraPowerChoice choice) {
     switch (choice) {
-        case ExtraPowerChoice::Invisibilidad: return QStringLiteral("Invisibilidad");
-        case ExtraPowerChoice::Portal: return QStringLiteral("Portal");
-        case ExtraPowerChoice::Telequinesis: return QStringLiteral("Telequinesis");
+        case ExtraPowerChoice::Invisibilidad: return QCoreApplication::translate("Battle", "Invisibilidad");
+        case ExtraPowerChoice::Portal: return QCoreApplication::translate("Battle", "Portal");
+        case ExtraPowerChoice::Telequinesis: return QCoreApplication::translate("Battle", "Telequinesis");
         case ExtraPowerChoice::None: break;
     }
-    return QStringLiteral("ninguno");
+    return QCoreApplication::translate("Battle", "ninguno");
+}
+
+QString health(const QString& nick, const QString& value) {
+    return QCoreApplication::translate("Battle", "Salud de %1: %2").arg(nick, value);
 }
 
 // A slot's power is used up once its caption turns grey.
 QString slotName(const QString& slot, const Label& label) {
-    QString name = slot + QStringLiteral(": ") + label.caption;
-    if (label.colour == colour::kGrey) name += QStringLiteral(" (usado)");
-    return name;
+    if (label.colour == colour::kGrey)
+        return QCoreApplication::translate("Battle", "%1: %2 (usado)").arg(slot, label.caption);
+    return slot + QStringLiteral(": ") + label.caption;
 }
 
 }  // namespace
@@ -56,15 +61,15 @@ QString slotName(const QString& slot, const Label& label) {
 QString BattleAccessibility::nameOf(const Battle& battle, Item item) {
     const Field& f = battle.field();
     switch (item) {
-        case kOwnHealth: return QStringLiteral("Salud de ") + f.barPlayer.Tag + QStringLiteral(": ") + battle.lblPlayer().text();
-        case kEnemyHealth: return QStringLiteral("Salud de ") + f.barRemote.Tag + QStringLiteral(": ") + battle.lblRemote().text();
-        case kSlot1: return slotName(QStringLiteral("Ataque 1"), f.lblIzqDer);
-        case kSlot2: return slotName(QStringLiteral("Ataque 2"), f.lblMedio);
-        case kExtra: return QStringLiteral("Poder extra (F1): ") + extraName(f.imgPoderExtra.Tag);
+        case kOwnHealth: return health(f.barPlayer.Tag, battle.lblPlayer().text());
+        case kEnemyHealth: return health(f.barRemote.Tag, battle.lblRemote().text());
+        case kSlot1: return slotName(QCoreApplication::translate("Battle", "Ataque 1"), f.lblIzqDer);
+        case kSlot2: return slotName(QCoreApplication::translate("Battle", "Ataque 2"), f.lblMedio);
+        case kExtra: return QCoreApplication::translate("Battle", "Poder extra (F1): %1").arg(extraName(f.imgPoderExtra.Tag));
         case kTitle: return f.lblTitle.caption;
         case kChatOld: return f.lblChatBox2.caption;
         case kChatLast: return f.lblChatBox.caption;
-        case kChatTyping: return QStringLiteral("Chat: ") + f.lblChat.caption;
+        case kChatTyping: return QCoreApplication::translate("Battle", "Chat: %1").arg(f.lblChat.caption);
         case kItems: break;
     }
     return {};

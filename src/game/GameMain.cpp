@@ -9,6 +9,7 @@
 #include "net/Socket.h"
 #include "shared/Clock.h"
 #include "shared/CoreServices.h"
+#include "shared/Language.h"
 #include "shared/RealTimeDriver.h"
 #include "shared/Settings.h"
 #include "shared/StopSignals.h"
@@ -25,6 +26,8 @@ int runGame(int argc, char* argv[], const GameStarted& started) {
     net::chooseEventDispatcher();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zorvan"));
+    // Before any window or text is made: the system's language, or ZORVAN_LANG.
+    language::installForProgram(app, programFolder());
     // The game writes no diagnostics. Qt Multimedia warns when there is no sound device or the
     // music cannot be played; the music is then silent, and nothing more. Qt's image readers warn
     // about a picture refused for its size; it is then not shown, and nothing more.

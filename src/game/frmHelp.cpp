@@ -4,6 +4,7 @@
 #include "shared/Fonts.h"
 #include "shared/Pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,8 +29,8 @@ constexpr QRect kInstrucciones{10, 4, 625, 34};
 constexpr QRect kAnterior{8, 336, 81, 25};    // (120, 5040), 1215 x 375 twips
 constexpr QRect kSiguiente{552, 336, 81, 25};  // (8280, 5040)
 
-const QString kInstruccionesPoderes = QStringLiteral("El objetivo del juego es dejar sin vida a tu enemigo. Para eso vas a usar los superpoderes que se te asignen al azar cada -por defecto- 30 segundos, de los que hay varios tipos diferentes:");
-const QString kInstruccionesDetalles = QStringLiteral("Ahora que ya sabés jugar, algunos detalles técnicos que deberías saber:");
+const char* const kInstruccionesPoderes = QT_TRANSLATE_NOOP("Help", "El objetivo del juego es dejar sin vida a tu enemigo. Para eso vas a usar los superpoderes que se te asignen al azar cada -por defecto- 30 segundos, de los que hay varios tipos diferentes:");
+const char* const kInstruccionesDetalles = QT_TRANSLATE_NOOP("Help", "Ahora que ya sabés jugar, algunos detalles técnicos que deberías saber:");
 
 enum class Style {
     Title,         // section title: white Arial 12 bold underlined
@@ -39,53 +40,55 @@ enum class Style {
     Remark,        // page 3: white Arial 9.75
 };
 
-struct Text {
+// The texts and names are Spanish sources, translated when the window is made; the attacks'
+// names are the game's own and stay as they are in every language.
+struct HelpText {
     int page;
     const char* name;
-    QString text;
+    const char* text;
     QRect place;
     Style style;
 };
 
 // A power's name stands at the left, its pictures under it, its description to the right. Page 3
 // has its remarks at the left edge, each after a bullet.
-const Text kTexts[] = {
-    {0, "Label1", QStringLiteral("Poderes infinitos:"), {10, 40, 625, 22}, Style::Title},
-    {0, "Label2", QStringLiteral("Son ataques simples que pueden usarse todas las veces que uno quiera. Se activan con el click izquierdo y derecho del mouse. De los dos primeros, los verdes son los tuyos y los rojos los del enemigo..."), {6, 62, 633, 34}, Style::Introduction},
-    {0, "Label3", QStringLiteral("Pum Pum"), {16, 96, 150, 22}, Style::PowerName},
-    {0, "Label4", QStringLiteral("Dispara rayos que sacan 5 de vida (HP de ahora en más). Es el ataque menos potente ya que tiene la ventaja de ser a distancia y no tener que estar al lado del enemigo para usarlo."), {176, 112, 455, 46}, Style::Description},
-    {0, "Label5", QStringLiteral("Bichito"), {16, 152, 150, 22}, Style::PowerName},
-    {0, "Label6", QStringLiteral("Deja bichitos (moviendose al azar por la pantalla) que el enemigo deberá esquivar, cada uno con un daño de 9 HP."), {176, 168, 455, 46}, Style::Description},
-    {0, "Label7", QStringLiteral("Golpe loco"), {16, 224, 150, 22}, Style::PowerName},
-    {0, "Label8", QStringLiteral("Consiste en hacerle click con el mouse al enemigo. Es el ataque más poderoso de los infinitos (saca 13 HP), y es el único que permite acercarse completamente al otro."), {176, 240, 455, 50}, Style::Description},
+const HelpText kTexts[] = {
+    {0, "Label1", QT_TRANSLATE_NOOP("Help", "Poderes infinitos:"), {10, 40, 625, 22}, Style::Title},
+    {0, "Label2", QT_TRANSLATE_NOOP("Help", "Son ataques simples que pueden usarse todas las veces que uno quiera. Se activan con el click izquierdo y derecho del mouse. De los dos primeros, los verdes son los tuyos y los rojos los del enemigo..."), {6, 62, 633, 34}, Style::Introduction},
+    {0, "Label3", "Pum Pum", {16, 96, 150, 22}, Style::PowerName},
+    {0, "Label4", QT_TRANSLATE_NOOP("Help", "Dispara rayos que sacan 5 de vida (HP de ahora en más). Es el ataque menos potente ya que tiene la ventaja de ser a distancia y no tener que estar al lado del enemigo para usarlo."), {176, 112, 455, 46}, Style::Description},
+    {0, "Label5", "Bichito", {16, 152, 150, 22}, Style::PowerName},
+    {0, "Label6", QT_TRANSLATE_NOOP("Help", "Deja bichitos (moviendose al azar por la pantalla) que el enemigo deberá esquivar, cada uno con un daño de 9 HP."), {176, 168, 455, 46}, Style::Description},
+    {0, "Label7", "Golpe loco", {16, 224, 150, 22}, Style::PowerName},
+    {0, "Label8", QT_TRANSLATE_NOOP("Help", "Consiste en hacerle click con el mouse al enemigo. Es el ataque más poderoso de los infinitos (saca 13 HP), y es el único que permite acercarse completamente al otro."), {176, 240, 455, 50}, Style::Description},
 
-    {1, "Label10", QStringLiteral("Poderes especiales:"), {10, 40, 625, 22}, Style::Title},
-    {1, "Label9", QStringLiteral("Son ataques un poco más fuertes y pueden usarse una sola vez cada uno, hasta que los poderes se renueven. Se activan con el click del medio del mouse..."), {6, 62, 633, 34}, Style::Introduction},
-    {1, "Label11", QStringLiteral("Fiiium"), {16, 96, 150, 22}, Style::PowerName},
-    {1, "Label12", QStringLiteral("Dispara rayos para todas las direcciones que sacan 11 HP cada uno. Es como una versión mejorada del ataque Pum Pum."), {176, 112, 455, 46}, Style::Description},
-    {1, "Label13", QStringLiteral("Dale Dale"), {16, 152, 150, 22}, Style::PowerName},
-    {1, "Label14", QStringLiteral("Le activa una maldición al enemigo, que le sacará 2 HP por segundo, y para detenerla deberá recorrer 300 pixeles por la pantalla. Es el único que siempre le produce daño al otro."), {176, 184, 455, 48}, Style::Description},
-    {1, "Label15", QStringLiteral("Punchi"), {16, 232, 150, 22}, Style::PowerName},
-    {1, "Label16", QStringLiteral("Produce una onda gigante, pero antes le da 3 segundos para esconderse en una cueva (que aparecerá en el lugar donde se use el ataque), y si no lo hace le saca 30 HP. Es el más poderoso, y ni hablar si se te ocurre poner bichitos en la cueva o algo similar."), {176, 253, 455, 64}, Style::Description},
+    {1, "Label10", QT_TRANSLATE_NOOP("Help", "Poderes especiales:"), {10, 40, 625, 22}, Style::Title},
+    {1, "Label9", QT_TRANSLATE_NOOP("Help", "Son ataques un poco más fuertes y pueden usarse una sola vez cada uno, hasta que los poderes se renueven. Se activan con el click del medio del mouse..."), {6, 62, 633, 34}, Style::Introduction},
+    {1, "Label11", "Fiiium", {16, 96, 150, 22}, Style::PowerName},
+    {1, "Label12", QT_TRANSLATE_NOOP("Help", "Dispara rayos para todas las direcciones que sacan 11 HP cada uno. Es como una versión mejorada del ataque Pum Pum."), {176, 112, 455, 46}, Style::Description},
+    {1, "Label13", "Dale Dale", {16, 152, 150, 22}, Style::PowerName},
+    {1, "Label14", QT_TRANSLATE_NOOP("Help", "Le activa una maldición al enemigo, que le sacará 2 HP por segundo, y para detenerla deberá recorrer 300 pixeles por la pantalla. Es el único que siempre le produce daño al otro."), {176, 184, 455, 48}, Style::Description},
+    {1, "Label15", "Punchi", {16, 232, 150, 22}, Style::PowerName},
+    {1, "Label16", QT_TRANSLATE_NOOP("Help", "Produce una onda gigante, pero antes le da 3 segundos para esconderse en una cueva (que aparecerá en el lugar donde se use el ataque), y si no lo hace le saca 30 HP. Es el más poderoso, y ni hablar si se te ocurre poner bichitos en la cueva o algo similar."), {176, 253, 455, 64}, Style::Description},
 
-    {2, "Label17", QStringLiteral("Poderes extra:"), {10, 40, 625, 22}, Style::Title},
-    {2, "Label18", QStringLiteral("Son ataques todavía más locos, y pueden usarse una sola vez por partida, es decir, una vez hasta que pierdas o ganes. A diferencia de los demás, se puede elegir cual de los tres se usará haciendo click en el icono de arriba de la pantalla, y se activan con el botón F1 del teclado..."), {6, 62, 633, 48}, Style::Introduction},
-    {2, "Label22", QStringLiteral("Invisibilidad"), {16, 112, 150, 22}, Style::PowerName},
-    {2, "Label21", QStringLiteral("Te permite hacerte invisible para tu enemigo durante 10 segundos."), {176, 144, 455, 32}, Style::Description},
-    {2, "Label24", QStringLiteral("Portal"), {16, 184, 150, 22}, Style::PowerName},
-    {2, "Label20", QStringLiteral("Crea 2 portales que se interconectan entre ellos, y que te permiten teletransportarte a vos o al enemigo de uno a otro. Puede teletransportar tanto cursores como rayos. Para crearlos, hay que tocar F1 en el lugar donde quieras el primer portal, y F1 de vuelta en el otro lugar."), {176, 202, 455, 62}, Style::Description},
-    {2, "Label23", QStringLiteral("Telequinesis"), {16, 264, 150, 22}, Style::PowerName},
-    {2, "Label19", QStringLiteral("Te permite controlar al enemigo durante 3 segundos. Parece muy poco, pero es útil si sabés cómo usarlo."), {176, 288, 455, 32}, Style::Description},
+    {2, "Label17", QT_TRANSLATE_NOOP("Help", "Poderes extra:"), {10, 40, 625, 22}, Style::Title},
+    {2, "Label18", QT_TRANSLATE_NOOP("Help", "Son ataques todavía más locos, y pueden usarse una sola vez por partida, es decir, una vez hasta que pierdas o ganes. A diferencia de los demás, se puede elegir cual de los tres se usará haciendo click en el icono de arriba de la pantalla, y se activan con el botón F1 del teclado..."), {6, 62, 633, 48}, Style::Introduction},
+    {2, "Label22", QT_TRANSLATE_NOOP("Help", "Invisibilidad"), {16, 112, 150, 22}, Style::PowerName},
+    {2, "Label21", QT_TRANSLATE_NOOP("Help", "Te permite hacerte invisible para tu enemigo durante 10 segundos."), {176, 144, 455, 32}, Style::Description},
+    {2, "Label24", QT_TRANSLATE_NOOP("Help", "Portal"), {16, 184, 150, 22}, Style::PowerName},
+    {2, "Label20", QT_TRANSLATE_NOOP("Help", "Crea 2 portales que se interconectan entre ellos, y que te permiten teletransportarte a vos o al enemigo de uno a otro. Puede teletransportar tanto cursores como rayos. Para crearlos, hay que tocar F1 en el lugar donde quieras el primer portal, y F1 de vuelta en el otro lugar."), {176, 202, 455, 62}, Style::Description},
+    {2, "Label23", QT_TRANSLATE_NOOP("Help", "Telequinesis"), {16, 264, 150, 22}, Style::PowerName},
+    {2, "Label19", QT_TRANSLATE_NOOP("Help", "Te permite controlar al enemigo durante 3 segundos. Parece muy poco, pero es útil si sabés cómo usarlo."), {176, 288, 455, 32}, Style::Description},
 
     // Tops 510, 870, 1230, 1830, 2430, 3510, 4110, 4470 twips; left 360.
-    {3, "Label27", QStringLiteral("Se puede jugar por Internet, red, o contra la computadora."), {24, 34, 611, 24}, Style::Remark},
-    {3, "Label29", QStringLiteral("Para jugar por Internet a una velocidad decente necesitás al menos una conexión de 1mbps."), {24, 58, 611, 24}, Style::Remark},
-    {3, "Label30", QStringLiteral("Para jugar en red con conectarse al servidor principal e invitarse funcionará, si no, es cuestión de enviar la invitación a su IP de red en lugar de su IP pública."), {24, 82, 611, 40}, Style::Remark},
-    {3, "Label31", QStringLiteral("Jugando contra otra persona te vas a divertir mucho más que contra la computadora, el cerebro humano es muy impredecible, y además, no van a estar disponibles los poderes extra."), {24, 122, 611, 40}, Style::Remark},
-    {3, "Label28", QStringLiteral("Si no se te pueden conectar (aparece una cruz roja abajo a la izquierda o un \"-\" en la columna \"Conectividad\" de la lista de usuarios), es porque no tenés abierto el puerto que usa el juego (523). Esto puede ser porque un router o firewall lo esté bloqueando. Si estás en una red hablá con el administrador para solucionarlo, aunque igualmente vas a poder jugar invitando a otros."), {24, 162, 611, 72}, Style::Remark},
-    {3, "Label32", QStringLiteral("Al invitar a alguien se pueden elegir las condiciones de juego: La vida de cada uno, cada cuánto se renovarán los poderes, y si se podrán utilizar o no los poderes extra."), {24, 234, 611, 40}, Style::Remark},
-    {3, "Label25", QStringLiteral("Podés chatear con la otra persona, escribiendo lo que quieras y apretando Enter."), {24, 274, 611, 24}, Style::Remark},
-    {3, "Label26", QStringLiteral("Podés desactivar o activar la música haciendo click abajo a la derecha."), {24, 298, 611, 24}, Style::Remark},
+    {3, "Label27", QT_TRANSLATE_NOOP("Help", "Se puede jugar por Internet, red, o contra la computadora."), {24, 34, 611, 24}, Style::Remark},
+    {3, "Label29", QT_TRANSLATE_NOOP("Help", "Para jugar por Internet a una velocidad decente necesitás al menos una conexión de 1mbps."), {24, 58, 611, 24}, Style::Remark},
+    {3, "Label30", QT_TRANSLATE_NOOP("Help", "Para jugar en red con conectarse al servidor principal e invitarse funcionará, si no, es cuestión de enviar la invitación a su IP de red en lugar de su IP pública."), {24, 82, 611, 40}, Style::Remark},
+    {3, "Label31", QT_TRANSLATE_NOOP("Help", "Jugando contra otra persona te vas a divertir mucho más que contra la computadora, el cerebro humano es muy impredecible, y además, no van a estar disponibles los poderes extra."), {24, 122, 611, 40}, Style::Remark},
+    {3, "Label28", QT_TRANSLATE_NOOP("Help", "Si no se te pueden conectar (aparece una cruz roja abajo a la izquierda o un \"-\" en la columna \"Conectividad\" de la lista de usuarios), es porque no tenés abierto el puerto que usa el juego (523). Esto puede ser porque un router o firewall lo esté bloqueando. Si estás en una red hablá con el administrador para solucionarlo, aunque igualmente vas a poder jugar invitando a otros."), {24, 162, 611, 72}, Style::Remark},
+    {3, "Label32", QT_TRANSLATE_NOOP("Help", "Al invitar a alguien se pueden elegir las condiciones de juego: La vida de cada uno, cada cuánto se renovarán los poderes, y si se podrán utilizar o no los poderes extra."), {24, 234, 611, 40}, Style::Remark},
+    {3, "Label25", QT_TRANSLATE_NOOP("Help", "Podés chatear con la otra persona, escribiendo lo que quieras y apretando Enter."), {24, 274, 611, 24}, Style::Remark},
+    {3, "Label26", QT_TRANSLATE_NOOP("Help", "Podés desactivar o activar la música haciendo click abajo a la derecha."), {24, 298, 611, 24}, Style::Remark},
 };
 
 struct Picture {
@@ -99,18 +102,18 @@ struct Picture {
 // The pictures as the field shows them, own (green) before enemy (red); page 3's bullets are
 // the enemy's cursor at left 120 twips.
 const Picture kPictures[] = {
-    {0, "imgPumPum", pictures::kRayo, {16, 126}, "Pum Pum, propio"},
-    {0, "imgPumPumRemote", pictures::kRayoRemote, {48, 126}, "Pum Pum, del enemigo"},
-    {0, "imgBichito", pictures::kBichitoFrames[2], {16, 176}, "Bichito, propio"},
-    {0, "imgBichitoRemote", pictures::kBichitoRemoteFrames[2], {64, 176}, "Bichito, del enemigo"},
+    {0, "imgPumPum", pictures::kRayo, {16, 126}, QT_TRANSLATE_NOOP("Help", "Pum Pum, propio")},
+    {0, "imgPumPumRemote", pictures::kRayoRemote, {48, 126}, QT_TRANSLATE_NOOP("Help", "Pum Pum, del enemigo")},
+    {0, "imgBichito", pictures::kBichitoFrames[2], {16, 176}, QT_TRANSLATE_NOOP("Help", "Bichito, propio")},
+    {0, "imgBichitoRemote", pictures::kBichitoRemoteFrames[2], {64, 176}, QT_TRANSLATE_NOOP("Help", "Bichito, del enemigo")},
     {0, "imgGolpeLoco", pictures::kGolpeLocoFrames[8], {16, 246}, "Golpe loco"},
-    {1, "imgFiiium", pictures::kFiiium, {16, 128}, "Fiiium, propio"},
-    {1, "imgFiiiumRemote", pictures::kFiiiumRemote, {48, 128}, "Fiiium, del enemigo"},
+    {1, "imgFiiium", pictures::kFiiium, {16, 128}, QT_TRANSLATE_NOOP("Help", "Fiiium, propio")},
+    {1, "imgFiiiumRemote", pictures::kFiiiumRemote, {48, 128}, QT_TRANSLATE_NOOP("Help", "Fiiium, del enemigo")},
     {1, "imgDaleDale", pictures::kRayito, {16, 176}, "Dale Dale"},
     {1, "imgPunchi", pictures::kCuevaOpen, {16, 256}, "Punchi"},
-    {2, "imgInvisibilidad", pictures::kExtraInvisibilidad, {16, 136}, "Invisibilidad"},
-    {2, "imgPortal", pictures::kExtraPortal, {16, 208}, "Portal"},
-    {2, "imgTelequinesis", pictures::kExtraTelequinesis, {16, 288}, "Telequinesis"},
+    {2, "imgInvisibilidad", pictures::kExtraInvisibilidad, {16, 136}, QT_TRANSLATE_NOOP("Help", "Invisibilidad")},
+    {2, "imgPortal", pictures::kExtraPortal, {16, 208}, QT_TRANSLATE_NOOP("Help", "Portal")},
+    {2, "imgTelequinesis", pictures::kExtraTelequinesis, {16, 288}, QT_TRANSLATE_NOOP("Help", "Telequinesis")},
     {3, "imgBullet1", pictures::kRemoteNormal, {8, 34}, nullptr},
     {3, "imgBullet2", pictures::kRemoteNormal, {8, 58}, nullptr},
     {3, "imgBullet3", pictures::kRemoteNormal, {8, 82}, nullptr},
@@ -130,6 +133,8 @@ QFont fontFor(Style style) {
     return font;
 }
 
+QString help(const char* source) { return QCoreApplication::translate("Help", source); }
+
 void colour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
@@ -142,7 +147,7 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
     : QDialog(parent),
       resFolder_(QDir(programFolder).filePath(QString::fromLatin1(pictures::kResFolder))) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Zorvan - Ayuda"));
+    setWindowTitle(QCoreApplication::translate("Help", "Zorvan - Ayuda"));
     // Fixed border: a title and a close box, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -152,13 +157,13 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
     for (int n = 0; n < kPages; ++n) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("page%1").arg(n));
-        page->setAccessibleName(QStringLiteral("Página %1 de %2").arg(n + 1).arg(kPages));
+        page->setAccessibleName(QCoreApplication::translate("Help", "Página %1 de %2").arg(n + 1).arg(kPages));
         page->setGeometry(rect());
         page->setVisible(n == 0);
         pages_[n] = page;
     }
-    for (const Text& t : kTexts) {
-        auto* label = new QLabel(t.text, pages_[t.page]);
+    for (const HelpText& t : kTexts) {
+        auto* label = new QLabel(help(t.text), pages_[t.page]);
         label->setObjectName(QString::fromLatin1(t.name));
         label->setGeometry(t.place);
         label->setFont(fontFor(t.style));
@@ -174,10 +179,10 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
         picture->setGeometry(QRect(p.at, QSize(p.entry.widthPixels(), p.entry.heightPixels())));
         // A missing or unreadable file gives a null picture: the place stays empty.
         picture->setPixmap(PictureCache::load(resFolder_, p.entry.fileName(), PictureCache::screenRatio()));
-        if (p.accessible) picture->setAccessibleName(QString::fromUtf8(p.accessible));
+        if (p.accessible) picture->setAccessibleName(help(p.accessible));
     }
 
-    lblInstrucciones = new QLabel(kInstruccionesPoderes, this);
+    lblInstrucciones = new QLabel(help(kInstruccionesPoderes), this);
     lblInstrucciones->setObjectName(QStringLiteral("lblInstrucciones"));
     lblInstrucciones->setGeometry(kInstrucciones);
     lblInstrucciones->setFont(fontFor(Style::Description));
@@ -188,8 +193,8 @@ frmHelp::frmHelp(const QString& programFolder, QWidget* parent)
     QFont buttons(QString::fromLatin1(fonts::kSans));
     buttons.setPointSizeF(8.25);
     buttons.setBold(true);
-    cmdAnterior = new QPushButton(QStringLiteral("<< Anterior"), this);
-    cmdSiguiente = new QPushButton(QStringLiteral("Siguiente >>"), this);
+    cmdAnterior = new QPushButton(QCoreApplication::translate("Help", "<< Anterior"), this);
+    cmdSiguiente = new QPushButton(QCoreApplication::translate("Help", "Siguiente >>"), this);
     for (auto [button, name, place] : {std::tuple{cmdAnterior, "cmdAnterior", kAnterior},
                                        std::tuple{cmdSiguiente, "cmdSiguiente", kSiguiente}}) {
         button->setObjectName(QString::fromLatin1(name));
@@ -219,7 +224,7 @@ void frmHelp::showPage(int n) {
     pages_[page_]->hide();
     pages_[n]->show();
     page_ = n;
-    lblInstrucciones->setText(n == kPages - 1 ? kInstruccionesDetalles : kInstruccionesPoderes);
+    lblInstrucciones->setText(help(n == kPages - 1 ? kInstruccionesDetalles : kInstruccionesPoderes));
     cmdAnterior->setEnabled(n > 0);
     cmdSiguiente->setEnabled(n < kPages - 1);
     // The keyboard's focus stays on a button that still works.

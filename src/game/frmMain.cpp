@@ -101,7 +101,7 @@ void frmMain::refreshPlayers() {
     // The selection stays on its entry (quiet: no click is made of it).
     if (QTreeWidgetItem* selected = lsvUsers->topLevelItem(lobby_.session().selectedPlayer()))
         lsvUsers->setCurrentItem(selected);
-    lblUsersConnected->setText(QString::number(lobby_.session().players.size()) + texts::kUsersConnected.toString());
+    lblUsersConnected->setText(texts::kUsersConnected.toString().arg(lobby_.session().players.size()));
 }
 
 void frmMain::refreshLan() {
@@ -193,7 +193,7 @@ void frmMain::refresh() {
     }
     txtNick->setEnabled(lobby_.nickEditable());
     paintBox(txtNick, lobby_.nick().flashing() ? QColor(Qt::red) : kBoxGrey);
-    setText(lblPuntaje, QStringLiteral("Puntaje: %1").arg(lobby_.score().value()));
+    setText(lblPuntaje, texts::kScore.toString().arg(lobby_.score().value()));
 
     if (txtIP->text() != lobby_.address().publicAddress()) txtIP->setText(lobby_.address().publicAddress());
     setText(lblIPRed, lobby_.address().networkAddressLine());
@@ -281,7 +281,7 @@ void frmMain::refreshSinglePlayer() {
         lblDificultad->setPalette(palette);
     }
     setText(lblProgreso, lobby_.single().progressDots());
-    imgPlay->setAccessibleDescription(lobby_.single().waiting() ? QStringLiteral("Esperando al Bot")
+    imgPlay->setAccessibleDescription(lobby_.single().waiting() ? texts::kWaitingForBot.toString()
                                                               : QString());
 }
 

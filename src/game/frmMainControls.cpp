@@ -42,15 +42,15 @@ namespace {
 
 // Puts a control in place; controls that show no text of their own get an accessible name.
 template <typename W>
-W* place(W* w, const QRect& r, QStringView accessible = {}) {
+W* place(W* w, const QRect& r, const QString& accessible = {}) {
     w->setGeometry(r);
-    if (!accessible.isEmpty()) w->setAccessibleName(accessible.toString());
+    if (!accessible.isEmpty()) w->setAccessibleName(accessible);
     return w;
 }
 
-QLabel* label(QWidget* parent, const char* name, QStringView text, const QRect& r,
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& r,
                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool wrap = false) {
-    auto* l = place(new QLabel(text.toString(), parent), r);
+    auto* l = place(new QLabel(text, parent), r);
     l->setObjectName(QString::fromLatin1(name));
     // Nicks and other texts from other programs show as typed: never read as markup.
     l->setTextFormat(Qt::PlainText);
@@ -67,7 +67,7 @@ void preferencesLinkLook(QLabel* l) {
     l->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted white; }"));
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, const QRect& r, QStringView accessible) {
+QLineEdit* textBox(QWidget* parent, const char* name, const QRect& r, const QString& accessible) {
     auto* e = place(new QLineEdit(parent), r, accessible);
     e->setObjectName(QString::fromLatin1(name));
     QPalette p = e->palette();
@@ -77,17 +77,17 @@ QLineEdit* textBox(QWidget* parent, const char* name, const QRect& r, QStringVie
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, QStringView text, const QRect& r) {
-    auto* b = place(new QPushButton(text.toString(), parent), r);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r) {
+    auto* b = place(new QPushButton(text, parent), r);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
 }
 
 // A box with a caption is read as it shows; one without gets a name of its own.
-QCheckBox* checkBox(QWidget* parent, const char* name, QStringView text, const QRect& r,
-                    QStringView accessible = {}) {
-    auto* c = place(new QCheckBox(text.toString(), parent), r, text.isEmpty() ? accessible : QStringView());
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, const QRect& r,
+                    const QString& accessible = {}) {
+    auto* c = place(new QCheckBox(text, parent), r, text.isEmpty() ? accessible : QString());
     c->setObjectName(QString::fromLatin1(name));
     return c;
 }
@@ -117,18 +117,18 @@ QList<QFrame*> frameLines(QWidget* parent, const char* prefix, int first, const 
 }  // namespace
 
 void frmMain::createControls() {
-    lblState = label(this, "lblState", u"|0|0|0|", kState);
+    lblState = label(this, "lblState", QStringLiteral("|0|0|0|"), kState);
     QFont small = font();
     small.setPointSize(7);
     lblState->setFont(small);
-    lblInstrucciones = label(this, "lblInstrucciones", texts::kInstructions, kInstrucciones,
+    lblInstrucciones = label(this, "lblInstrucciones", texts::kInstructions.toString(), kInstrucciones,
                              Qt::AlignCenter, true);
     QFont bold = font();
     bold.setBold(true);
     lblInstrucciones->setFont(bold);
-    lblCredito = label(this, "lblCredito", texts::kCredit, kCredito, Qt::AlignRight | Qt::AlignVCenter);
+    lblCredito = label(this, "lblCredito", texts::kCredit.toString(), kCredito, Qt::AlignRight | Qt::AlignVCenter);
     // A picture only: named for screen readers, and a button that Tab reaches and Space presses.
-    imgAyuda = place(new QToolButton(this), kAyuda, u"Ayuda");
+    imgAyuda = place(new QToolButton(this), kAyuda, texts::kHelp.toString());
     imgAyuda->setObjectName(QStringLiteral("imgAyuda"));
     imgAyuda->setAutoRaise(true);
     imgAyuda->setIcon(QIcon(picture(game_, pictures::kAyuda)));
@@ -138,11 +138,11 @@ void frmMain::createControls() {
         if (showHelp) showHelp();
     });
 
-    chkAuto = checkBox(this, "chkAuto", texts::kPlayers, kAuto);
-    lblSingleIzq = label(this, "lblSingleIzq", u">>", kSingleIzq, Qt::AlignCenter);
-    chkSingle = checkBox(this, "chkSingle", {}, kSingle, u"Un jugador");
-    lblSingleDer = label(this, "lblSingleDer", u"<<", kSingleDer, Qt::AlignCenter);
-    chkManual = checkBox(this, "chkManual", texts::kInvitations, kManual);
+    chkAuto = checkBox(this, "chkAuto", texts::kPlayers.toString(), kAuto);
+    lblSingleIzq = label(this, "lblSingleIzq", QStringLiteral(">>"), kSingleIzq, Qt::AlignCenter);
+    chkSingle = checkBox(this, "chkSingle", {}, kSingle, texts::kSinglePlayer.toString());
+    lblSingleDer = label(this, "lblSingleDer", QStringLiteral("<<"), kSingleDer, Qt::AlignCenter);
+    chkManual = checkBox(this, "chkManual", texts::kInvitations.toString(), kManual);
     // "Jugadores" and "Invitaciones" are one two-way switch: a click on either flips both.
     connect(chkAuto, &QCheckBox::clicked, this, [this](bool on) {
         lobby_.chooseTab(on ? Lobby::Tab::Players : Lobby::Tab::Invitations);
@@ -151,7 +151,7 @@ void frmMain::createControls() {
         lobby_.chooseTab(on ? Lobby::Tab::Invitations : Lobby::Tab::Players);
     });
     connect(chkSingle, &QCheckBox::clicked, this, [this](bool on) { lobby_.chkSingle_Click(on); });
-    lblInstrucciones2 = label(this, "lblInstrucciones2", texts::kPlayersInstructions, kInstrucciones2,
+    lblInstrucciones2 = label(this, "lblInstrucciones2", texts::kPlayersInstructions.toString(), kInstrucciones2,
                               Qt::AlignCenter, true);
     // The message line: plain text (it holds nicks and addresses), in yellow.
     lblNotice = label(this, "lblNotice", {}, kNotice, Qt::AlignCenter);
@@ -162,14 +162,16 @@ void frmMain::createControls() {
 
     // Players tab.
     Line5to8 = frameLines(this, "Line", 5, kConnectFrame);
-    cmdConectar = button(this, "cmdConectar", texts::kConnect, kConectar);
+    cmdConectar = button(this, "cmdConectar", texts::kConnect.toString(), kConectar);
     QFont ten = font();
     ten.setPointSize(10);
     cmdConectar->setFont(ten);
     connect(cmdConectar, &QPushButton::clicked, this, [this] { lobby_.session().cmdConectar_Click(); });
-    lsvUsers = place(new QTreeWidget(this), kUsers, u"Jugadores");
+    lsvUsers = place(new QTreeWidget(this), kUsers, texts::kPlayers.toString());
     lsvUsers->setObjectName(QStringLiteral("lsvUsers"));
-    lsvUsers->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
+    const QStringList columns{texts::kNickColumn.toString(), texts::kScoreColumn.toString(),
+                              texts::kConnectivityColumn.toString()};
+    lsvUsers->setHeaderLabels(columns);
     lsvUsers->setRootIsDecorated(false);
     lsvUsers->setColumnWidth(0, 220);
     lsvUsers->setColumnWidth(1, 80);
@@ -186,13 +188,13 @@ void frmMain::createControls() {
     // Keys move the selection too: the menu entries follow it as they follow a click.
     connect(lsvUsers, &QTreeWidget::currentItemChanged, this,
             [this, row](QTreeWidgetItem* i) { lobby_.session().lsvUsers_Click(row(i)); });
-    lblUsersConnected = label(this, "lblUsersConnected", u"0 usuarios conectados...", kUsersConnected,
+    lblUsersConnected = label(this, "lblUsersConnected", texts::kUsersConnected.toString().arg(0), kUsersConnected,
                               Qt::AlignRight | Qt::AlignVCenter);
     // The games of the local network, with the master list's columns; a double click invites.
-    lblLan = label(this, "lblLan", texts::kLocalNetwork, kLanCaption);
-    lsvLan = place(new QTreeWidget(this), kLan, texts::kLocalNetwork);
+    lblLan = label(this, "lblLan", texts::kLocalNetwork.toString(), kLanCaption);
+    lsvLan = place(new QTreeWidget(this), kLan, texts::kLocalNetwork.toString());
     lsvLan->setObjectName(QStringLiteral("lsvLan"));
-    lsvLan->setHeaderLabels({QStringLiteral("Nick"), QStringLiteral("Puntaje"), QStringLiteral("Conectividad")});
+    lsvLan->setHeaderLabels(columns);
     lsvLan->setRootIsDecorated(false);
     lsvLan->setColumnWidth(0, 220);
     lsvLan->setColumnWidth(1, 80);
@@ -202,35 +204,35 @@ void frmMain::createControls() {
 
     // Invitations tab.
     Line1to4 = frameLines(this, "Line", 1, kSendFrame);
-    lblConectarA = label(this, "lblConectarA", texts::kConnectTo, kConectarA);
-    txtIpConnect = textBox(this, "txtIpConnect", kIpConnect, texts::kConnectTo);
+    lblConectarA = label(this, "lblConectarA", texts::kConnectTo.toString(), kConectarA);
+    txtIpConnect = textBox(this, "txtIpConnect", kIpConnect, texts::kConnectTo.toString());
     connect(txtIpConnect, &QLineEdit::textChanged, this,
             [this](const QString& t) { lobby_.handshake().setInviteTarget(t); });
-    lblCondiciones = label(this, "lblCondiciones", texts::kPreferences, kCondiciones, Qt::AlignCenter);
+    lblCondiciones = label(this, "lblCondiciones", texts::kPreferences.toString(), kCondiciones, Qt::AlignCenter);
     preferencesLinkLook(lblCondiciones);
     lblCondiciones->installEventFilter(this);
-    cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation, kEnviar);
+    cmdEnviar = button(this, "cmdEnviar", texts::kSendInvitation.toString(), kEnviar);
     connect(cmdEnviar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdEnviar_Click(); });
     Linea1to4 = frameLines(this, "Linea", 1, kInvitationFrame);
     lblInvitador = label(this, "lblInvitador", {}, kInvitador, Qt::AlignCenter);
     lblInvitador->setFont(bold);
-    lblTeInvita = label(this, "lblTeInvita", texts::kInvitesYou, kTeInvita, Qt::AlignCenter);
+    lblTeInvita = label(this, "lblTeInvita", texts::kInvitesYou.toString(), kTeInvita, Qt::AlignCenter);
     lblCondicionesDadas = label(this, "lblCondicionesDadas", {}, kCondicionesDadas, Qt::AlignCenter);
-    cmdAceptar = button(this, "cmdAceptar", texts::kAcceptInvitation, kAceptar);
-    cmdCancelar = button(this, "cmdCancelar", texts::kCancelInvitation, kCancelar);
+    cmdAceptar = button(this, "cmdAceptar", texts::kAcceptInvitation.toString(), kAceptar);
+    cmdCancelar = button(this, "cmdCancelar", texts::kCancelInvitation.toString(), kCancelar);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdAceptar_Click(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { lobby_.handshake().cmdCancelar_Click(); });
 
     // Single-player tab.
-    imgDificultad = place(new TransPictureBox(this), kImgDificultad, u"Dificultad");
+    imgDificultad = place(new TransPictureBox(this), kImgDificultad, texts::kDifficulty.toString());
     imgDificultad->setObjectName(QStringLiteral("imgDificultad"));
     imgDificultad->setFocusPolicy(Qt::NoFocus);
     imgDificultad->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblDificultad = label(this, "lblDificultad", texts::kNormal, kDificultad, Qt::AlignCenter);
+    lblDificultad = label(this, "lblDificultad", texts::kNormal.toString(), kDificultad, Qt::AlignCenter);
     lblDificultad->setFont(bold);
-    chkFacil = checkBox(this, "chkFacil", {}, kFacil, u"Fácil");
-    chkMedio = checkBox(this, "chkMedio", {}, kMedio, u"Normal");
-    chkDificil = checkBox(this, "chkDificil", {}, kDificil, u"Difícil");
+    chkFacil = checkBox(this, "chkFacil", {}, kFacil, texts::kEasy.toString());
+    chkMedio = checkBox(this, "chkMedio", {}, kMedio, texts::kNormal.toString());
+    chkDificil = checkBox(this, "chkDificil", {}, kDificil, texts::kHard.toString());
     using Level = SinglePlayerWait::Difficulty;
     const std::pair<QCheckBox*, Level> levels[] = {
         {chkFacil, Level::Easy}, {chkMedio, Level::Normal}, {chkDificil, Level::Hard}};
@@ -241,7 +243,7 @@ void frmMain::createControls() {
             refresh();  // a click on the checked box leaves it checked
         });
     }
-    imgPlay = place(new TransPictureBox(this), kPlay, u"Jugar");
+    imgPlay = place(new TransPictureBox(this), kPlay, texts::kPlay.toString());
     imgPlay->setObjectName(QStringLiteral("imgPlay"));
     imgPlay->setCursor(Qt::PointingHandCursor);
     connect(imgPlay, &TransPictureBox::mouseMoved, this, [this] { lobby_.single().imgPlay_MouseMove(); });
@@ -250,7 +252,7 @@ void frmMain::createControls() {
     });
     connect(imgPlay, &TransPictureBox::activated, this, [this] { lobby_.single().imgPlay_MouseDown(1); });
     lblProgreso = label(this, "lblProgreso", {}, kProgreso, Qt::AlignCenter);
-    lblPrefBot = label(this, "lblPrefBot", texts::kPreferences, kPrefBot, Qt::AlignCenter);
+    lblPrefBot = label(this, "lblPrefBot", texts::kPreferences.toString(), kPrefBot, Qt::AlignCenter);
     preferencesLinkLook(lblPrefBot);
     lblPrefBot->installEventFilter(this);
 
@@ -263,18 +265,18 @@ void frmMain::createControls() {
     // The explanation goes as soon as the pointer moves over it (it stands apart from the cross).
     lblCruz->setMouseTracking(true);
     lblCruz->installEventFilter(this);
-    imgError = place(new QLabel(this), kError, u"Error");
+    imgError = place(new QLabel(this), kError, texts::kErrorCross.toString());
     imgError->setObjectName(QStringLiteral("imgError"));
     imgError->setPixmap(picture(game_, pictures::kErrorCross));
     imgError->installEventFilter(this);
-    lblIP = label(this, "lblIP", texts::kIP, kIPLabel);
-    txtIP = textBox(this, "txtIP", kIP, texts::kIP);
+    lblIP = label(this, "lblIP", texts::kIP.toString(), kIPLabel);
+    txtIP = textBox(this, "txtIP", kIP, texts::kIP.toString());
     txtIP->setReadOnly(true);
     txtIP->setAlignment(Qt::AlignCenter);
     txtIP->installEventFilter(this);  // a click selects the whole address, to copy it
     lblIPRed = label(this, "lblIPRed", {}, kIPRed);
-    lblNick = label(this, "lblNick", texts::kNick, kNickLabel);
-    txtNick = textBox(this, "txtNick", kNickBox, texts::kNick);
+    lblNick = label(this, "lblNick", texts::kNick.toString(), kNickLabel);
+    txtNick = textBox(this, "txtNick", kNickBox, texts::kNick.toString());
     txtNick->setMaxLength(kMaxNick);
     connect(txtNick, &QLineEdit::textChanged, this, [this](const QString& t) { lobby_.nick().set(t); });
     lblPuntaje = label(this, "lblPuntaje", {}, kScore, Qt::AlignRight | Qt::AlignVCenter);
@@ -289,7 +291,7 @@ void frmMain::createMenus() {
             QMenu* sub = menu->addMenu(net::groupCaption(g));
             for (const net::ConditionOption& o : net::conditionOptions()) {
                 if (o.group != g) continue;
-                QAction* a = sub->addAction(QString::fromUtf8(o.caption));
+                QAction* a = sub->addAction(net::optionCaption(o));
                 a->setObjectName(QString::fromLatin1(o.menuName) + suffix);
                 a->setCheckable(true);
                 connect(a, &QAction::triggered, this, [this, g, code = o.code] {
@@ -300,20 +302,20 @@ void frmMain::createMenus() {
             }
         }
     };
-    mnOpciones = new QMenu(QStringLiteral("Preferencias"), this);
+    mnOpciones = new QMenu(texts::kPreferencesMenu.toString(), this);
     mnOpciones->setObjectName(QStringLiteral("mnOpciones"));
     copy(mnOpciones, {});
-    mnMenu = new QMenu(QStringLiteral("Menú"), this);
+    mnMenu = new QMenu(texts::kMenu.toString(), this);
     mnMenu->setObjectName(QStringLiteral("mnMenu"));
-    mnInvitar = mnMenu->addAction(QStringLiteral("Invitar"));
+    mnInvitar = mnMenu->addAction(texts::kInvite.toString());
     mnInvitar->setObjectName(QStringLiteral("mnInvitar"));
     mnInvitar->setEnabled(false);
-    mnPedir = mnMenu->addAction(QStringLiteral("Pedir invitación"));
+    mnPedir = mnMenu->addAction(texts::kAskForInvitation.toString());
     mnPedir->setObjectName(QStringLiteral("mnPedir"));
     mnPedir->setEnabled(false);
     connect(mnInvitar, &QAction::triggered, this, [this] { lobby_.session().mnInvitar_Click(); });
     connect(mnPedir, &QAction::triggered, this, [this] { lobby_.session().mnPedir_Click(); });
-    copy(mnMenu->addMenu(QStringLiteral("Preferencias")), QStringLiteral("_2"));
+    copy(mnMenu->addMenu(texts::kPreferencesMenu.toString()), QStringLiteral("_2"));
     refreshPreferences();
 }
 

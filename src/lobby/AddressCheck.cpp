@@ -128,7 +128,7 @@ void AddressCheck::setPublicAddress(const QString& address) {
     lobby_.notify();
 }
 
-QString AddressCheck::networkAddressLine() const { return QStringLiteral("(Red: ") + networkAddress_ + u')'; }
+QString AddressCheck::networkAddressLine() const { return texts::kNetworkAddress.toString().arg(networkAddress_); }
 
 bool AddressCheck::crossShown() const { return reach_ != Reach::Open || lobby_.link().listenFailed(); }
 

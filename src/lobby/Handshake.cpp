@@ -32,18 +32,64 @@ Handshake::Handshake(Lobby& lobby)
 void Handshake::clear() {
     outgoing_ = Outgoing::None;
     invitation_.reset();
+    relayed_ = false;
+    fallbackNick_.clear();
     tmrDeadline_.setEnabled(false);
 }
 
 void Handshake::deadline_Timer() {
     const Outgoing was = outgoing_;
-    const QString address = invitedAddress_;
+    const QString address = relayed_ ? invitedNick_ : invitedAddress_;
+    const bool relayed = relayed_;
     tmrDeadline_.setEnabled(false);
     if (was == Outgoing::None) return;
+    if (was == Outgoing::Connecting && fallBackToRelay()) return;
     link_.closePeers();
     lobby_.Restart(false);
-    lobby_.notice().show(was == Outgoing::Connecting ? LobbyNotice::nobodyAt(address)
-                                                     : LobbyNotice::noAnswerFrom(address));
+    if (was == Outgoing::Connecting)
+        lobby_.notice().show(relayed ? LobbyNotice::relayFailed(address) : LobbyNotice::nobodyAt(address));
+    else
+        lobby_.notice().show(LobbyNotice::noAnswerFrom(address));
+}
+
+// ---- Through the relay --------------------------------------------------------------------------
+
+void Handshake::pairThroughServer(QString nick) {
+    outgoing_ = Outgoing::Connecting;
+    relayed_ = true;
+    fallbackNick_.clear();
+    invitedNick_ = nick;
+    invitedAddress_.clear();
+    tmrDeadline_.setInterval(kPairingMs);
+    tmrDeadline_.restart();
+    link_.wsC->close();
+    lobby_.relay().ask(nick);
+    lobby_.notice().show(texts::kConnectingThroughServer.toString());
+    lobby_.notify();
+}
+
+bool Handshake::fallBackToRelay() {
+    if (outgoing_ != Outgoing::Connecting || relayed_ || fallbackNick_.isEmpty() || !lobby_.relay().available() ||
+        link_.peerAttachedIn())
+        return false;
+    pairThroughServer(fallbackNick_);
+    return true;
+}
+
+bool Handshake::pairingWith(const QString& nick) const {
+    return outgoing_ == Outgoing::Connecting && relayed_ && nick == invitedNick_;
+}
+
+void Handshake::relayReady(const QString& nick, const QString& host, quint16 port, const QString& token) {
+    if (!pairingWith(nick) || link_.connectingOut()) return;
+    link_.connectRelayed(host, port, token);
+}
+
+void Handshake::relayRefused(const QString& nick) {
+    if (!pairingWith(nick) || link_.connectingOut()) return;
+    link_.closePeers();
+    lobby_.Restart(false);
+    lobby_.notice().show(LobbyNotice::relayFailed(nick));
 }
 
 // ---- Inviting -----------------------------------------------------------------------------------
@@ -57,14 +103,18 @@ QString Handshake::inviteButtonCaption() const {
 }
 
 bool Handshake::invitationPreferencesOpen() const {
-    return net::MatchPreferences::opensDuringInvitation(inviteButtonCaption());
+    // Read from the state, never from the caption, which is in the player's language.
+    return net::MatchPreferences::opensDuringInvitation(outgoing_ != Outgoing::None);
 }
 
 void Handshake::Invite(const QString& host, quint16 port, const QString& nick) {
     outgoing_ = Outgoing::Connecting;
+    relayed_ = false;
     invitedAddress_ = host;
     invitedNick_ = nick;
-    tmrDeadline_.setInterval(kConnectMs);
+    // A listed player who does not answer in time may still be reached through the relay.
+    fallbackNick_ = !nick.isEmpty() && lobby_.relay().available() ? nick : QString();
+    tmrDeadline_.setInterval(fallbackNick_.isEmpty() ? kConnectMs : kDirectMs);
     tmrDeadline_.restart();
     link_.wsC->close();
     lobby_.notify();
@@ -78,8 +128,9 @@ void Handshake::inviteAddress(const QString& address, quint16 port) {
 
 void Handshake::cmdEnviar_Click() {
     lobby_.notice().clear();
-    // An attempt under way, or a peer attached to this side: the click cancels.
-    if (link_.connectingOut() || link_.peerAttachedIn()) {
+    // An attempt under way (a pairing through the relay too, before wsC connects), or a peer
+    // attached to this side: the click cancels.
+    if (link_.connectingOut() || link_.peerAttachedIn() || (relayed_ && outgoing_ != Outgoing::None)) {
         link_.closePeers();
         lobby_.Restart(false);
         return;
@@ -97,7 +148,7 @@ void Handshake::cmdEnviar_Click() {
     }
 
     // A player of the list, by nick: only while on the master server, only someone who can take
-    // connections, never oneself.
+    // connections or can be reached through the server's relay, never oneself.
     const QString nick = target.mid(1, target.size() - 2);
     if (lobby_.nick().text().isEmpty()) {
         lobby_.nick().MarcarNick();
@@ -106,13 +157,17 @@ void Handshake::cmdEnviar_Click() {
     }
     const MasterSession& session = lobby_.session();
     const ListedPlayer* player = session.players.findFirst(nick);
-    if (session.state() != MasterSession::State::LoggedIn || !player || !player->takesConnections() ||
-        nick == lobby_.nick().text()) {
+    if (session.state() != MasterSession::State::LoggedIn || !player ||
+        !(player->takesConnections() || lobby_.relay().available()) || nick == lobby_.nick().text()) {
         lobby_.focus(Lobby::Focus::InviteTarget);
         lobby_.notify();
         return;
     }
     if (!lobby_.ValidateNick()) return;
+    if (!player->takesConnections()) {
+        pairThroughServer(nick);
+        return;
+    }
     // Two players behind one router share the public address: they meet on the network one.
     const QString shared = player->publicAddress();
     Invite(lobby_.address().publicAddress() == shared ? player->networkAddress() : shared, 0, nick);
@@ -125,6 +180,7 @@ void Handshake::inviteListed(const QString& nick) {
 }
 
 void Handshake::sendInvitation() {
+    if (relayed_) lobby_.notice().clear();  // the relay joined the other player
     const net::MatchCodes& c = lobby_.preferences().codes();
     link_.Send(net::buildInvite(lobby_.nick().filtered(), game_.VersionJuego, c.health, c.interval, c.extras), false);
     outgoing_ = Outgoing::WaitingAnswer;

@@ -27,6 +27,11 @@ public:
     // Time for the connection to a peer to come up, and then for its answer.
     static constexpr int kConnectMs = 10'000;
     static constexpr int kAnswerMs = 60'000;
+    // A listed player is first tried directly for this long when the relay could take over.
+    static constexpr int kDirectMs = 5'000;
+    // Time for a pairing through the relay: the server's answer, the relay's 10 s for both
+    // players to come, and the connections.
+    static constexpr int kPairingMs = 15'000;
 
     // This side's own invitation: the invite button reads "Enviar invitación", "Conectando..."
     // or "Esperando respuesta...".
@@ -53,6 +58,8 @@ public:
     // Where this side's invitation goes, and the listed nick it goes to (empty by address).
     const QString& invitedAddress() const { return invitedAddress_; }
     const QString& invitedNick() const { return invitedNick_; }
+    // This side's invitation goes through the master server's relay.
+    bool relayed() const { return relayed_; }
     QString inviteButtonCaption() const;
     const std::optional<Invitation>& invitation() const { return invitation_; }
     // "[Preferencias]" of the invitations tab opens its menu now.
@@ -73,12 +80,22 @@ public:
     void inviteAddress(const QString& address, quint16 port);
     // Nothing under way and nothing on display (a reset, or a match opened).
     void clear();
+    // A direct connection to a listed player failed: the invitation goes through the relay
+    // instead, when the server offers one. False when it does not (the lobby resets as usual).
+    bool fallBackToRelay();
+    // The server paired this side with that player: wsC goes to the relay.
+    void relayReady(const QString& nick, const QString& host, quint16 port, const QString& token);
+    // The server could not pair this side with that player now.
+    void relayRefused(const QString& nick);
 
 private:
     std::optional<Invitation> acceptable(const QString& payload) const;
     // port 0: the own game port; nick: who is invited, when known (the message line names him).
     void Invite(const QString& host, quint16 port = 0, const QString& nick = {});
     void Refuse();
+    // Invites a listed player through the master server's relay.
+    void pairThroughServer(QString nick);  // a copy: it may be the fallback it clears
+    bool pairingWith(const QString& nick) const;
     // The connection or the answer took too long: the invitation is given up, as a cancel does.
     void deadline_Timer();
 
@@ -90,6 +107,8 @@ private:
     QString inviteTarget_;
     QString invitedAddress_;
     QString invitedNick_;
+    bool relayed_ = false;
+    QString fallbackNick_;  // a direct invitation to this listed player may go through the relay
     Timer tmrDeadline_;
 };
 

@@ -30,6 +30,7 @@ Lobby::Lobby(RunContext& game, QObject* parent)
       single_(*this),
       handshake_(*this),
       session_(*this),
+      relay_(*this),
       score_(game.dataFolder, game.platform.names ? game.platform.names->computerName() : QString(),
              game.platform.names ? game.platform.names->userName() : QString()),
       notice_(game.clock, [this] { notify(); }) {
@@ -40,6 +41,8 @@ Lobby::Lobby(RunContext& game, QObject* parent)
     connect(&link_, &PeerLink::peerClosed, this, [this] { closeMeans_ = whatTheCloseMeans(); });
     connect(&link_, &PeerLink::connectionLost, this, [this] {
         const QString means = std::exchange(closeMeans_, {});
+        // A listed player who could not be reached directly may be through the relay.
+        if (handshake_.fallBackToRelay()) return;
         Restart(false);
         if (!means.isEmpty()) notice_.show(means);
     });
@@ -111,7 +114,7 @@ void Lobby::tmrLoad_Timer() {
 QString Lobby::stateLine() const {
     if (!link_.watched()) return QStringLiteral("|0|0|0|");
     const PeerLink::Seen s = link_.seen();
-    return QStringLiteral("|%1|%2|%3| - Versión: %4").arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
+    return texts::kStateLine.toString().arg(s.S).arg(s.C).arg(s.M).arg(game_.VersionJuego);
 }
 
 // ---- The dispatcher -----------------------------------------------------------------------------
@@ -165,7 +168,8 @@ QString Lobby::whatTheCloseMeans() const {
     if (matchShown()) return enemy_.isEmpty() ? QString() : LobbyNotice::left(enemy_);
     const QString& nick = handshake_.invitedNick();
     switch (handshake_.outgoing()) {
-    case Handshake::Outgoing::Connecting: return LobbyNotice::nobodyAt(handshake_.invitedAddress());
+    case Handshake::Outgoing::Connecting:
+        return handshake_.relayed() ? LobbyNotice::relayFailed(nick) : LobbyNotice::nobodyAt(handshake_.invitedAddress());
     case Handshake::Outgoing::WaitingAnswer:
         return LobbyNotice::declined(nick.isEmpty() ? handshake_.invitedAddress() : nick);
     default: return {};

@@ -7,6 +7,7 @@
 #include "lobby/MasterSession.h"
 #include "lobby/NickBox.h"
 #include "lobby/PeerLink.h"
+#include "lobby/RelayPairing.h"
 #include "lobby/Score.h"
 #include "lobby/SinglePlayerWait.h"
 #include "net/MatchConditions.h"
@@ -53,6 +54,8 @@ public:
     const Handshake& handshake() const { return handshake_; }
     MasterSession& session() { return session_; }
     const MasterSession& session() const { return session_; }
+    RelayPairing& relay() { return relay_; }
+    const RelayPairing& relay() const { return relay_; }
     SinglePlayerWait& single() { return single_; }
     const SinglePlayerWait& single() const { return single_; }
     AddressCheck& address() { return address_; }
@@ -128,6 +131,7 @@ private:
     friend class MasterSession;
     friend class SinglePlayerWait;
     friend class AddressCheck;
+    friend class RelayPairing;
 
     void tmrLoad_Timer();
     // The nick box must hold something the handshake can send; the box keeps the filtered nick.
@@ -163,6 +167,7 @@ private:
     SinglePlayerWait single_;
     Handshake handshake_;
     MasterSession session_;
+    RelayPairing relay_;
     Score score_;
     LobbyNotice notice_;
     BattleFactory battleFactory_;

@@ -1,5 +1,7 @@
 #include "lobby/LobbyNotice.h"
 
+#include "lobby/Texts.h"
+
 namespace zorvan {
 
 LobbyNotice::LobbyNotice(Clock& clock, std::function<void()> changed)
@@ -18,13 +20,16 @@ void LobbyNotice::clear() {
     if (changed_) changed_();
 }
 
-QString LobbyNotice::declined(const QString& nick) { return nick + QStringLiteral(" no aceptó la invitación."); }
-QString LobbyNotice::left(const QString& nick) { return nick + QStringLiteral(" dejó la partida."); }
+QString LobbyNotice::declined(const QString& nick) { return texts::kDeclined.toString().arg(nick); }
+QString LobbyNotice::left(const QString& nick) { return texts::kLeft.toString().arg(nick); }
 QString LobbyNotice::nobodyAt(const QString& address) {
-    return QStringLiteral("No hay ningún juego de Zorvan en ") + address + u'.';
+    return texts::kNobodyAt.toString().arg(address);
+}
+QString LobbyNotice::relayFailed(const QString& nick) {
+    return texts::kRelayFailed.toString().arg(nick);
 }
 QString LobbyNotice::noAnswerFrom(const QString& address) {
-    return address + QStringLiteral(" no respondió la invitación.");
+    return texts::kNoAnswer.toString().arg(address);
 }
 
 }  // namespace zorvan

@@ -21,11 +21,13 @@ public:
     void clear();
     const QString& text() const { return text_; }
 
-    // The four texts.
+    // The texts.
     static QString declined(const QString& nick);
     static QString left(const QString& nick);
     static QString nobodyAt(const QString& address);
     static QString noAnswerFrom(const QString& address);
+    // A pairing through the master server's relay that did not come about.
+    static QString relayFailed(const QString& nick);
 
 private:
     std::function<void()> changed_;

@@ -60,7 +60,7 @@ void MasterSession::cmdConectar_Click() {
         return;
     }
     if (!lobby_.ValidateNick()) return;
-    if (lobby_.address().publicAddress() == texts::kLoadingIP || lobby_.address().publicAddress() == u"Error") {
+    if (lobby_.address().publicAddress() == texts::kLoadingIP.toString() || lobby_.address().publicAddress() == u"Error") {
         lobby_.showBoxLater(MessageBoxes::Icon::Warning, texts::kNoAddress.toString());
         lobby_.focus(Lobby::Focus::Nick);
         lobby_.notify();
@@ -99,6 +99,7 @@ void MasterSession::ProcesarServidor(const QString& piece) {
         lobby_.notify();
     } else if (std::holds_alternative<master::OK>(message)) {
         state_ = State::LoggedIn;
+        lobby_.relay().offered(0);  // until the server says it relays
         players.clear();
         playersChanged();
         if (lobby_.tab() == Lobby::Tab::Players && !lobby_.singlePlayer()) lobby_.focus(Lobby::Focus::PlayerList);
@@ -111,6 +112,14 @@ void MasterSession::ProcesarServidor(const QString& piece) {
         if (players.removeFirst(salio->nick)) playersChanged();
     } else if (const auto* asks = std::get_if<master::TePiden>(&message)) {
         askToBeInvited(asks->nick);
+    } else if (const auto* offer = std::get_if<master::HayPuente>(&message)) {
+        lobby_.relay().offered(offer->port);
+    } else if (const auto* ready = std::get_if<master::PuenteListo>(&message)) {
+        lobby_.relay().ready(ready->pairing);
+    } else if (const auto* sought = std::get_if<master::TeBuscan>(&message)) {
+        lobby_.relay().sought(sought->pairing);
+    } else if (const auto* refused = std::get_if<master::SinPuente>(&message)) {
+        lobby_.relay().refused(refused->nick);
     }
 }
 
@@ -133,8 +142,9 @@ void MasterSession::playersChanged() {
 void MasterSession::askToBeInvited(const QString& nick) {
     auto answerable = [this, nick] {
         const ListedPlayer* p = players.findFirst(nick);
-        return !link_.connectingOut() && !link_.peerAttachedIn() && p && !p->refused && p->takesConnections() &&
-               state_ == State::LoggedIn && !lobby_.matchShown();
+        return !link_.connectingOut() && !link_.peerAttachedIn() &&
+               lobby_.handshake().outgoing() == Handshake::Outgoing::None && p && !p->refused &&
+               (p->takesConnections() || lobby_.relay().available()) && state_ == State::LoggedIn && !lobby_.matchShown();
     };
     // One question at a time: requests while one is open (or about to open) are dropped.
     if (asking_ || !answerable()) return;
@@ -145,7 +155,7 @@ void MasterSession::askToBeInvited(const QString& nick) {
             return;
         }
         const auto answer = game_.platform.boxes->show(MessageBoxes::Icon::Information, texts::kTitle.toString(),
-                                                       nick + texts::kAsksToBeInvited.toString(), true);
+                                                       texts::kAsksToBeInvited.toString().arg(nick), true);
         asking_ = false;
         if (!answerable()) return;
         if (answer == MessageBoxes::Answer::Yes) {
@@ -168,9 +178,10 @@ void MasterSession::lsvUsers_Click(int entry) {
     selectedId_ = selected_ >= 0 ? players.entries()[selected_].id : 0;
     inviteEnabled_ = askEnabled_ = false;
     if (selected_ >= 0 && !link_.connectingOut() && !link_.peerAttachedIn() &&
-        players.entries()[selected_].nick != lobby_.nick().text()) {
-        inviteEnabled_ = players.entries()[selected_].takesConnections();
-        askEnabled_ = lobby_.address().connectivity() == u"+";
+        lobby_.handshake().outgoing() == Handshake::Outgoing::None && players.entries()[selected_].nick != lobby_.nick().text()) {
+        // Through the relay every listed player can be invited, and can invite this side.
+        inviteEnabled_ = players.entries()[selected_].takesConnections() || lobby_.relay().available();
+        askEnabled_ = lobby_.address().connectivity() == u"+" || lobby_.relay().available();
     }
     lobby_.notify();
 }

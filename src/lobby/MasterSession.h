@@ -17,6 +17,7 @@ class PeerLink;
 //                    "-Pedir-#" nick
 //   server -> lobby  "-Identificate-#", "-Version-#", "-YaHayUno-#", "-OK-#",
 //                    "-Entro-#" (six log-in fields), "-Salio-#" nick, "-TePiden-#" nick
+// The relay's messages are handed to RelayPairing.
 class MasterSession {
 public:
     // The session as the connect button shows it. Refused: the server turned the log-in down

@@ -45,7 +45,10 @@ PeerLink::PeerLink(RunContext& game, QObject* parent)
         }
     });
     connect(wsC, &Socket::stateChanged, this, [this](int s) {
-        if (s == net::Closed) ++closesC_;
+        if (s != net::Closed) return;
+        ++closesC_;
+        relayToken_.clear();
+        awaitingJoin_ = relayedOut_ = false;
     });
     // Every change of a socket's state makes the watchdog look in the next quantum.
     for (Socket* s : {wsS, wsC, wsM})
@@ -60,6 +63,11 @@ void PeerLink::startWatching() {
 }
 
 PeerLink::~PeerLink() = default;  // the waiting sockets are children
+
+QHostAddress PeerLink::bindAddress() const {
+    const QString& bind = game_.settings.bindAddress;
+    return bind.isEmpty() ? QHostAddress() : QHostAddress(bind);
+}
 
 void PeerLink::listen() {
     const QString& bind = game_.settings.bindAddress;
@@ -108,7 +116,10 @@ void PeerLink::wsS_ConnectionRequest() {
         delete socket;
         return;
     }
-    const QString address = socket->peerAddress();
+    addWaiting(socket, socket->peerAddress(), kWaitingMs);
+}
+
+void PeerLink::addWaiting(Socket* socket, const QString& address, int waitMs) {
     const auto fromThere = [&] {
         return std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.address == address; });
     };
@@ -118,11 +129,28 @@ void PeerLink::wsS_ConnectionRequest() {
                     })->socket);
     if (int(waiting_.size()) >= kWaitingMax) dropWaiting(waiting_.front().socket);
     waiting_.push_back({socket, address,
-                        std::make_unique<Timer>(game_.clock, kWaitingMs, [this, socket] { dropWaiting(socket); }, true)});
+                        std::make_unique<Timer>(game_.clock, waitMs, [this, socket] { dropWaiting(socket); }, true)});
     connect(socket, &Socket::dataArrival, this, [this, socket] { waiting_DataArrival(socket); });
     connect(socket, &Socket::stateChanged, this, [this, socket](int s) {
         if (isBroken(s)) dropWaiting(socket);
     });
+}
+
+void PeerLink::connectRelayed(const QString& host, quint16 port, const QString& token) {
+    wsC->close();
+    relayToken_ = token;
+    relayedOut_ = true;
+    wsC->connectToHost(host, port, bindAddress());
+}
+
+// The relay joins the inviter, whose invitation then arrives here like any other. Its address in
+// the caps is the relay's: invitations through it take one place however many come.
+void PeerLink::joinRelay(const QString& host, quint16 port, const QString& token, int waitMs) {
+    auto* socket = new Socket(this);
+    socket->setLowDelay(true);
+    connect(socket, &Socket::connected, this, [socket, token] { socket->sendMessage(token); });
+    addWaiting(socket, QStringLiteral("relay ") + host, waitMs);
+    socket->connectToHost(host, port, bindAddress());
 }
 
 // The first whole message decides: an invitation the lobby takes moves the connection into wsS,
@@ -185,6 +213,15 @@ void PeerLink::wsC_DataArrival() {
         emit connectionLost();
         return;
     }
+    if (awaitingJoin_) {
+        if (pieces.isEmpty()) return;
+        // The relay's empty frame: the other player is there (the frame itself is skipped below
+        // like every empty one).
+        awaitingJoin_ = false;
+        const quint64 connection = closesC_;
+        emit outgoingConnected();
+        if (closesC_ != connection) return;
+    }
     const quint64 connection = closesC_;
     for (const QString& piece : pieces) {
         if (closesC_ != connection) break;
@@ -196,6 +233,11 @@ void PeerLink::wsC_Connected() {
     if (peerAttachedIn()) {  // a peer connected in meanwhile: ours loses
         wsC->close();
         emit connectionLost();
+        return;
+    }
+    if (!relayToken_.isEmpty()) {
+        wsC->sendMessage(std::exchange(relayToken_, {}));
+        awaitingJoin_ = true;
         return;
     }
     emit outgoingConnected();

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Clock.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -34,6 +35,11 @@ class Socket;
 // (later requests are refused by the system) and every other waiting connection closes; anything
 // else, or kWaitingMs of silence, closes it. So one stranger that reconnects without end never
 // keeps a real invitation out.
+//
+// Through the master server's relay (for players who cannot reach each other's port) both sides
+// connect out: wsC presents its pairing's token and counts as connected only once the relay
+// joined the other player (the relay's one empty frame), and the invited side's connection waits
+// beside wsS for its invitation exactly as one that came in, with the same rules from then on.
 //
 // It reports by signals, each emitted from inside the socket's handler, so a receiver acts before
 // the next piece is read.
@@ -76,6 +82,15 @@ public:
     std::function<bool(const QString& piece)> takesInvitation;
     // Connections that came in and wait for their invitation.
     int waitingCount() const { return int(waiting_.size()); }
+
+    // wsC connects to the relay and presents the token; outgoingConnected once the other player
+    // is joined.
+    void connectRelayed(const QString& host, quint16 port, const QString& token);
+    // A connection out to the relay for an invitation that comes through it: it presents the
+    // token and waits for its invitation, for at most waitMs, as a connection that came in.
+    void joinRelay(const QString& host, quint16 port, const QString& token, int waitMs);
+    // wsC goes through the relay (from connectRelayed until it closes).
+    bool relayedOut() const { return relayedOut_; }
 
     // Closes both peer sockets; wsS listens again.
     void closePeers();
@@ -129,12 +144,18 @@ private:
     // Closes a waiting connection (already closed by its peer, or not).
     void dropWaiting(net::Socket* socket);
     void dropAllWaiting();
+    // A connection that waits for its invitation; past the caps the oldest go first.
+    void addWaiting(net::Socket* socket, const QString& address, int waitMs);
+    QHostAddress bindAddress() const;
 
     RunContext& game_;
     Seen seen_;
     bool watched_ = false;
     bool watching_ = false;
     bool listenFailed_ = false;
+    QString relayToken_;       // to present once wsC is connected to the relay
+    bool awaitingJoin_ = false;  // wsC presented it; the relay's empty frame is still to come
+    bool relayedOut_ = false;
     QString listenError_;
     // Times each peer socket was closed: a piece handed on after its connection was dropped (a
     // refusal in the middle of a chunk) must not act on the lobby.

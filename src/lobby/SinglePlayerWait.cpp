@@ -4,6 +4,7 @@
 
 #include "lobby/Lobby.h"
 #include "lobby/RunContext.h"
+#include "lobby/Texts.h"
 #include "net/Socket.h"
 
 namespace zorvan {
@@ -32,9 +33,9 @@ void SinglePlayerWait::chooseDifficulty(Difficulty level) {
 
 QString SinglePlayerWait::difficultyWord() const {
     switch (difficulty_) {
-    case Difficulty::Easy: return QStringLiteral("Fácil");
-    case Difficulty::Hard: return QStringLiteral("Difícil");
-    default: return QStringLiteral("Normal");
+    case Difficulty::Easy: return texts::kEasy.toString();
+    case Difficulty::Hard: return texts::kHard.toString();
+    default: return texts::kNormal.toString();
     }
 }
 

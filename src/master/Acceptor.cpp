@@ -40,6 +40,16 @@ bool oneConnectionOnly(int error) {
 
 }  // namespace
 
+QHostAddress peerAddress(int fd) {
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
+    QHostAddress a(reinterpret_cast<const sockaddr*>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = a.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : a;
+}
+
 Acceptor::Acceptor(QString name, Log log, Take take, QObject* parent)
     : QObject(parent), name_(std::move(name)), log_(std::move(log)), take_(std::move(take)) {
     clock_.start();

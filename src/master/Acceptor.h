@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -10,6 +11,10 @@
 class QSocketNotifier;
 
 namespace zorvan::master {
+
+// The address an accepted connection comes from (an IPv4 address mapped into IPv6 as plain
+// IPv4: one player, one address); null when the connection is already gone.
+QHostAddress peerAddress(int descriptor);
 
 // Takes the connections waiting on a listening socket and hands each descriptor over.
 //

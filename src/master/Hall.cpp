@@ -95,9 +95,10 @@ void Hall::handleFrame(Client* c, const QByteArray& frame, qint64 now) {
         logIn(c, frame, now);
         return;
     }
-    // Logged in: only invitation requests mean something; anything else is ignored.
+    // Logged in: only invitation requests and pairings mean something; anything else is ignored.
     const msg::ClientMessage m = msg::parseClientPiece(cp1252::decode(frame));
     if (const auto* p = std::get_if<msg::Pedir>(&m)) pedir(c, p->nick, now);
+    else if (const auto* p = std::get_if<msg::Puente>(&m)) puente(c, p->nick, now);
 }
 
 void Hall::logIn(Client* c, const QByteArray& frame, qint64 /*now*/) {
@@ -179,6 +180,7 @@ void Hall::admit(Client* c, const QString& key) {
     c->entro = frameOf(msg::kEntro.toString() + msg::kSeparator + c->announcement);
     c->listCursor = roster_.empty() ? c->seq : roster_.begin()->first;
     send(c, frameOf(msg::buildOK()));
+    if (relay_) send(c, frameOf(msg::buildHayPuente(relay_->port())));
     // Everyone already here hears of the newcomer; the one frame is shared by every outbox.
     for (auto& [seq, other] : bySeq_) send(other, c->entro);
     bySeq_.emplace(c->seq, c);
@@ -245,6 +247,12 @@ void Hall::forwarded(const QString& toNick, const QString& fromNick) {
     if (Client* target = byNick_.value(nickKey(toNick))) send(target, frameOf(msg::buildTePiden(fromNick)));
 }
 
+void Hall::forwardedPairing(const QString& toNick, const QString& pairing) {
+    Client* target = byNick_.value(nickKey(toNick));
+    const std::optional<msg::Pairing> p = msg::readPairing(pairing);
+    if (target && p) send(target, frameOf(msg::buildTeBuscan(*p)));
+}
+
 void Hall::forEachPlayer(const std::function<void(const QString&, const QString&, const QString&)>& f) const {
     for (const auto& [seq, c] : bySeq_) f(nickKey(c->nick), c->nick, c->announcement);
 }
@@ -264,18 +272,48 @@ bool Hall::fillList(Client* c, qsizetype budget) {
     return c->listCursor != 0;
 }
 
-void Hall::pedir(Client* c, const QString& nick, qint64 now) {
+bool Hall::withinRequestRate(Client* c, qint64 now) {
     if (now - c->pedirWindowStart >= 1000) {
         c->pedirWindowStart = now;
         c->pedirCount = 0;
     }
-    if (++c->pedirCount > limits_.pedirPerSecond) return;
+    return ++c->pedirCount <= limits_.pedirPerSecond;
+}
+
+void Hall::pedir(Client* c, const QString& nick, qint64 now) {
+    if (!withinRequestRate(c, now)) return;
     const QString key = nickKey(nick);
     if (Client* target = byNick_.value(key)) {
         if (target != c) send(target, frameOf(msg::buildTePiden(c->nick)));
     } else if (const Remote* r = remotes_.value(key); r && link_) {
         link_->forward(r->origin, r->nick, c->nick);
     }
+}
+
+// The inviter asks to meet a player through the relay: both get the same one-time token, the
+// inviter with "-PuenteListo-", the invited player with "-TeBuscan-". A pairing that cannot be
+// made is answered with "-SinPuente-", so the inviter's lobby does not wait for nothing.
+//
+// A player of another front server is paired through this front server's relay: his front server
+// passes the pairing on, which then names where this relay is reached (its public host; without
+// one it cannot be named and the pairing is refused).
+void Hall::puente(Client* c, const QString& nick, qint64 now) {
+    if (!withinRequestRate(c, now)) return;
+    const QString key = nickKey(nick);
+    Client* target = byNick_.value(key);
+    const Remote* remote = target ? nullptr : remotes_.value(key);
+    if (remote && relay_ && relay_->host().isEmpty()) remote = nullptr;
+    const QString invitee = target ? target->nick : remote && link_ ? remote->nick : QString();
+    const QString token = relay_ && !invitee.isEmpty() && target != c ? relay_->issue(c->nick, invitee) : QString();
+    if (token.isEmpty()) {
+        send(c, frameOf(msg::buildSinPuente(nick)));
+        return;
+    }
+    const QString host = relay_->host();
+    send(c, frameOf(msg::buildPuenteListo({token, host, relay_->port(), invitee})));
+    const msg::Pairing theirs{token, host, relay_->port(), c->nick};
+    if (target) send(target, frameOf(msg::buildTeBuscan(theirs)));
+    else link_->forwardPairing(remote->origin, remote->nick, msg::buildTeBuscan(theirs).mid(msg::kTeBuscan.size() + 1));
 }
 
 void Hall::send(Client* c, const QByteArray& frame) {

@@ -23,7 +23,7 @@ struct Limits {
     // in the kernel besides its backlog here (left to itself the kernel grows it to megabytes).
     int kernelSendBuffer = 64 * 1024;
     qint64 logInTimeoutMs = 10000;  // a connection must log in within this time
-    int pedirPerSecond = 4;         // invitation requests relayed per client and second
+    int pedirPerSecond = 4;         // invitation requests and pairings per client and second
     int refusalLinesPerSecond = 10; // refusal lines in the log; the rest are summed up
 };
 
@@ -41,6 +41,21 @@ public:
     virtual void left(const QString& key, const QString& nick) = 0;
     // A "-Pedir-" from a player here to a player of another front server.
     virtual void forward(const QString& origin, const QString& toNick, const QString& fromNick) = 0;
+    // A pairing through this front server's relay, for a player of another front server: it is
+    // told with "-TeBuscan-" (the pairing names the relay's host and port, and the inviter).
+    virtual void forwardPairing(const QString& origin, const QString& toNick, const QString& pairing) = 0;
+};
+
+// The relay as the hall sees it: it issues the token of a pairing and says where it listens.
+class RelayDesk {
+public:
+    virtual ~RelayDesk() = default;
+    // A one-time token for a match of these two players, or empty when either of them has a
+    // pairing or relayed match already or the relay is full.
+    virtual QString issue(const QString& inviter, const QString& invitee) = 0;
+    virtual quint16 port() const = 0;
+    // Where players reach it; empty: the master server's own host.
+    virtual QString host() const = 0;
 };
 
 // The key under which a nick is unique: "Ana", "ana" and " ANA " are one player to the eye.
@@ -108,6 +123,8 @@ public:
     // in the order it announces them; a full list of one front server (listing, its players,
     // listed) replaces what was known of it.
     void attach(HallLink* link) { link_ = link; }
+    // Offers the relay to the players who log in from now on (announced after "-OK-").
+    void offerRelay(RelayDesk* relay) { relay_ = relay; }
     void claimed(quint64 ticket, const QString& key, ClaimResult result);
     void remoteJoined(const QString& origin, const QString& announcement);
     void remoteLeft(const QString& origin, const QString& nick);
@@ -117,6 +134,8 @@ public:
     int remoteGone(const QString& origin);
     // A "-Pedir-" from another front server to a player here.
     void forwarded(const QString& toNick, const QString& fromNick);
+    // A pairing through another front server's relay for a player here (the "-TeBuscan-" payload).
+    void forwardedPairing(const QString& toNick, const QString& pairing);
     // The players logged in here, in order of log-in: nick key, nick, announcement.
     void forEachPlayer(const std::function<void(const QString&, const QString&, const QString&)>& f) const;
 
@@ -132,6 +151,9 @@ private:
     void admit(Client* c, const QString& key);
     void removeRemote(const QString& key);
     void pedir(Client* c, const QString& nick, qint64 now);
+    void puente(Client* c, const QString& nick, qint64 now);
+    // Requests of a player relayed or answered per second (invitation requests and pairings).
+    bool withinRequestRate(Client* c, qint64 now);
     void send(Client* c, const QByteArray& frame);
     void end(Client* c, Ending how, const QString& reason);
     void refused(const QHostAddress& address, const QString& reason);
@@ -153,6 +175,7 @@ private:
     };
 
     HallLink* link_ = nullptr;
+    RelayDesk* relay_ = nullptr;
     QHash<QString, Client*> byNick_;  // by nickKey
     std::map<quint64, Client*> bySeq_;  // the players logged in here, in order of log-in
     QHash<QString, Remote*> remotes_;   // the players of other front servers, by nickKey

@@ -27,26 +27,18 @@ constexpr int kEventsPerTurn = 1024;
 // A newcomer's player list is handed to its connection in pieces of this size, each one only
 // once the kernel took the previous one.
 constexpr qsizetype kListChunk = 32 * 1024;
-// An announcement to many players is sent by this many threads at once, each on its own share
-// of the connections: one send per player is most of the cost of a log-in.
-constexpr std::size_t kSendThreads = 4;
-constexpr std::size_t kParallelFrom = 1024;
+// An announcement to many players is sent by up to this many threads at once (one per core):
+// one send per player is most of the cost of a log-in. Below kParallelFrom sends, starting the
+// helpers costs more than it saves.
+constexpr unsigned kSendThreads = 4;
+constexpr std::size_t kParallelFrom = 256;
+std::size_t sendThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kSendThreads); }
 // Connections the kernel may hold waiting for accept: a crowd logging in at once.
 constexpr int kListenBacklog = 1024;
 // Keep-alive: first probe after a minute of silence, then every 10 s, given up after 6.
 constexpr int kKeepAliveIdleS = 60;
 constexpr int kKeepAliveIntervalS = 10;
 constexpr int kKeepAliveProbes = 6;
-
-QHostAddress peerAddress(int fd) {
-    sockaddr_storage storage{};
-    socklen_t size = sizeof storage;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
-    QHostAddress a(reinterpret_cast<const sockaddr*>(&storage));
-    bool isV4 = false;
-    const quint32 v4 = a.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : a;
-}
 
 }  // namespace
 
@@ -69,6 +61,7 @@ MasterServer::MasterServer(const Limits& limits, int version, Hall::Log log, QOb
     : QTcpServer(parent),
       hall_(limits, version, log),
       log_(log),
+      sender_(sendThreads()),
       acceptor_(QStringLiteral("master server"), std::move(log), [this](int fd) { welcome(fd); }) {
     clock_.start();
     // Every client connection is watched through one epoll set, itself watched by one notifier:
@@ -288,32 +281,21 @@ void MasterServer::schedulePump() {
 }
 
 void MasterServer::sendInParallel(const std::vector<Hall::Client*>& queued) {
-    struct Job {
-        Hall::Client* c;
-        ssize_t sent;
-        int error;
-    };
-    std::vector<Job> jobs;
-    jobs.reserve(queued.size());
-    for (Hall::Client* c : queued)
-        if (c->ending != Hall::Ending::Now && !c->outbox.isEmpty() && linkOf(c)->backlog() == 0) jobs.push_back({c, 0, 0});
-    const std::size_t workers = std::min<std::size_t>(kSendThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (jobs.size() < kParallelFrom || workers < 2) return;
-    // Each thread sends on its own share of the connections; nothing else is touched there.
-    auto work = [&jobs, workers](std::size_t part) {
-        for (std::size_t i = part; i < jobs.size(); i += workers) {
-            Job& j = jobs[i];
-            j.sent = ::send(linkOf(j.c)->fd, j.c->outbox.constData(), size_t(j.c->outbox.size()), MSG_NOSIGNAL);
-            j.error = j.sent < 0 ? errno : 0;
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < workers; ++part) helpers.emplace_back(work, part);
-    work(0);
-    for (std::thread& t : helpers) t.join();
-    for (Job& j : jobs) {
-        if (!keepRest(linkOf(j.c), j.c->outbox, j.sent, j.error)) hall_.leave(j.c, QString::fromLocal8Bit(strerror(j.error)));
-        j.c->outbox.clear();
+    if (queued.size() < kParallelFrom || sender_.threads() < 2) return;
+    jobs_.clear();
+    jobClients_.clear();
+    for (Hall::Client* c : queued) {
+        if (c->ending == Hall::Ending::Now || c->outbox.isEmpty() || linkOf(c)->backlog() != 0) continue;
+        jobs_.push_back({linkOf(c)->fd, c->outbox.constData(), std::size_t(c->outbox.size())});
+        jobClients_.push_back(c);
+    }
+    if (jobs_.size() < kParallelFrom) return;
+    sender_.send(jobs_);
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+        Hall::Client* c = jobClients_[i];
+        const ParallelSender::Job& j = jobs_[i];
+        if (!keepRest(linkOf(c), c->outbox, j.sent, j.error)) hall_.leave(c, QString::fromLocal8Bit(strerror(j.error)));
+        c->outbox.clear();
     }
 }
 

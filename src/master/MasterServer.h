@@ -1,6 +1,7 @@
 #pragma once
 #include "master/Acceptor.h"
 #include "master/Hall.h"
+#include "master/ParallelSender.h"
 #include "master/RedisHall.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@ public:
     void stop();
     // Shares the hall with other front servers through Redis (call before start).
     void shareThrough(const RedisSettings& settings);
+    // Offers the relay to every player who logs in (call before start).
+    void offerRelay(RelayDesk* relay) { hall_.offerRelay(relay); }
 
     const Hall& hall() const { return hall_; }
 
@@ -57,7 +60,7 @@ private:
     // take. False on a broken link.
     bool keepRest(Link* link, const QByteArray& bytes, ssize_t n, int error);
     // Sends the outboxes of many clients from several threads (plain sends only: clients with a
-    // backlog or a list under way are left to flush).
+    // backlog are left to flush, and so is what follows a newcomer's first piece of list).
     void sendInParallel(const std::vector<Hall::Client*>& queued);
     void flush(Hall::Client* c);
     void closeLink(Hall::Client* c);
@@ -70,6 +73,9 @@ private:
 
     Hall hall_;
     Hall::Log log_;
+    ParallelSender sender_;
+    std::vector<ParallelSender::Job> jobs_;  // kept between pumps: no allocation per announcement
+    std::vector<Hall::Client*> jobClients_;  // the client of each job
     Acceptor acceptor_;
     QElapsedTimer clock_;
     QTimer sweeper_;

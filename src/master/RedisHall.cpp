@@ -351,6 +351,7 @@ void RedisHall::onMessage(const QByteArray& channel, const QByteArray& payload) 
     else if (kind == u"listed") hall_.remoteListed(origin);
     else if (kind == u"sync") sendList(channelOf(origin));
     else if (kind == u"pedir" && f.size() == 4 && channel == ownChannel_) hall_.forwarded(f[2], f[3]);
+    else if (kind == u"puente" && f.size() == 4 && channel == ownChannel_) hall_.forwardedPairing(f[2], f[3]);
     changed_();
 }
 
@@ -423,6 +424,10 @@ void RedisHall::left(const QString& key, const QString& nick) {
 
 void RedisHall::forward(const QString& origin, const QString& toNick, const QString& fromNick) {
     publish(channelOf(origin), {QStringLiteral("pedir"), id_, toNick, fromNick});
+}
+
+void RedisHall::forwardPairing(const QString& origin, const QString& toNick, const QString& pairing) {
+    publish(channelOf(origin), {QStringLiteral("puente"), id_, toNick, pairing});
 }
 
 }  // namespace zorvan::master

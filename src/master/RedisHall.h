@@ -43,6 +43,8 @@ struct RedisSettings {
 //        "sync" origin               asks every front server for its full list
 //   "<prefix>to:<id>"          channel of one front server: the lists it asked for, and
 //        "pedir" origin to from      "-Pedir-" from a player there to a player here
+//        "puente" origin to pairing  a pairing through that front server's relay for a player
+//                                    here (the "-TeBuscan-" payload: token, host, port, inviter)
 //
 // Each message is one PUBLISH, fields joined by line feeds, text in UTF-8. Redis hands one
 // publisher's messages to a listener in the order they were published, on both channels, so a
@@ -70,6 +72,7 @@ public:
     void joined(const QString& key, const QString& announcement) override;
     void left(const QString& key, const QString& nick) override;
     void forward(const QString& origin, const QString& toNick, const QString& fromNick) override;
+    void forwardPairing(const QString& origin, const QString& toNick, const QString& pairing) override;
 
 private:
     struct Connection;

@@ -1,8 +1,10 @@
-// zorvan-master: the master server (log-ins, the player list, invitation requests) and the
-// address-discovery service, headless, for whoever hosts it.
+// zorvan-master: the master server (log-ins, the player list, invitation requests), the
+// address-discovery service and the relay for players who cannot reach each other, headless, for
+// whoever hosts it.
 #include "BuildSettings.h"
 #include "master/DiscoveryService.h"
 #include "master/MasterServer.h"
+#include "master/Relay.h"
 #include "net/Protocol.h"
 #include "net/Socket.h"
 
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral(
         "The Zorvan master server: players log in, see each other and ask each other for "
         "invitations. It also runs the address-discovery service that tells a player his public "
-        "address and whether his game port can be reached."));
+        "address and whether his game port can be reached, and the relay that joins two players "
+        "who cannot reach each other's game port."));
     parser.addHelpOption();
     const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Address to listen on (default: every interface)."),
                                   QStringLiteral("address"));
@@ -85,6 +88,18 @@ int main(int argc, char** argv) {
         QStringLiteral("discovery-port"),
         QStringLiteral("Port of the address-discovery service (default 525; 0: any free port; off: no service)."),
         QStringLiteral("port"), QString::number(zorvan::build::kDiscoveryPort));
+    const QCommandLineOption relayPort(
+        QStringLiteral("relay-port"),
+        QStringLiteral("Port of the relay for players who cannot reach each other (default 526; 0: any free port; off: no relay)."),
+        QStringLiteral("port"), QString::number(zorvan::build::kRelayPort));
+    const QCommandLineOption relayHost(
+        QStringLiteral("relay-host"),
+        QStringLiteral("Host name or address at which players of the other front servers reach this server's relay "
+                       "(with --redis; default: none, and players of other front servers are not paired here)."),
+        QStringLiteral("host"));
+    const QCommandLineOption maxRelays(QStringLiteral("max-relays"),
+                                       QStringLiteral("Matches relayed at once, pairings under way included (default 5000)."),
+                                       QStringLiteral("count"), QStringLiteral("5000"));
     const QCommandLineOption maxClients(QStringLiteral("max-clients"), QStringLiteral("Connections at once (default 10000)."),
                                         QStringLiteral("count"), QStringLiteral("10000"));
     const QCommandLineOption maxPerAddress(QStringLiteral("max-per-address"),
@@ -105,10 +120,14 @@ int main(int argc, char** argv) {
     QCommandLineOption checkTimeout(QStringLiteral("discovery-check-timeout-ms"), {}, QStringLiteral("ms"), QStringLiteral("3000"));
     QCommandLineOption interval(QStringLiteral("discovery-interval-ms"), {}, QStringLiteral("ms"), QStringLiteral("5000"));
     QCommandLineOption refusalLines(QStringLiteral("refusal-lines-per-second"), {}, QStringLiteral("count"), QStringLiteral("10"));
-    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval, &refusalLines})
+    QCommandLineOption relayTokenMs(QStringLiteral("relay-token-ms"), {}, QStringLiteral("ms"), QStringLiteral("10000"));
+    QCommandLineOption relayIdleMs(QStringLiteral("relay-idle-ms"), {}, QStringLiteral("ms"), QStringLiteral("120000"));
+    QCommandLineOption relayRate(QStringLiteral("relay-bytes-per-second"), {}, QStringLiteral("bytes"), QString::number(64 * 1024));
+    for (QCommandLineOption* hidden : {&logInTimeout, &maxBacklog, &sendBuffer, &requestTimeout, &checkTimeout, &interval, &refusalLines,
+                                       &relayTokenMs, &relayIdleMs, &relayRate})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({bind, port, discoveryPort, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout, maxBacklog, sendBuffer, requestTimeout,
-                       checkTimeout, interval, refusalLines});
+    parser.addOptions({bind, port, discoveryPort, relayPort, relayHost, maxRelays, maxClients, maxPerAddress, redis, redisPrefix, logInTimeout,
+                       maxBacklog, sendBuffer, requestTimeout, checkTimeout, interval, refusalLines, relayTokenMs, relayIdleMs, relayRate});
     parser.process(app);
 
     auto fail = [](const QString& message) {
@@ -122,6 +141,13 @@ int main(int argc, char** argv) {
     if (!readNumber(parser.value(port), 0, 65535, masterPort)) return fail(QStringLiteral("--port needs 0..65535"));
     if (parser.value(discoveryPort) != u"off" && !readNumber(parser.value(discoveryPort), 0, 65535, servicePort))
         return fail(QStringLiteral("--discovery-port needs 0..65535 or off"));
+    qint64 relayAt = -1, relays = 0, tokenMs = 0, idleMs = 0, rate = 0;
+    if (parser.value(relayPort) != u"off" && !readNumber(parser.value(relayPort), 0, 65535, relayAt))
+        return fail(QStringLiteral("--relay-port needs 0..65535 or off"));
+    if (!readNumber(parser.value(maxRelays), 1, 1000000, relays)) return fail(QStringLiteral("--max-relays needs 1..1000000"));
+    if (!readNumber(parser.value(relayTokenMs), 1, 3600000, tokenMs) || !readNumber(parser.value(relayIdleMs), 1, 86400000, idleMs) ||
+        !readNumber(parser.value(relayRate), 1, 1 << 30, rate))
+        return fail(QStringLiteral("a relay limit is out of range"));
     if (!readNumber(parser.value(maxClients), 1, 1000000, clients)) return fail(QStringLiteral("--max-clients needs 1..1000000"));
     if (!readNumber(parser.value(maxPerAddress), 1, 1000000, perAddress))
         return fail(QStringLiteral("--max-per-address needs 1..1000000"));
@@ -148,9 +174,29 @@ int main(int argc, char** argv) {
             return fail(QStringLiteral("--redis needs host:port"));
         master.shareThrough({value.left(colon), quint16(redisPort), parser.value(redisPrefix)});
     }
-    if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
+    RelayLimits relayLimits;
+    relayLimits.maxPairs = int(relays);
+    relayLimits.maxPerAddress = int(perAddress);
+    relayLimits.tokenLifetimeMs = tokenMs;
+    relayLimits.idleMs = idleMs;
+    relayLimits.bytesPerSecond = rate;
+    relayLimits.refusalLinesPerSecond = int(refusalsPerSecond);
+    Relay relay(relayLimits, logLine);
+    if (parser.isSet(relayHost)) {
+        const QString host = parser.value(relayHost).trimmed();
+        if (host.isEmpty() || host.contains(QChar(0x2022)) || host.contains(u'#') || host.contains(u' '))
+            return fail(QStringLiteral("--relay-host needs a host name or address"));
+        relay.setPublicHost(host);
+    }
     const QString where = parser.isSet(bind) ? address.toString() : QStringLiteral("every interface");
+    // The relay listens first: the players who log in are told its port.
+    if (relayAt >= 0) {
+        if (!relay.start(address, quint16(relayAt))) return fail(QStringLiteral("cannot listen for the relay: %1").arg(relay.errorString()));
+        master.offerRelay(&relay);
+    }
+    if (!master.start(address, quint16(masterPort))) return fail(QStringLiteral("cannot listen: %1").arg(master.errorString()));
     logLine(QStringLiteral("master server on %1 port %2").arg(where).arg(master.serverPort()));
+    if (relayAt >= 0) logLine(QStringLiteral("relay on %1 port %2").arg(where).arg(relay.port()));
 
     DiscoveryLimits discoveryLimits;
     discoveryLimits.requestTimeoutMs = requestMs;
@@ -169,6 +215,7 @@ int main(int argc, char** argv) {
         stopNotifier.setEnabled(false);
         master.stop();
         discovery.stop();
+        relay.stop();
         logLine(QStringLiteral("stopped (%1 players were logged in)").arg(master.hall().players()));
         QCoreApplication::quit();
     });

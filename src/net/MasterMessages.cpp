@@ -18,6 +18,10 @@ QString withCode(QStringView code, const QString& payload = {}) {
     return text;
 }
 
+QString joinPairing(const Pairing& p) {
+    return QStringList{p.token, p.host, QString::number(p.port), p.nick}.join(kBullet);
+}
+
 }  // namespace
 
 std::optional<Piece> splitPiece(const QString& piece) {
@@ -32,6 +36,34 @@ std::optional<LogIn> readLogInFields(const QString& payload) {
     return LogIn{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
+bool isToken(QStringView text) {
+    if (text.size() != kTokenLength) return false;
+    for (QChar c : text)
+        if (!isDigit(c) && !(c >= u'a' && c <= u'f')) return false;
+    return true;
+}
+
+std::optional<quint16> readPort(QStringView text) {
+    if (text.isEmpty() || text.size() > 5 || text[0] == u'0') return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > 65535) return std::nullopt;
+    return quint16(value);
+}
+
+std::optional<Pairing> readPairing(const QString& payload) {
+    const QStringList f = payload.split(kBullet);
+    if (f.size() != 4 || !isToken(f[0])) return std::nullopt;
+    for (QChar c : f[1])
+        if (c.isSpace()) return std::nullopt;
+    const std::optional<quint16> port = readPort(f[2]);
+    if (!port || f[3].isEmpty()) return std::nullopt;
+    return Pairing{f[0], f[1], *port, f[3]};
+}
+
 ServerMessage parseServerPiece(const QString& piece) {
     const auto p = splitPiece(piece);
     if (!p) return Ignored{};
@@ -44,6 +76,16 @@ ServerMessage parseServerPiece(const QString& piece) {
     if (p->code == kEntro) {
         if (auto f = readLogInFields(p->payload)) return Entro{std::move(*f)};
     }
+    if (p->code == kHayPuente) {
+        if (auto port = readPort(p->payload)) return HayPuente{*port};
+    }
+    if (p->code == kPuenteListo) {
+        if (auto pairing = readPairing(p->payload)) return PuenteListo{std::move(*pairing)};
+    }
+    if (p->code == kTeBuscan) {
+        if (auto pairing = readPairing(p->payload)) return TeBuscan{std::move(*pairing)};
+    }
+    if (p->code == kSinPuente) return SinPuente{p->payload};
     return Ignored{};
 }
 
@@ -51,6 +93,7 @@ ClientMessage parseClientPiece(const QString& piece) {
     const auto p = splitPiece(piece);
     if (!p) return Ignored{};
     if (p->code == kPedir) return Pedir{p->payload};
+    if (p->code == kPuente) return Puente{p->payload};
     if (p->code == kLogIn) {
         if (auto f = readLogInFields(p->payload)) return LogInMessage{std::move(*f)};
     }
@@ -106,5 +149,10 @@ QString buildOK() { return withCode(kOK); }
 QString buildEntro(const LogIn& fields) { return withCode(kEntro, joinLogInFields(fields)); }
 QString buildSalio(const QString& nick) { return withCode(kSalio, nick); }
 QString buildTePiden(const QString& nick) { return withCode(kTePiden, nick); }
+QString buildPuente(const QString& nick) { return withCode(kPuente, nick); }
+QString buildHayPuente(quint16 port) { return withCode(kHayPuente, QString::number(port)); }
+QString buildPuenteListo(const Pairing& pairing) { return withCode(kPuenteListo, joinPairing(pairing)); }
+QString buildTeBuscan(const Pairing& pairing) { return withCode(kTeBuscan, joinPairing(pairing)); }
+QString buildSinPuente(const QString& nick) { return withCode(kSinPuente, nick); }
 
 }  // namespace zorvan::net::master

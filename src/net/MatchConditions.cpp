@@ -1,5 +1,6 @@
 #include "net/MatchConditions.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace zorvan::net {
@@ -11,12 +12,18 @@ constexpr ConditionOption kOptions[] = {
     {G::MaxHealth, 1, "mn100", "100 HP", "100", "100"},
     {G::MaxHealth, 2, "mn200", "200 HP", "200", "200"},
     {G::MaxHealth, 3, "mn300", "300 HP", "300", "300"},
-    {G::AttackInterval, 1, "mn30segs", "cada 30 segundos", "30", "30segs"},
-    {G::AttackInterval, 2, "mn20segs", "cada 20 segundos", "20", "20segs"},
-    {G::AttackInterval, 3, "mn10segs", "cada 10 segundos", "10", "10segs"},
-    {G::AttackInterval, 4, "mn1min", "cada 1 minuto", "60", "1min"},
-    {G::ExtraPowers, 1, "mnActivados", "Activados", "1", " (Poderes extra activados)"},
-    {G::ExtraPowers, 2, "mnDesactivados", "Desactivados", "0", " (Poderes extra desactivados)"},
+    {G::AttackInterval, 1, "mn30segs", QT_TRANSLATE_NOOP("Conditions", "cada 30 segundos"), "30",
+     QT_TRANSLATE_NOOP("Conditions", "30segs")},
+    {G::AttackInterval, 2, "mn20segs", QT_TRANSLATE_NOOP("Conditions", "cada 20 segundos"), "20",
+     QT_TRANSLATE_NOOP("Conditions", "20segs")},
+    {G::AttackInterval, 3, "mn10segs", QT_TRANSLATE_NOOP("Conditions", "cada 10 segundos"), "10",
+     QT_TRANSLATE_NOOP("Conditions", "10segs")},
+    {G::AttackInterval, 4, "mn1min", QT_TRANSLATE_NOOP("Conditions", "cada 1 minuto"), "60",
+     QT_TRANSLATE_NOOP("Conditions", "1min")},
+    {G::ExtraPowers, 1, "mnActivados", QT_TRANSLATE_NOOP("Conditions", "Activados"), "1",
+     QT_TRANSLATE_NOOP("Conditions", " (Poderes extra activados)")},
+    {G::ExtraPowers, 2, "mnDesactivados", QT_TRANSLATE_NOOP("Conditions", "Desactivados"), "0",
+     QT_TRANSLATE_NOOP("Conditions", " (Poderes extra desactivados)")},
 };
 
 // A received code: exactly one digit naming an entry of the group.
@@ -43,11 +50,15 @@ const ConditionOption* findOption(ConditionGroup group, int code) {
     return nullptr;
 }
 
+QString optionCaption(const ConditionOption& option) {
+    return QCoreApplication::translate("Conditions", option.caption);
+}
+
 QString groupCaption(ConditionGroup group) {
     switch (group) {
-    case G::MaxHealth: return QStringLiteral("Vida máxima");
-    case G::AttackInterval: return QStringLiteral("Cambio de ataques");
-    case G::ExtraPowers: return QStringLiteral("Poderes extra");
+    case G::MaxHealth: return QCoreApplication::translate("Conditions", "Vida máxima");
+    case G::AttackInterval: return QCoreApplication::translate("Conditions", "Cambio de ataques");
+    case G::ExtraPowers: return QCoreApplication::translate("Conditions", "Poderes extra");
     }
     return {};
 }
@@ -86,9 +97,9 @@ Condiciones toCondiciones(const MatchCodes& codes) {
 }
 
 QString describeConditions(const MatchCodes& codes) {
-    return QStringLiteral("Vida: ") + QString::fromUtf8(optionOf(codes, G::MaxHealth).words) +
-           QStringLiteral(" | Cambio: ") + QString::fromUtf8(optionOf(codes, G::AttackInterval).words) +
-           QString::fromUtf8(optionOf(codes, G::ExtraPowers).words);
+    const auto words = [&](G group) { return QCoreApplication::translate("Conditions", optionOf(codes, group).words); };
+    return QCoreApplication::translate("Conditions", "Vida: %1 | Cambio: %2%3")
+        .arg(words(G::MaxHealth), words(G::AttackInterval), words(G::ExtraPowers));
 }
 
 MatchPreferences::MatchPreferences(MatchCodes initial) {
@@ -107,8 +118,6 @@ bool MatchPreferences::choose(ConditionGroup group, int code) {
     return true;
 }
 
-bool MatchPreferences::opensDuringInvitation(const QString& inviteButtonCaption) {
-    return inviteButtonCaption != u"Conectando..." && inviteButtonCaption != u"Esperando respuesta...";
-}
+bool MatchPreferences::opensDuringInvitation(bool invitationUnderWay) { return !invitationUnderWay; }
 
 }  // namespace zorvan::net

@@ -22,15 +22,17 @@ struct ConditionOption {
     ConditionGroup group;
     int code;
     const char* menuName;   // the entry's name: mn100, mn30segs, mnActivados, ...
-    const char* caption;    // UTF-8, as shown: "100 HP", "cada 1 minuto", "Activados"
+    const char* caption;    // UTF-8 source, shown translated (optionCaption): "100 HP", "cada 1 minuto"
     const char* condicion;  // the Condiciones text
-    const char* words;      // UTF-8, shown to an invited player: "100", "1min", " (Poderes extra activados)"
+    const char* words;      // UTF-8 source, shown translated to an invited player: "1min", " (Poderes extra activados)"
 };
 
 // The nine entries, group by group in menu order.
 std::span<const ConditionOption> conditionOptions();
 // The entry of a group's code; nullptr when the group has no such code.
 const ConditionOption* findOption(ConditionGroup group, int code);
+// The entry's caption as shown, in the player's language.
+QString optionCaption(const ConditionOption& option);
 // The submenu's caption: "Vida máxima", "Cambio de ataques", "Poderes extra".
 QString groupCaption(ConditionGroup group);
 
@@ -75,7 +77,7 @@ public:
 
     // The pop-up of the invitations tab and the player list's menu stay shut while an invitation
     // is under way (the invite button reads "Conectando..." or "Esperando respuesta...").
-    static bool opensDuringInvitation(const QString& inviteButtonCaption);
+    static bool opensDuringInvitation(bool invitationUnderWay);
     // The pop-up of the single-player tab stays shut while the lobby waits for the Bot.
     static bool opensForSinglePlayer(bool waitingForBot) { return !waitingForBot; }
 

@@ -3,12 +3,14 @@
 #include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace daledale;
 
 QString daledale::title(int remaining) {
-    return QStringLiteral("Mové el mouse! (") + QString::number(remaining) + QStringLiteral(")");
+    return QCoreApplication::translate("Powers", "Mové el mouse! (%1)").arg(remaining);
 }
 
 DaleDale::DaleDale(PowerContext& ctx, AttackFrame& frame)

@@ -3,12 +3,14 @@
 #include "powers/AttackFrame.h"
 #include "powers/PowerContext.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace invisibilidad;
 
 QString invisibilidad::title(int seconds) {
-    return QStringLiteral("Invisibilidad! (") + QString::number(seconds) + QStringLiteral(")");
+    return QCoreApplication::translate("Powers", "Invisibilidad! (%1)").arg(seconds);
 }
 
 Invisibilidad::Invisibilidad(PowerContext& ctx, AttackFrame& frame)

@@ -5,12 +5,14 @@
 #include "shared/HitTest.h"
 #include "shared/Pictures.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace punchi;
 
 QString punchi::title(int seconds) {
-    return QStringLiteral("Escondete! (") + QString::number(seconds) + QStringLiteral(")");
+    return QCoreApplication::translate("Powers", "Escondete! (%1)").arg(seconds);
 }
 
 Punchi::Punchi(PowerContext& ctx, AttackFrame& frame)

@@ -5,12 +5,14 @@
 #include "powers/WindowPointer.h"
 #include "shared/Pictures.h"
 
+#include <QCoreApplication>
+
 namespace zorvan {
 
 using namespace telequinesis;
 
 QString telequinesis::title(int seconds) {
-    return QStringLiteral("Telequinesis! (") + QString::number(seconds) + QStringLiteral(")");
+    return QCoreApplication::translate("Powers", "Telequinesis! (%1)").arg(seconds);
 }
 
 Telequinesis::Telequinesis(PowerContext& ctx, AttackFrame& frame)

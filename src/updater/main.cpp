@@ -1,4 +1,5 @@
 #include "shared/CoreServices.h"
+#include "shared/Language.h"
 #include "shared/Settings.h"
 #include "updater/Signature.h"
 #include "updater/Swap.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(texts::kApplicationTitle.toString());
+    language::installForProgram(app, programFolder());
     // Message boxes come and go while the window is hidden; the program ends when the Updater does.
     QApplication::setQuitOnLastWindowClosed(false);
 

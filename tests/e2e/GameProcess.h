@@ -1,6 +1,7 @@
 // The built Zorvan program, started from a program folder of its own, and what the whole-program
 // tests need around it.
 #pragma once
+#include "NetNamespace.h"
 #include "support/SendAll.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ public:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
         env_.insert(QStringLiteral("ZORVAN_BIND_ADDRESS"), address_);
+        // The tests read the game's own (Spanish) texts, whatever the machine's language.
+        env_.insert(QStringLiteral("ZORVAN_LANG"), QStringLiteral("es"));
         env_.insert(QStringLiteral("ZORVAN_PEER_PORT"), QString::number(port_));
         // The local network's port of this copy alone: its announcements reach no other test's game.
         env_.insert(QStringLiteral("ZORVAN_LAN_PORT"), QString::number(port_));

@@ -6,7 +6,7 @@
 // The hits are given through the games' test control socket: it calls the same damage step a
 // power's hit on the own cursor calls (the health report goes out, then the defeat), without
 // steering real pointers into rays.
-#include "e2e/GameProcess.h"
+#include "e2e/ControlledGame.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -21,6 +21,7 @@
 
 namespace {
 
+using e2e::ControlledGame;
 using e2e::GameProcess;
 
 // Forwards every connection made to it to the target, each direction delayed, in order.
@@ -95,40 +96,6 @@ private:
     QElapsedTimer clock_;
     std::mt19937 random_{25};
     std::vector<std::unique_ptr<Direction>> directions_;
-};
-
-// A game started with a control socket; state() asks it what its battle window shows.
-struct ControlledGame {
-    GameProcess process;
-    QLocalServer control;
-    QLocalSocket* link = nullptr;
-
-    ControlledGame(const QString& nick, const QString& name) {
-        process.writeFile(QStringLiteral("nick.dat"), nick.toUtf8() + "\r\n");
-        QLocalServer::removeServer(name);
-        control.listen(name);
-        process.setEnv(QStringLiteral("ZORVAN_TEST_CONTROL"), control.fullServerName());
-    }
-    bool connected(int limitMs = 15000) {
-        if (!control.waitForNewConnection(limitMs)) return false;
-        link = control.nextPendingConnection();
-        return link != nullptr;
-    }
-    void say(const QByteArray& command) {
-        link->write(command + '\n');
-        link->flush();
-    }
-    // Caption, own health, enemy health and title; {"lobby"} while no battle shows.
-    QStringList state() {
-        link->readAll();
-        say("state");
-        QElapsedTimer t;
-        t.start();
-        while (!link->canReadLine() && t.elapsed() < 3000) QTest::qWait(5);
-        QString line = QString::fromUtf8(link->readLine());
-        if (line.endsWith(u'\n')) line.chop(1);
-        return line.split(u'\t');
-    }
 };
 
 // The two score lines are each other's mirror and both screens show the same two healths.

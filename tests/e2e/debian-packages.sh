@@ -29,6 +29,7 @@ for f in /usr/lib/zorvan/Zorvan /usr/lib/zorvan/Dirvela /usr/lib/zorvan/Bot \
   has game "$f"
 done
 for f in "$source"/assets/res/*; do has game "/usr/share/zorvan/#res/$(basename "$f")"; done
+for f in "$source"/translations/*.ts; do has game "/usr/share/zorvan/#res/translations/$(basename "$f" .ts).qm"; done
 for f in /usr/sbin/zorvan-master /lib/systemd/system/zorvan-master.service \
          /usr/share/man/man8/zorvan-master.8.gz /usr/share/doc/zorvan-master/copyright; do
   has master "$f"
@@ -72,6 +73,6 @@ desktop-file-validate "$out/game-root/usr/share/applications/zorvan.desktop" || 
 grep -qx 'Exec=zorvan' "$out/game-root/usr/share/applications/zorvan.desktop" || fail "the entry's command"
 appstreamcli validate --no-net "$out/game-root/usr/share/metainfo/io.github.zorvan.Zorvan.metainfo.xml" ||
   fail "the AppStream listing"
-grep -qx 'ExecStart=/usr/sbin/zorvan-master --port 524 --discovery-port 525' \
+grep -qx 'ExecStart=/usr/sbin/zorvan-master --port 524 --discovery-port 525 --relay-port 526' \
   "$out/master-root/lib/systemd/system/zorvan-master.service" || fail "the unit's command"
 ls -l "$game" "$master" | awk '{print $5, $NF}'

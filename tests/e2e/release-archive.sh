@@ -40,6 +40,9 @@ done
 for f in "$source"/assets/res/*; do
   cmp -s "$f" "$folder/#res/$(basename "$f")" || fail "#res/$(basename "$f") missing or changed"
 done
+for f in "$source"/translations/*.ts; do
+  [ -s "$folder/#res/translations/$(basename "$f" .ts).qm" ] || fail "the translation of $(basename "$f") is missing"
+done
 for f in Zorvan Bot Updater Dirvela install-desktop-entry.sh; do
   [ ! -e "$folder/$f" ] || [ -x "$folder/$f" ] || fail "$f is not executable"
 done

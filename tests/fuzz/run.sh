@@ -19,6 +19,7 @@ targets=(
   "fuzz_update_list corpus-update-list"
   "fuzz_master corpus_master"
   "fuzz_lan corpus-lan"
+  "fuzz_pairing corpus-pairing"
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -56,7 +56,7 @@ TEST(RemoteText, EveryRemoteStringShowsAsTyped) {
         EXPECT_EQ(w.lsvUsers->topLevelItem(0)->text(1), typed) << name;
         lobby.lobby->session().ProcesarServidor(QStringLiteral("-TePiden-#") + typed);
         ASSERT_TRUE(waitFor([&] { return !lobby.fake.boxes.isEmpty(); }, {&lobby})) << name;
-        EXPECT_EQ(lobby.fake.boxes.last().text, typed + texts::kAsksToBeInvited.toString()) << name;
+        EXPECT_EQ(lobby.fake.boxes.last().text, texts::kAsksToBeInvited.toString().arg(typed)) << name;
 
         // Every label of the window shows plain text, whatever it holds (the cross is a picture).
         for (const QLabel* l : w.findChildren<QLabel*>()) {

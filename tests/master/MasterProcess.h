@@ -43,7 +43,8 @@ public:
         process_.setStandardOutputFile(log_.fileName());
         process_.setProgram(QStringLiteral(ZORVAN_MASTER_BINARY));
         process_.setArguments(QStringList{QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                          QStringLiteral("0"), QStringLiteral("--discovery-port"), QStringLiteral("0")} +
+                                          QStringLiteral("0"), QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                                          QStringLiteral("--relay-port"), QStringLiteral("off")} +
                               extra);
         process_.start();
         // The first two lines name the ports.
@@ -65,6 +66,12 @@ public:
 
     quint16 port() const { return port_; }
     quint16 discoveryPort() const { return discoveryPort_; }
+    // The relay's port, once the server named it (started with --relay-port); 0 otherwise.
+    quint16 relayPort() {
+        const QRegularExpression relay(QStringLiteral("relay on \\S+ port (\\d+)"));
+        const auto m = relay.match(output());
+        return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+    }
     QProcess& process() { return process_; }
 
     // Everything the server printed so far.
@@ -95,6 +102,10 @@ private:
 class RawClient {
 public:
     explicit RawClient(quint16 port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
+        connectFrom(port, from, receiveBuffer);
+    }
+    RawClient() = default;
+    void connectFrom(quint16 port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local{};
@@ -164,6 +175,25 @@ public:
         }
     }
     QStringList taken() { return std::exchange(complete_, {}); }
+    // Raw bytes: what arrives within `ms`, until `count` bytes or the end of the stream.
+    QByteArray bytes(qsizetype count, int ms) {
+        QByteArray got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.size() < count && !ended_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) break;
+            char buffer[65536];
+            const ssize_t n = ::recv(fd_, buffer, size_t(std::min<qsizetype>(sizeof buffer, count - got.size())), 0);
+            if (n <= 0) {
+                ended_ = true;
+                break;
+            }
+            got.append(buffer, n);
+        }
+        return got;
+    }
 
 private:
     // False when nothing came within `ms`.

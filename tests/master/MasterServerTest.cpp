@@ -197,6 +197,41 @@ TEST(MasterServer, LogInListRequestsAndLeaving) {
         EXPECT_TRUE(log.contains(q(line))) << line;
 }
 
+// Announcements to a hall large enough to be sent from several threads at once: every player
+// hears every other in order of log-in, then every leave in order, with nothing doubled or
+// lost; a player whose connection is full (a slow reader) gets the same frames, later.
+TEST(MasterServer, AFullHallHearsEveryoneInOrder) {
+    constexpr int kPlayers = 300;
+    MasterProcess server({QStringLiteral("--max-per-address"), QString::number(kPlayers + 1),
+                          QStringLiteral("--kernel-send-buffer"), QStringLiteral("4096")});
+    ASSERT_NE(server.port(), 0);
+    RawClient slow(server.port(), "127.0.0.1", 2048);
+    logInAs(slow, q("Slow"));
+    ASSERT_EQ(slow.frames(2), (QStringList{kOK, entro(q("Slow"))}));
+    QStringList everyone{entro(q("Slow"))};
+    std::vector<std::unique_ptr<RawClient>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        const QString nick = QStringLiteral("P%1").arg(i);
+        players.push_back(std::make_unique<RawClient>(server.port()));
+        logInAs(*players.back(), nick);
+        everyone.append(entro(nick));
+        // The newcomer's list is everyone so far; waiting for it keeps the order of log-in.
+        ASSERT_EQ(players.back()->frames(int(everyone.size()) + 1), QStringList{kOK} + everyone) << nick.toStdString();
+    }
+    QStringList leaves;
+    for (int i = 0; i < 20; ++i) {
+        players[std::size_t(i)]->close();
+        leaves.append(QStringLiteral("-Salio-#P%1").arg(i));
+        // One at a time, so that the order of leaving is known.
+        ASSERT_EQ(players.back()->frames(1, 5000), QStringList{leaves.back()});
+    }
+    for (int i = 20; i < kPlayers - 1; ++i) {
+        const QStringList heard = players[std::size_t(i)]->frames(int(kPlayers - 1 - i + leaves.size()), 5000);
+        ASSERT_EQ(heard, everyone.mid(i + 2) + leaves) << i;
+    }
+    ASSERT_EQ(slow.frames(int(everyone.size() - 1 + leaves.size()), 10000), everyone.mid(1) + leaves);
+}
+
 TEST(MasterServer, HelpListsEveryOptionAndSigtermStopsCleanly) {
     QProcess help;
     help.start(QStringLiteral(ZORVAN_MASTER_BINARY), {QStringLiteral("--help")});

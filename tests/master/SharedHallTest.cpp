@@ -215,3 +215,53 @@ TEST(SharedHall, AStalledFrontServerIsDroppedAndListedAgain) {
         EXPECT_GT(cli.readAllStandardOutput().trimmed().toLongLong(), 0) << key;
     }
 }
+
+// A pairing crosses front servers: the relay is the inviter's front server's, named by its
+// --relay-host; a front server without one cannot name its relay to others and refuses.
+TEST(SharedHall, APairingReachesAPlayerOnAnotherFrontServer) {
+    const QString redisBinary = QStandardPaths::findExecutable(QStringLiteral("redis-server"));
+    if (redisBinary.isEmpty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    RedisProcess redis(redisBinary, freeLoopbackPort());
+    const QStringList shared{QStringLiteral("--redis"), QStringLiteral("127.0.0.1:%1").arg(redis.port()),
+                             QStringLiteral("--redis-prefix"), QStringLiteral("pair%1:").arg(::getpid()),
+                             QStringLiteral("--relay-port"), QStringLiteral("0")};
+    MasterProcess named(shared + QStringList{QStringLiteral("--relay-host"), QStringLiteral("127.0.0.1")});
+    MasterProcess unnamed(shared);
+    for (MasterProcess* f : {&named, &unnamed}) ASSERT_TRUE(f->waitForOutput(q("shared hall ready"), 5000));
+    RawClient ana(named.port()), beto(unnamed.port());
+    logInAs(ana, q("Ana"));
+    ASSERT_TRUE(named.waitForOutput(q("login Ana")));
+    logInAs(beto, q("Beto"));
+    // Both know each other (Beto's list holds Ana once her front server's announcement arrived).
+    auto heard = [](RawClient& c, const QString& nick) {
+        for (int i = 0; i < 20; ++i)
+            if (entered(c.frames(1, 250)).contains(nick)) return true;
+        return false;
+    };
+    ASSERT_TRUE(heard(ana, q("Beto")));
+    beto.framesWithin(300);
+
+    // Ana's front server pairs her with Beto through its own relay.
+    ana.sendFrame(q("-Puente-#Beto"));
+    auto awaited = [](RawClient& c, const QString& code) {
+        for (int i = 0; i < 20; ++i)
+            for (const QString& f : c.frames(1, 250))
+                if (f.startsWith(code)) return f.mid(code.size());
+        return QString();
+    };
+    const QStringList ready = awaited(ana, q("-PuenteListo-#")).split(QChar(0x2022));
+    const QStringList sought = awaited(beto, q("-TeBuscan-#")).split(QChar(0x2022));
+    ASSERT_EQ(ready.size(), 4);
+    ASSERT_EQ(sought.size(), 4);
+    EXPECT_EQ(sought, (QStringList{ready[0], q("127.0.0.1"), QString::number(named.relayPort()), q("Ana")}));
+    RawClient a(named.relayPort()), b(named.relayPort());
+    a.send(ready[0].toLatin1() + kMarker);
+    b.send(sought[0].toLatin1() + kMarker);
+    EXPECT_EQ(a.bytes(1, 2000), QByteArray(1, kMarker));
+    EXPECT_EQ(b.bytes(1, 2000), QByteArray(1, kMarker));
+    EXPECT_TRUE(named.waitForOutput(q("relaying Ana and Beto")));
+
+    // Beto's front server has no name for its relay: his pairing with Ana is refused.
+    beto.sendFrame(q("-Puente-#Ana"));
+    EXPECT_EQ(awaited(beto, q("-SinPuente-#")), q("Ana"));
+}

@@ -12,6 +12,7 @@ namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const LogIn kAna{u("Ana"), u("8"), u("200.1.2.3"), u("192.168.0.5"), u("4"), u("+")};
+const Pairing kPairing{u("0123456789abcdef0123456789abcdef"), u("relay.example.org"), 526, u("Ana")};
 
 }  // namespace
 
@@ -29,12 +30,41 @@ TEST(MasterMessages, EveryBuiltMessageReadsBack) {
         {buildYaHayUno(), YaHayUno{}},           {buildOK(), OK{}},
         {buildEntro(kAna), Entro{kAna}},         {buildSalio(u("Ana")), Salio{u("Ana")}},
         {buildTePiden(u("Beto")), TePiden{u("Beto")}},
+        {buildHayPuente(526), HayPuente{526}},
+        {buildPuenteListo(kPairing), PuenteListo{kPairing}},
+        {buildTeBuscan(kPairing), TeBuscan{kPairing}},
+        {buildSinPuente(u("Beto")), SinPuente{u("Beto")}},
     };
     for (const Case& c : cases) EXPECT_EQ(parseServerPiece(c.built), c.read) << c.built.toStdString();
     EXPECT_EQ(buildOK(), u("-OK-#"));
     EXPECT_EQ(buildIdentificate(), u("-Identificate-#"));
     EXPECT_EQ(buildPedir(u("Ana")), u("-Pedir-#Ana"));
     EXPECT_EQ(parseClientPiece(buildPedir(u("Ana"))), ClientMessage(Pedir{u("Ana")}));
+    EXPECT_EQ(buildPuente(u("Beto")), u("-Puente-#Beto"));
+    EXPECT_EQ(parseClientPiece(buildPuente(u("Beto"))), ClientMessage(Puente{u("Beto")}));
+    EXPECT_EQ(zorvan::cp1252::encode(buildTeBuscan(kPairing)),
+              QByteArray("-TeBuscan-#0123456789abcdef0123456789abcdef\x95relay.example.org\x95" "526\x95" "Ana"));
+}
+
+// A pairing that is not exactly right is no pairing: the lobby must never connect somewhere
+// half-read.
+TEST(MasterMessages, PairingsWithBadFieldsAreIgnored) {
+    const char* pieces[] = {
+        "-TeBuscan-#0123456789abcdef0123456789abcdef••526",                   // no nick
+        "-TeBuscan-#0123456789abcdef0123456789abcde••526•Ana",                 // token too short
+        "-TeBuscan-#0123456789ABCDEF0123456789abcdef••526•Ana",                // capitals
+        "-TeBuscan-#0123456789abcdef0123456789abcdeg••526•Ana",                // not hex
+        "-PuenteListo-#0123456789abcdef0123456789abcdef••0•Ana",               // port 0
+        "-PuenteListo-#0123456789abcdef0123456789abcdef••65536•Ana",           // port too large
+        "-PuenteListo-#0123456789abcdef0123456789abcdef••0526•Ana",            // leading zero
+        "-PuenteListo-#0123456789abcdef0123456789abcdef•a host•526•Ana",       // a blank in the host
+        "-PuenteListo-#0123456789abcdef0123456789abcdef••526•Ana•x",           // five fields
+        "-HayPuente-#",                                                        // no port
+        "-HayPuente-#-1",
+    };
+    for (const char* p : pieces) EXPECT_EQ(parseServerPiece(u(p)), ServerMessage(Ignored{})) << p;
+    EXPECT_EQ(parseServerPiece(u("-PuenteListo-#0123456789abcdef0123456789abcdef••526•Ana")),
+              ServerMessage(PuenteListo{{u("0123456789abcdef0123456789abcdef"), {}, 526, u("Ana")}}));
 }
 
 TEST(MasterMessages, PiecesThatAreNotMessages) {

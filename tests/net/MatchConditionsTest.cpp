@@ -97,9 +97,8 @@ TEST(MatchConditions, TheBotStartsWithExtrasOff) {
 }
 
 TEST(MatchConditions, MenusStayShutWhileAnInvitationIsUnderWay) {
-    struct Case { const char* caption; bool opens; };
-    for (const Case c : {Case{"Enviar invitación", true}, {"Conectando...", false}, {"Esperando respuesta...", false}})
-        EXPECT_EQ(MatchPreferences::opensDuringInvitation(u(c.caption)), c.opens) << c.caption;
+    EXPECT_TRUE(MatchPreferences::opensDuringInvitation(false));
+    EXPECT_FALSE(MatchPreferences::opensDuringInvitation(true));
     EXPECT_TRUE(MatchPreferences::opensForSinglePlayer(false));
     EXPECT_FALSE(MatchPreferences::opensForSinglePlayer(true));
 }

@@ -41,6 +41,25 @@ QByteArray command(Lobby& lobby, const QByteArray& line) {
         lobby.handshake().cmdEnviar_Click();
     } else if (line.startsWith("hit ") && seat && seat->isShown()) {
         seat->battle().AplicarDanio(line.mid(4).toInt());
+    } else if (line == "connect") {
+        lobby.chooseTab(Lobby::Tab::Players);
+        lobby.session().cmdConectar_Click();
+    } else if (line.startsWith("invite-listed ")) {
+        // A click on the player's entry, then the menu's "Invitar".
+        MasterSession& session = lobby.session();
+        const QString nick = QString::fromUtf8(line.mid(14));
+        for (int i = 0; i < session.players.size(); ++i)
+            if (session.players.entries()[i].nick == nick) {
+                session.lsvUsers_Click(i);
+                session.mnInvitar_Click();
+                break;
+            }
+    } else if (line == "session") {
+        const MasterSession& session = lobby.session();
+        return (QString::number(int(session.state())) + u'\t' + QString::number(session.players.size()) + u'\t' +
+                (lobby.relay().available() ? u'1' : u'0') + u'\t' + lobby.address().publicAddress() + u'\t' +
+                lobby.notice().text() + u'\n')
+            .toUtf8();
     } else if (line == "address") {
         const AddressCheck& a = lobby.address();
         return (a.publicAddress() + u'\t' + (a.crossShown() ? u'1' : u'0') + u'\t' + a.connectivity() + u'\n').toUtf8();

@@ -20,9 +20,14 @@ class Lobby;
 //       entry is double clicked (once);
 //   ZORVAN_TEST_CONTROL=<local socket name>  the game connects there and takes one command a
 //       line: "invite <address>" (typed in the box, then the invite button), "hit <n>" (the own
-//       cursor takes a hit of n, as a power's hit does) and "state", answered with one line:
-//       caption TAB own health TAB enemy health TAB title; "address", answered with the address
-//       box TAB "1" or "0" (the cross shown) TAB what the player is listed with ("+" or "-").
+//       cursor takes a hit of n, as a power's hit does), "connect" (the "Conectar" button of
+//       the players tab), "invite-listed <nick>" (a click on that player's entry of the list,
+//       then "Invitar"), "session", answered with one line: the master session's state number
+//       TAB players listed TAB 1 when the server's relay is offered, else 0 TAB the public
+//       address TAB the message line; "state", answered with one line: caption TAB own
+//       health TAB enemy health TAB title ("lobby" while no battle shows); "address", answered
+//       with the address box TAB "1" or "0" (the cross shown) TAB what the player is listed
+//       with ("+" or "-").
 // The hooks live as long as the program; call after the lobby is initialised.
 void InstallTestHooks(Clock& clock, RealTimeDriver& driver, Lobby& lobby);
 

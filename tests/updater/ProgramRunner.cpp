@@ -39,6 +39,8 @@ QProcessEnvironment updaterEnvironment(const QString& listUrl, const QByteArray&
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZORVAN_UPDATE_URL"), listUrl);
+    // The tests read the Updater's own (Spanish) texts, whatever the machine's language.
+    env.insert(QStringLiteral("ZORVAN_LANG"), QStringLiteral("es"));
     if (!publicKey.isEmpty()) env.insert(QStringLiteral("ZORVAN_UPDATE_PUBKEY"), QString::fromLatin1(publicKey.toHex()));
     return env;
 }
