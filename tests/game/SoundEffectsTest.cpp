@@ -198,11 +198,14 @@ struct Diagnostics {
 // and neither a missing device nor anything else writes a diagnostic.
 TEST(QtSoundEffects, LoadsTheBackEndOnlyWhenLoadedAndPlaysEveryEffect) {
     ensureApplication();
+    // Only what this player loads counts: when the whole test program runs in one process, an
+    // earlier test (the music's) may have loaded a media plugin already.
+    const bool loadedBefore = mapped("multimedia/lib");
     const Diagnostics diagnostics;
     QtSoundEffects effects;
     effects.play(Sound::Win);
     EXPECT_FALSE(effects.loaded());
-    EXPECT_FALSE(mapped("multimedia/lib")) << "a media plugin was loaded with the sound off";
+    if (!loadedBefore) EXPECT_FALSE(mapped("multimedia/lib")) << "a media plugin was loaded with the sound off";
 
     effects.load(QStringLiteral(ZORVAN_SOURCE_DIR "/assets/res"));
     EXPECT_TRUE(effects.loaded());
