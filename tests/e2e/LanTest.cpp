@@ -28,13 +28,7 @@ public:
         const QString vb = QStringLiteral("zlan%1b").arg(pid % 100000);
         addressA_ = QStringLiteral("10.213.%1.1").arg(n);
         addressB_ = QStringLiteral("10.213.%1.2").arg(n);
-        made_ = ip({"netns", "add", a_}) && ip({"netns", "add", b_}) &&
-                ip({"link", "add", va, "type", "veth", "peer", "name", vb}) &&
-                ip({"link", "set", va, "netns", a_}) && ip({"link", "set", vb, "netns", b_}) &&
-                ip({"-n", a_, "addr", "add", addressA_ + "/24", "dev", va}) &&
-                ip({"-n", b_, "addr", "add", addressB_ + "/24", "dev", vb}) &&
-                ip({"-n", a_, "link", "set", "lo", "up"}) && ip({"-n", b_, "link", "set", "lo", "up"}) &&
-                ip({"-n", a_, "link", "set", va, "up"}) && ip({"-n", b_, "link", "set", vb, "up"});
+        made_ = ip({"netns", "add", a_}) && ip({"netns", "add", b_}) && wire(a_, va, addressA_, b_, vb, addressB_);
     }
     ~TwoHouses() {
         ip({"netns", "del", a_});

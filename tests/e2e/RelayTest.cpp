@@ -25,7 +25,7 @@ public:
         const int n = int(pid % 250) + 1;
         const QString tag = QString::number(pid % 100000);
         master_ = QStringLiteral("zorvan-relay-%1-m").arg(pid);
-        made_ = ip({"netns", "add", master_}) && ip({"-n", master_, "link", "set", "lo", "up"});
+        made_ = ip({"netns", "add", master_});
         for (int i = 0; i < 2 && made_; ++i) {
             const QString house = QStringLiteral("zorvan-relay-%1-%2").arg(pid).arg(i);
             const QString near = QStringLiteral("zr%1m%2").arg(tag).arg(i), far = QStringLiteral("zr%1g%2").arg(tag).arg(i);
@@ -33,12 +33,7 @@ public:
             houses_.append(house);
             serverAddress_.append(net + u'1');
             gameAddress_.append(net + u'2');
-            made_ = ip({"netns", "add", house}) && ip({"link", "add", near, "type", "veth", "peer", "name", far}) &&
-                    ip({"link", "set", near, "netns", master_}) && ip({"link", "set", far, "netns", house}) &&
-                    ip({"-n", master_, "addr", "add", net + "1/24", "dev", near}) &&
-                    ip({"-n", house, "addr", "add", net + "2/24", "dev", far}) &&
-                    ip({"-n", master_, "link", "set", near, "up"}) && ip({"-n", house, "link", "set", far, "up"}) &&
-                    ip({"-n", house, "link", "set", "lo", "up"});
+            made_ = ip({"netns", "add", house}) && wire(master_, near, net + u'1', house, far, net + u'2');
         }
     }
     ~StarOfHouses() {

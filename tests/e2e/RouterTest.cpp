@@ -41,12 +41,8 @@ public:
         routerOutside_ = QStringLiteral("zpmro") + tag;
         netEnd_ = QStringLiteral("zpmn") + tag;
         made_ = ip({"netns", "add", house()}) && ip({"netns", "add", router()}) && ip({"netns", "add", internet()}) &&
-                ip({"link", "add", houseEnd_, "type", "veth", "peer", "name", routerInside_}) &&
-                ip({"link", "add", routerOutside_, "type", "veth", "peer", "name", netEnd_}) &&
-                ip({"link", "set", houseEnd_, "netns", house()}) && ip({"link", "set", routerInside_, "netns", router()}) &&
-                ip({"link", "set", routerOutside_, "netns", router()}) && ip({"link", "set", netEnd_, "netns", internet()}) &&
-                address(house(), houseEnd_, kHouseAddress) && address(router(), routerInside_, kRouterInside) &&
-                address(router(), routerOutside_, kRouterOutside) && address(internet(), netEnd_, kInternetHost) &&
+                wire(house(), houseEnd_, kHouseAddress, router(), routerInside_, kRouterInside) &&
+                wire(router(), routerOutside_, kRouterOutside, internet(), netEnd_, kInternetHost) &&
                 ip({"-n", house(), "route", "add", "default", "via", kRouterInside}) &&
                 ip({"-n", internet(), "route", "add", "default", "via", kRouterOutside}) &&
                 inNamespace(router(), {"sysctl", "-qw", "net.ipv4.ip_forward=1"}) == 0;
@@ -97,11 +93,6 @@ public:
     }
 
 private:
-    static bool address(const QString& space, const QString& link, const char* at) {
-        return ip({"-n", space, "addr", "add", QString::fromLatin1(at) + QStringLiteral("/24"), "dev", link}) &&
-               ip({"-n", space, "link", "set", "lo", "up"}) && ip({"-n", space, "link", "set", link, "up"});
-    }
-
     QStringList spaces_;
     QString houseEnd_, routerInside_, routerOutside_, netEnd_;
     bool made_ = false;
